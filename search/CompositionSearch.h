@@ -1,0 +1,77 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "search/ElementSlot.h"
+#include "search/SearchCount.h"
+
+namespace formivex {
+
+/// The three row operations the search needs from a results list.
+class ResultList {
+ public:
+  virtual ~ResultList() = default;
+  virtual void deleteAllRows() = 0;
+  virtual void insertRow(std::size_t index, std::string_view column0) = 0;
+  virtual void setRowText(std::size_t row, int column, std::string_view text) = 0;
+};
+
+/// The counters and the header-line list that a search resets and updates.
+class SearchDisplay {
+ public:
+  virtual ~SearchDisplay() = default;
+  virtual void clearHeaderLines() {}
+  virtual void showSearched(const SearchCount& searched) = 0;
+  virtual void showHits(const SearchCount& hits) = 0;
+};
+
+/// What one search is given besides the slot table.
+struct SearchParameters {
+  double measuredMass = 0.0;  ///< u
+  double toleranceMmu = 0.0;  ///< half-width of the window, mmu (0.001 u); negative: empty window
+  double charge = 0.0;
+  double electronMass = 0.000549;  ///< u
+  int slotCount = kSlotCount;
+};
+
+/// Lower and upper bound of the mass window, both inclusive, computed exactly as the
+/// calculator does: lower = mass - tol*0.001, upper = tol*0.001 + mass.
+struct MassWindow {
+  double lower;
+  double upper;
+};
+MassWindow ComputeWindow(double measuredMass, double toleranceMmu);
+
+/// Lowers each slot's maxCount to the largest count whose mass alone fits under `upper`.
+/// A slot with maxCount 0 is left alone. A slot whose exactMass is 0, negative or not finite
+/// keeps its maxCount; a quotient beyond the 32-bit range is clamped, never converted unchecked.
+void PruneRanges(SlotTable& slots, double upper, int slotCount = kSlotCount);
+
+/// Charge-corrected mass (u) of the slots' current `count` values.
+double FormulaMass(const SlotTable& slots, double charge, double electronMass = 0.000549,
+                   int slotCount = kSlotCount);
+
+/// Ring-plus-double-bond value of the current `count` values, as the 32-bit float the list shows.
+float FormulaRdb(const SlotTable& slots, int slotCount = kSlotCount);
+
+/// Appends the formula text of the current counts ("C7H8NO2"; counts of 0 or less left out).
+void FormatFormula(const SlotTable& slots, std::string& buffer, int slotCount = kSlotCount);
+
+/// Lists every formula in the slots' ranges whose mass lies in the window and whose RDB is at
+/// least -0.5, in enumeration order (slot 0 outermost), as rows of four texts: formula, RDB
+/// "%.1f", mass "%.6f", deviation in mmu "%.3f". No match gives the one row "No matches".
+/// Prunes the slots' maxCount values first. Returns the number of hits.
+/// @code
+///   SlotTable slots = BuiltInSlotTable();
+///   CollectedResults out;  // search/CollectedResults.h
+///   RunSearch(slots, {.measuredMass = 138.0552, .toleranceMmu = 10}, out, out);
+///   // out.rows.size() == 7, out.searched.text() == "30619"
+/// @endcode
+SearchCount RunSearch(SlotTable& slots, const SearchParameters& parameters, ResultList& list,
+                      SearchDisplay& display);
+
+}  // namespace formivex
