@@ -1,0 +1,117 @@
+#include "cli/CliOptions.h"
+
+#include "search/SlotTable.h"
+
+namespace formivex::cli {
+namespace {
+
+// Splits "--name=value" into name and value; "--name" alone gives no value.
+std::pair<std::string, std::optional<std::string>> SplitOption(const std::string& argument) {
+  const auto equals = argument.find('=');
+  if (argument.rfind("--", 0) != 0 || equals == std::string::npos) return {argument, std::nullopt};
+  return {argument.substr(0, equals), argument.substr(equals + 1)};
+}
+
+// "KEY=TEXT" with KEY a slot's key stem.
+std::optional<std::pair<std::string, std::string>> SlotAssignment(const std::string& text,
+                                                                  std::string& error,
+                                                                  const std::string& option) {
+  const auto equals = text.find('=');
+  if (equals == std::string::npos) {
+    error = option + " expects KEY=VALUE, got \"" + text + "\"";
+    return std::nullopt;
+  }
+  std::string key = text.substr(0, equals);
+  if (!SlotIndexOfKeyStem(key)) {
+    error = "unknown element key \"" + key + "\" for " + option +
+            " (keys: C C13 H D N N15 O F Na Si P S Cl Br)";
+    return std::nullopt;
+  }
+  return std::make_pair(std::move(key), text.substr(equals + 1));
+}
+
+}  // namespace
+
+ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
+  ParsedCommandLine parsed;
+  CliOptions& o = parsed.options;
+  std::string& error = parsed.error;
+  for (std::size_t i = 0; i < arguments.size() && error.empty(); ++i) {
+    auto [name, inlineValue] = SplitOption(arguments[i]);
+    auto value = [&]() -> std::optional<std::string> {
+      if (inlineValue) return inlineValue;
+      if (i + 1 < arguments.size()) return arguments[++i];
+      error = name + " needs a value";
+      return std::nullopt;
+    };
+    if (name == "--help" || name == "-h") {
+      o.help = true;
+    } else if (name == "--list-elements") {
+      o.listElements = true;
+    } else if (name == "--mass") {
+      if (auto v = value()) o.massText = *v;
+    } else if (name == "--tolerance") {
+      if (auto v = value()) o.toleranceText = *v;
+    } else if (name == "--charge") {
+      if (auto v = value()) o.chargeText = *v;
+    } else if (name == "--min" || name == "--max" || name == "--element") {
+      if (auto v = value()) {
+        if (auto assignment = SlotAssignment(*v, error, name)) {
+          auto& list = name == "--min" ? o.minTexts : name == "--max" ? o.maxTexts : o.elements;
+          list.push_back(std::move(*assignment));
+        }
+      }
+    } else if (name == "--catalogue") {
+      if (auto v = value()) o.cataloguePath = *v;
+    } else if (name == "--format") {
+      if (auto v = value()) {
+        if (*v == "report") o.format = OutputFormat::Report;
+        else if (*v == "csv") o.format = OutputFormat::Csv;
+        else if (*v == "json") o.format = OutputFormat::Json;
+        else error = "unknown format \"" + *v + "\" (report, csv or json)";
+      }
+    } else if (name == "--sort") {
+      if (auto v = value()) o.sortText = *v;
+    } else if (name == "--pdf") {
+      if (auto v = value()) o.pdfPath = *v;
+    } else {
+      error = "unknown option \"" + arguments[i] + "\"";
+    }
+  }
+  if (error.empty() && !o.help && !o.listElements && !o.massText) error = "--mass is required";
+  return parsed;
+}
+
+std::string UsageText() {
+  return R"(Usage: formivex-cli --mass TEXT [--tolerance TEXT] [--charge TEXT]
+                    [--min KEY=TEXT]... [--max KEY=TEXT]...
+                    [--element KEY=SYMBOL]... [--catalogue PATH]
+                    [--sort COLUMN:asc|desc] [--format report|csv|json] [--pdf FILE]
+       formivex-cli --list-elements [--catalogue PATH] [--format csv|json]
+       formivex-cli --help
+
+Lists every elemental formula whose mass lies within TOLERANCE mmu (0.001 u) of the measured
+MASS (u) and whose ring-plus-double-bond value is at least -0.5, as the Formivex calculator does.
+
+  --mass TEXT        measured mass in u (required)
+  --tolerance TEXT   half-width of the mass window in mmu (default 10)
+  --charge TEXT      charge on the ion (default 0); each charge removes 0.000549 u
+  --min KEY=TEXT     lowest atom count of a slot
+  --max KEY=TEXT     highest atom count of a slot
+                     KEY: C C13 H D N N15 O F Na Si P S Cl Br; unset ranges are the
+                     built-in ones (C 0-30, H 0-50, N 0-5, O 0-10, the rest 0-0)
+  --element KEY=SYMBOL  put the catalogue element SYMBOL into slot KEY
+  --catalogue PATH   element catalogue to read (default: elements.txt as the window finds it)
+  --list-elements    print the element catalogue
+  --sort COLUMN:asc|desc  order the rows as a click on the column header does;
+                     COLUMN is 0-3 or formula, rdb, mass, deviation
+  --format FORMAT    report (default), csv or json
+  --pdf FILE         also print the listing to a PDF file with the user's print options
+
+Numbers are read as the calculator reads its fields: leading blanks, an optional sign, digits
+with a decimal point and exponent; reading stops at the first other character (with a warning).
+Exit status: 0 on success, 2 for a command-line error.
+)";
+}
+
+}  // namespace formivex::cli

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace formivex::cli {
+
+enum class OutputFormat { Report, Csv, Json };
+
+/// The command line of formivex-cli, as texts: numbers are read later, exactly as the
+/// calculator reads its fields.
+struct CliOptions {
+  bool help = false;
+  std::optional<std::string> massText;
+  std::string toleranceText = "10";
+  std::string chargeText = "0";
+  std::vector<std::pair<std::string, std::string>> minTexts;  ///< key stem, text
+  std::vector<std::pair<std::string, std::string>> maxTexts;
+  std::vector<std::pair<std::string, std::string>> elements;  ///< key stem, catalogue symbol
+  std::optional<std::string> cataloguePath;
+  bool listElements = false;
+  OutputFormat format = OutputFormat::Report;
+  std::optional<std::string> sortText;  ///< "COLUMN:asc|desc"
+  std::optional<std::string> pdfPath;
+};
+
+/// Parses argv[1..]; an unknown option, a missing value or a bad KEY gives an error text.
+struct ParsedCommandLine {
+  CliOptions options;
+  std::string error;  ///< empty when the command line is usable
+};
+ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments);
+
+/// The usage text printed by --help and after a command-line error.
+std::string UsageText();
+
+}  // namespace formivex::cli
