@@ -1,0 +1,153 @@
+#include "listdialog/MyGeneralListCtrl.h"
+
+#include <QAbstractItemModel>
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSaveFile>
+
+#include "listui/SortListCtrl.h"
+#include "printing/PrintList_Setup.h"
+#include "uikit/DialogTemplate.h"
+#include "uikit/UserPrompts.h"
+
+namespace formivex {
+namespace {
+
+constexpr int kOkId = 1;
+constexpr int kCancelId = 2;
+constexpr int kSaveAsId = 1062;
+constexpr int kPrintId = 1063;
+constexpr int kListId = 1012;
+constexpr int kPrintSetupId = 1128;
+constexpr int kHeaderListId = 1035;
+constexpr int kCopyId = 1002;
+
+QPushButton* MakeButton(const QString& text) {
+  auto* button = new QPushButton(text);
+  button->setAutoDefault(false);
+  return button;
+}
+
+}  // namespace
+
+MyGeneralListCtrl::MyGeneralListCtrl(QWidget* parent) : QDialog(parent) {
+  setWindowTitle(QStringLiteral("Dialog"));
+  headerListBox = new QListWidget;
+  listCtrl = new SortListCtrl;
+
+  // Template 129, controls in tab order.
+  DialogTemplate layout(this);
+  layout.setClientSize(359, 270);
+  QPushButton* ok = layout.place(MakeButton(QStringLiteral("OK")), kOkId, 249, 239, 39, 14);
+  QPushButton* cancel =
+      layout.place(MakeButton(QStringLiteral("Cancel")), kCancelId, 302, 239, 39, 14);
+  QPushButton* saveAs =
+      layout.place(MakeButton(QStringLiteral("Save As")), kSaveAsId, 125, 239, 39, 14);
+  QPushButton* print = layout.place(MakeButton(QStringLiteral("Print")), kPrintId, 66, 239, 39, 14);
+  layout.place(listCtrl, kListId, 17, 47, 312, 176);
+  QPushButton* printSetup =
+      layout.place(MakeButton(QStringLiteral("Print Setup")), kPrintSetupId, 7, 239, 39, 14);
+  layout.place(headerListBox, kHeaderListId, 17, 15, 310, 25);
+  QPushButton* copy = layout.place(MakeButton(QStringLiteral("Copy")), kCopyId, 184, 239, 39, 14);
+
+  ok->setDefault(true);
+  headerListBox->setSelectionMode(QAbstractItemView::SingleSelection);
+  headerListBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  listCtrl->setSelectionMode(QAbstractItemView::SingleSelection);
+
+  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  connect(saveAs, &QPushButton::clicked, this, &MyGeneralListCtrl::OnSaveAs);
+  connect(print, &QPushButton::clicked, this, &MyGeneralListCtrl::OnPrint);
+  connect(printSetup, &QPushButton::clicked, this, &MyGeneralListCtrl::OnPrintSetup);
+  connect(copy, &QPushButton::clicked, this, &MyGeneralListCtrl::OnCopy);
+}
+
+MyGeneralListCtrl::~MyGeneralListCtrl() = default;
+
+void MyGeneralListCtrl::setVisible(bool visible) {
+  if (visible && !initialised_) {
+    initialised_ = true;
+    OnInitDialog();
+  }
+  QDialog::setVisible(visible);
+}
+
+bool MyGeneralListCtrl::OnInitDialog() {
+  printer.listView = listCtrl;
+  printer.loadSettings();
+  printer.headerLines = headerListBox;
+  return true;
+}
+
+ListingTable MyGeneralListCtrl::listingTable() const {
+  ListingTable table;
+  for (int i = 0; i < headerListBox->count(); ++i)
+    table.headerLines.push_back(headerListBox->item(i)->text().toStdString());
+  const QAbstractItemModel* model = listCtrl->model();
+  if (model) {
+    for (int column = 0; column < model->columnCount(); ++column)
+      table.titles.push_back(
+          model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString().toStdString());
+  }
+  table.rows = listCtrl->rowTexts();
+  return table;
+}
+
+bool MyGeneralListCtrl::WriteListing(const QString& path, std::string_view separator) {
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) {
+    UserPrompts::Current().message(this, QStringLiteral("File error"),
+                                   QStringLiteral("Invalid drive or directory"),
+                                   QMessageBox::Question, QMessageBox::Ok);
+    return false;
+  }
+  const std::string bytes = ListingFileText(listingTable(), separator);
+  const qint64 written = file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+  if (written != static_cast<qint64>(bytes.size()) || !file.commit()) {
+    const QString reason = file.errorString();
+    file.cancelWriting();
+    UserPrompts::Current().message(
+        this, QStringLiteral("File error"),
+        QStringLiteral("Could not write %1: %2").arg(QDir::toNativeSeparators(path), reason),
+        QMessageBox::Warning, QMessageBox::Ok);
+    return false;
+  }
+  return true;
+}
+
+void MyGeneralListCtrl::OnPrint() {
+  if (!printer.print(this, windowTitle())) {
+    UserPrompts::Current().message(this, QCoreApplication::applicationName(),
+                                   QStringLiteral("Failed to Print List Control"),
+                                   QMessageBox::NoIcon, QMessageBox::Ok);
+  }
+}
+
+void MyGeneralListCtrl::OnSaveAs() {
+  const std::optional<QString> path = UserPrompts::Current().saveFileName(
+      this, QStringLiteral("Listing"),
+      QStringLiteral("Text files (*.txt);;Excel csv files (*.csv);;All Files (*.*)"),
+      QStringLiteral("txt"));
+  if (!path || path->isEmpty()) return;
+  const QString extension = QFileInfo(*path).suffix();
+  WriteListing(*path, ListingSeparator(extension.toStdString()));
+}
+
+void MyGeneralListCtrl::OnPrintSetup() {
+  PrintList_Setup setup(this);
+  if (setup.exec() == QDialog::Accepted) printer.applyOptions(setup);
+}
+
+void MyGeneralListCtrl::OnCopy() {
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  if (!clipboard) return;
+  clipboard->setText(QString::fromStdString(ListingClipboardText(listingTable())));
+}
+
+}  // namespace formivex
