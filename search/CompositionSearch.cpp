@@ -1,12 +1,111 @@
 #include "search/CompositionSearch.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
 
-namespace formivex {
+#include "search/WindowSearch.h"
 
-// First version: the literal enumeration. To be replaced by the fast search.
+namespace formivex {
+namespace {
+
+int ClampSlotCount(int slotCount) { return std::clamp(slotCount, 0, kSlotCount); }
+
+// The text printf("%.<precision>f") gives.
+std::string_view Fixed(char (&buffer)[400], double value, int precision) {
+  if (std::isfinite(value)) {
+    const auto [end, error] =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, precision);
+    if (error == std::errc()) return {buffer, static_cast<std::size_t>(end - buffer)};
+  }
+  const int n = std::snprintf(buffer, sizeof buffer, "%.*f", precision, value);
+  return {buffer, static_cast<std::size_t>(std::clamp(n, 0, static_cast<int>(sizeof buffer) - 1))};
+}
+
+// Turns the in-window combinations, in enumeration order, into rows: RDB test, formula, texts.
+class RowWriter {
+ public:
+  RowWriter(const SlotTable& slots, const SearchParameters& parameters, ResultList& list)
+      : scratch_(slots), parameters_(parameters), list_(list) {}
+
+  void Add(const WindowSearch::Counts& counts, double mass) {
+    for (std::size_t i = 0; i < counts.size(); ++i) scratch_[i].count = counts[i];
+    const float rdb = FormulaRdb(scratch_, parameters_.slotCount);
+    if (rdb < -0.5f) return;
+    hits_ += 1;
+    formula_.clear();
+    FormatFormula(scratch_, formula_, parameters_.slotCount);
+    const auto row = static_cast<std::size_t>(hits_.value() - 1);
+    list_.insertRow(row, formula_);
+    char text[400];
+    list_.setRowText(row, 1, Fixed(text, static_cast<double>(rdb), 1));
+    list_.setRowText(row, 2, Fixed(text, mass, 6));
+    list_.setRowText(row, 3, Fixed(text, (parameters_.measuredMass - mass) * 1000.0, 3));
+  }
+
+  const SearchCount& hits() const { return hits_; }
+
+ private:
+  SlotTable scratch_;
+  const SearchParameters& parameters_;
+  ResultList& list_;
+  SearchCount hits_;
+  std::string formula_;
+};
+
+// The enumeration in its literal order, with running sums (the same additions as FormulaMass).
+// Used only when the arithmetic may meet infinities or NaN, where no shortcut is exact.
+class LiteralWalk {
+ public:
+  LiteralWalk(const SlotTable& slots, const SearchParameters& parameters, MassWindow window,
+              RowWriter& writer)
+      : slots_(slots), window_(window), writer_(writer) {
+    const int slotCount = ClampSlotCount(parameters.slotCount);
+    for (int i = 0; i < kSlotCount; ++i) {
+      inMass_[static_cast<std::size_t>(i)] = i < slotCount;
+    }
+    electron_ = parameters.electronMass * parameters.charge;
+  }
+
+  // The `searched` value shown last: at the last combination inside the window.
+  SearchCount Run() {
+    Level(0, 0.0);
+    return shown_;
+  }
+
+ private:
+  void Level(int slot, double sum) {
+    const auto k = static_cast<std::size_t>(slot);
+    const ElementSlot& s = slots_[k];
+    for (std::int64_t c = s.minCount; c <= s.maxCount; ++c) {
+      counts_[k] = static_cast<std::int32_t>(c);
+      const double next = (c != 0 && inMass_[k]) ? sum + static_cast<double>(c) * s.exactMass : sum;
+      if (slot < kSlotCount - 1) {
+        Level(slot + 1, next);
+        continue;
+      }
+      searched_ += 1;
+      const double m = next - electron_;
+      if (m > window_.upper) break;
+      if (m < window_.lower) continue;
+      shown_ = searched_;
+      writer_.Add(counts_, m);
+    }
+  }
+
+  const SlotTable& slots_;
+  MassWindow window_;
+  RowWriter& writer_;
+  std::array<bool, kSlotCount> inMass_{};
+  double electron_ = 0.0;
+  WindowSearch::Counts counts_{};
+  SearchCount searched_;
+  SearchCount shown_;
+};
+
+}  // namespace
 
 MassWindow ComputeWindow(double measuredMass, double toleranceMmu) {
   const double halfWidth = toleranceMmu * 0.001;
@@ -14,9 +113,11 @@ MassWindow ComputeWindow(double measuredMass, double toleranceMmu) {
 }
 
 void PruneRanges(SlotTable& slots, double upper, int slotCount) {
+  slotCount = ClampSlotCount(slotCount);
   for (int i = 0; i < slotCount; ++i) {
     ElementSlot& slot = slots[static_cast<std::size_t>(i)];
     if (slot.maxCount == 0) continue;
+    // A mass of 0 or less bounds nothing (more atoms never weigh more): the range stays.
     if (!(slot.exactMass > 0.0) || !std::isfinite(slot.exactMass)) continue;
     const double q = std::trunc(upper / slot.exactMass);
     if (std::isnan(q)) continue;
@@ -29,6 +130,7 @@ void PruneRanges(SlotTable& slots, double upper, int slotCount) {
 }
 
 double FormulaMass(const SlotTable& slots, double charge, double electronMass, int slotCount) {
+  slotCount = ClampSlotCount(slotCount);
   double sum = 0.0;
   for (int i = 0; i < slotCount; ++i) {
     const ElementSlot& slot = slots[static_cast<std::size_t>(i)];
@@ -38,6 +140,7 @@ double FormulaMass(const SlotTable& slots, double charge, double electronMass, i
 }
 
 float FormulaRdb(const SlotTable& slots, int slotCount) {
+  slotCount = ClampSlotCount(slotCount);
   double sum = 2.0;
   for (int i = 0; i < slotCount; ++i) {
     const ElementSlot& slot = slots[static_cast<std::size_t>(i)];
@@ -47,6 +150,7 @@ float FormulaRdb(const SlotTable& slots, int slotCount) {
 }
 
 void FormatFormula(const SlotTable& slots, std::string& buffer, int slotCount) {
+  slotCount = ClampSlotCount(slotCount);
   for (int i = 0; i < slotCount; ++i) {
     const ElementSlot& slot = slots[static_cast<std::size_t>(i)];
     if (slot.count <= 0) continue;
@@ -55,68 +159,37 @@ void FormatFormula(const SlotTable& slots, std::string& buffer, int slotCount) {
   }
 }
 
-namespace {
-
-struct LiteralWalk {
-  SlotTable& slots;
-  const SearchParameters& p;
-  MassWindow window;
-  ResultList& list;
-  SearchDisplay& display;
-  SearchCount searched;
-  SearchCount hits;
-  std::string formula;
-
-  void level(int i) {
-    ElementSlot& slot = slots[static_cast<std::size_t>(i)];
-    if (i == kSlotCount - 1) {
-      for (std::int64_t c = slot.minCount; c <= slot.maxCount; ++c) {
-        slot.count = static_cast<std::int32_t>(c);
-        searched += 1;
-        const double m = FormulaMass(slots, p.charge, p.electronMass, p.slotCount);
-        if (m > window.upper) break;
-        if (m < window.lower) continue;
-        display.showSearched(searched);
-        const float r = FormulaRdb(slots, p.slotCount);
-        if (r < -0.5f) continue;
-        hits += 1;
-        display.showHits(hits);
-        FormatFormula(slots, formula, p.slotCount);
-        const auto row = static_cast<std::size_t>(hits.value() - 1);
-        list.insertRow(row, formula);
-        char text[64];
-        std::snprintf(text, sizeof text, "%.1f", static_cast<double>(r));
-        list.setRowText(row, 1, text);
-        std::snprintf(text, sizeof text, "%.6f", m);
-        list.setRowText(row, 2, text);
-        std::snprintf(text, sizeof text, "%.3f", (p.measuredMass - m) * 1000.0);
-        list.setRowText(row, 3, text);
-        formula.clear();
-      }
-      return;
-    }
-    for (std::int64_t c = slot.minCount; c <= slot.maxCount; ++c) {
-      slot.count = static_cast<std::int32_t>(c);
-      level(i + 1);
-    }
-  }
-};
-
-}  // namespace
-
 SearchCount RunSearch(SlotTable& slots, const SearchParameters& parameters, ResultList& list,
                       SearchDisplay& display) {
+  return RunSearch(slots, parameters, list, display, SearchTuning{});
+}
+
+SearchCount RunSearch(SlotTable& slots, const SearchParameters& parameters, ResultList& list,
+                      SearchDisplay& display, const SearchTuning& tuning) {
   list.deleteAllRows();
   display.clearHeaderLines();
   display.showHits(SearchCount());
   display.showSearched(SearchCount());
   const MassWindow window = ComputeWindow(parameters.measuredMass, parameters.toleranceMmu);
   PruneRanges(slots, window.upper, parameters.slotCount);
-  LiteralWalk walk{slots, parameters, window, list, display, {}, {}, {}};
-  walk.level(0);
-  if (walk.hits.value() == 0) list.insertRow(0, "No matches");
-  display.showHits(walk.hits);
-  return walk.hits;
+
+  RowWriter writer(slots, parameters, list);
+  SearchCount searched;
+  if (auto fast = WindowSearch::Create(slots, parameters, window, tuning)) {
+    std::optional<WindowSearch::Counts> last;
+    fast->ForEachInWindow([&](const WindowSearch::Counts& counts, double mass) {
+      last = counts;
+      writer.Add(counts, mass);
+    });
+    if (last) searched = fast->SearchedAt(*last);
+  } else {
+    searched = LiteralWalk(slots, parameters, window, writer).Run();
+  }
+
+  if (writer.hits().value() == 0 && !writer.hits().overflowed()) list.insertRow(0, "No matches");
+  if (searched.value() > 0 || searched.overflowed()) display.showSearched(searched);
+  display.showHits(writer.hits());
+  return writer.hits();
 }
 
 }  // namespace formivex

@@ -1,0 +1,359 @@
+#include "search/WindowSearch.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace formivex {
+namespace {
+
+using Wide = SearchCount::Value;
+
+// Counts beyond this are far outside every slot's range (32-bit counts).
+constexpr double kFar = 0x1p62;
+constexpr std::int64_t kFarCount = std::int64_t{1} << 62;
+
+SearchCount Of(std::int64_t n) { return SearchCount(static_cast<Wide>(n)); }
+
+SearchCount Times(const SearchCount& a, const SearchCount& b) {
+  if ((a.value() == 0 && !a.overflowed()) || (b.value() == 0 && !b.overflowed())) return {};
+  if (a.overflowed() || b.overflowed()) return SearchCount::Overflowed();
+  if (a.value() > ~Wide{0} / b.value()) return SearchCount::Overflowed();
+  return SearchCount(a.value() * b.value());
+}
+
+// floor/ceil of q as a count, saturated far outside the 32-bit range; `ifNan` when q is NaN.
+std::int64_t FloorCount(double q, std::int64_t ifNan) {
+  if (std::isnan(q)) return ifNan;
+  if (q >= kFar) return kFarCount;
+  if (q <= -kFar) return -kFarCount;
+  return static_cast<std::int64_t>(std::floor(q));
+}
+
+std::int64_t CeilCount(double q, std::int64_t ifNan) {
+  if (std::isnan(q)) return ifNan;
+  if (q >= kFar) return kFarCount;
+  if (q <= -kFar) return -kFarCount;
+  return static_cast<std::int64_t>(std::ceil(q));
+}
+
+// Smallest k in [lo, hi] for which the monotone predicate (false ... false true ... true)
+// holds, or hi + 1.
+template <typename Predicate>
+std::int64_t FirstTrue(std::int64_t lo, std::int64_t hi, Predicate holds) {
+  std::int64_t end = hi + 1;
+  while (lo < end) {
+    const std::int64_t mid = lo + (end - lo) / 2;
+    if (holds(mid)) {
+      end = mid;
+    } else {
+      lo = mid + 1;
+    }
+  }
+  return end;
+}
+
+}  // namespace
+
+std::optional<WindowSearch> WindowSearch::Create(const SlotTable& slots,
+                                                 const SearchParameters& parameters,
+                                                 const MassWindow& window,
+                                                 const SearchTuning& tuning) {
+  WindowSearch s;
+  const int slotCount = std::clamp(parameters.slotCount, 0, kSlotCount);
+  double extent = 0.0;
+  for (int i = 0; i < kSlotCount; ++i) {
+    const auto k = static_cast<std::size_t>(i);
+    // Slots beyond slotCount are enumerated but never enter the mass.
+    s.mass_[k] = i < slotCount ? slots[k].exactMass : 0.0;
+    if (!std::isfinite(s.mass_[k])) return std::nullopt;
+    s.box_.lo[k] = slots[k].minCount;
+    s.box_.hi[k] = slots[k].maxCount;
+    const double reach = static_cast<double>(
+        std::max(std::abs(s.box_.lo[k]), std::abs(s.box_.hi[k])));
+    extent += reach * std::abs(s.mass_[k]);
+  }
+  s.lower_ = window.lower;
+  s.upper_ = window.upper;
+  s.electron_ = parameters.electronMass * parameters.charge;
+  const double scale = extent + std::abs(s.electron_) + std::abs(s.lower_) + std::abs(s.upper_);
+  // NaN or sums that could approach overflow: only the literal order of work is exact.
+  if (!(scale < 0x1p1000)) return std::nullopt;
+
+  // Every rounding error of a sum of at most 14 products, of the tables' sums and of the bound
+  // arithmetic stays far below 2^-44 of `scale`: combinations whose sums lie within the margin
+  // of a bound are decided by their exact masses, all others by their sums.
+  const double margin = scale * 0x1p-44 + 0x1p-1000;
+  const double targetLow = s.lower_ + s.electron_;
+  const double targetHigh = s.upper_ + s.electron_;
+  s.reachLow_ = targetLow - margin;
+  s.reachHigh_ = targetHigh + margin;
+  s.sureHigh_ = targetHigh - margin;
+
+  // Choose the tabulated group slots split..13: balance the walk over the leading slots
+  // against sorting the table, within the memory bound.
+  const auto maxTable = static_cast<double>(tuning.maxTableEntries);
+  auto lengthProduct = [&s](int from, int to) {
+    double p = 1.0;
+    for (int i = from; i < to; ++i) p *= static_cast<double>(s.box_.length(i));
+    return p;
+  };
+  double bestCost = std::numeric_limits<double>::infinity();
+  s.split_ = kSlotCount;
+  for (int split = 0; split <= kSlotCount; ++split) {
+    double cost;
+    if (split < kSlotCount) {
+      const double table = lengthProduct(split, kSlotCount);
+      if (table > maxTable) continue;
+      const double walk = lengthProduct(0, split);
+      cost = walk * (2.0 * std::log2(table + 1.0) + 2.0) + table * (std::log2(table + 1.0) + 8.0);
+    } else {
+      const double last = static_cast<double>(s.box_.length(kSlotCount - 1));
+      cost = lengthProduct(0, kSlotCount - 1) * (4.0 * std::log2(last + 1.0) + 4.0);
+    }
+    if (cost < bestCost) {
+      bestCost = cost;
+      s.split_ = split;
+    }
+  }
+  if (tuning.split >= 0 && tuning.split <= kSlotCount &&
+      (tuning.split == kSlotCount || lengthProduct(tuning.split, kSlotCount) <= maxTable)) {
+    s.split_ = tuning.split;
+  }
+  return s;
+}
+
+WindowSearch::Bounds WindowSearch::MakeBounds(const CountBox& box, bool useTable) const {
+  Bounds b;
+  b.box = box;
+  b.useTable = useTable;
+  b.combinations[kSlotCount] = SearchCount(1);
+  for (int i = kSlotCount - 1; i >= 0; --i) {
+    const auto k = static_cast<std::size_t>(i);
+    const double a = static_cast<double>(box.lo[k]) * mass_[k];
+    const double z = static_cast<double>(box.hi[k]) * mass_[k];
+    b.minRest[k] = b.minRest[k + 1] + std::min(a, z);
+    b.maxRest[k] = b.maxRest[k + 1] + std::max(a, z);
+    b.combinations[k] = Times(b.combinations[k + 1], Of(box.length(i)));
+  }
+  return b;
+}
+
+// FormulaMass's arithmetic: `prefix` is the sum over slots before `from`.
+double WindowSearch::MassFrom(double prefix, int from) const {
+  for (int i = from; i < kSlotCount; ++i) {
+    const auto k = static_cast<std::size_t>(i);
+    if (counts_[k] != 0) prefix += static_cast<double>(counts_[k]) * mass_[k];
+  }
+  return prefix - electron_;
+}
+
+// The mass with `prefix` the sum over slots 0..12 and `last` as slot 13's count.
+double WindowSearch::MassWithLast(double prefix, std::int64_t last) const {
+  if (last != 0) prefix += static_cast<double>(last) * mass_[kSlotCount - 1];
+  return prefix - electron_;
+}
+
+void WindowSearch::ForEachInWindow(const Visit& visit) {
+  if (box_.empty() || lower_ > upper_) return;
+  visit_ = &visit;
+  table_.reset();
+  if (split_ < kSlotCount) table_.emplace(mass_, box_, split_);
+  const Bounds bounds = MakeBounds(box_, split_ < kSlotCount);
+  bounds_ = &bounds;
+  Enumerate(0, 0.0);
+  table_.reset();
+  bounds_ = nullptr;
+  visit_ = nullptr;
+}
+
+void WindowSearch::Enumerate(int slot, double prefix) {
+  const Bounds& b = *bounds_;
+  const auto k = static_cast<std::size_t>(slot);
+  if (prefix + b.maxRest[k] < reachLow_ || prefix + b.minRest[k] > reachHigh_) return;
+  if (b.useTable && slot == split_) return EnumerateTable(prefix);
+  if (slot == kSlotCount - 1) return EnumerateLast(prefix);
+  const double m = mass_[k];
+  std::int64_t from = b.box.lo[k];
+  std::int64_t to = b.box.hi[k];
+  if (m != 0.0) {
+    // Only counts whose subtree can reach the widened window; the child checks again.
+    const double x1 = reachLow_ - prefix - b.maxRest[k + 1];
+    const double x2 = reachHigh_ - prefix - b.minRest[k + 1];
+    from = std::max(from, CeilCount((m > 0 ? x1 : x2) / m, from) - 2);
+    to = std::min(to, FloorCount((m > 0 ? x2 : x1) / m, to) + 2);
+  }
+  for (std::int64_t c = from; c <= to; ++c) {
+    counts_[k] = static_cast<std::int32_t>(c);
+    Enumerate(slot + 1, c != 0 ? prefix + static_cast<double>(c) * m : prefix);
+  }
+}
+
+void WindowSearch::EnumerateTable(double prefix) {
+  const SumTable& table = *table_;
+  const std::size_t begin = table.LowerBound(reachLow_ - prefix);
+  const std::size_t end = table.UpperBound(reachHigh_ - prefix);
+  const bool lastBreaks = mass_[kSlotCount - 1] < 0.0;
+  found_.clear();
+  for (std::size_t i = begin; i < end; ++i) {
+    table.Decode(table.rank(i), counts_);
+    const double m = MassFrom(prefix, split_);
+    if (m > upper_ || m < lower_) continue;
+    if (lastBreaks) {
+      // Slot 13's loop ends at once when its first count is over the window.
+      const std::int32_t last = counts_[kSlotCount - 1];
+      counts_[kSlotCount - 1] = static_cast<std::int32_t>(box_.lo[kSlotCount - 1]);
+      const bool broken = MassFrom(prefix, split_) > upper_;
+      counts_[kSlotCount - 1] = last;
+      if (broken) continue;
+    }
+    found_.emplace_back(table.rank(i), m);
+  }
+  std::sort(found_.begin(), found_.end());
+  for (const auto& [rank, m] : found_) {
+    table.Decode(rank, counts_);
+    (*visit_)(counts_, m);
+  }
+}
+
+void WindowSearch::EnumerateLast(double prefix) {
+  const std::int64_t lo = bounds_->box.lo[kSlotCount - 1];
+  const std::int64_t hi = bounds_->box.hi[kSlotCount - 1];
+  const double m13 = mass_[kSlotCount - 1];
+  auto massAt = [this, prefix](std::int64_t k) { return MassWithLast(prefix, k); };
+  std::int64_t from = lo;
+  std::int64_t end = lo;
+  if (m13 == 0.0) {
+    const double m = massAt(lo);
+    if (!(m > upper_) && !(m < lower_)) end = hi + 1;
+  } else if (m13 > 0.0) {
+    // Masses rise with the count: the window is one run of counts.
+    from = FirstTrue(lo, hi, [&](std::int64_t k) { return !(massAt(k) < lower_); });
+    end = FirstTrue(from, hi, [&](std::int64_t k) { return massAt(k) > upper_; });
+  } else {
+    // Masses fall with the count; the literal loop ends at once when the first is over.
+    if (massAt(lo) > upper_) return;
+    end = FirstTrue(lo, hi, [&](std::int64_t k) { return massAt(k) < lower_; });
+  }
+  for (std::int64_t k = from; k < end; ++k) {
+    counts_[kSlotCount - 1] = static_cast<std::int32_t>(k);
+    (*visit_)(counts_, massAt(k));
+  }
+}
+
+SearchCount WindowSearch::SearchedAt(const Counts& last) {
+  constexpr int kLast = kSlotCount - 1;
+  // Every prefix (slots 0..12) before last's computes at least its first slot-13 count.
+  SearchCount searched;
+  SearchCount weight(1);
+  for (int j = kLast - 1; j >= 0; --j) {
+    const auto k = static_cast<std::size_t>(j);
+    searched += Times(Of(last[k] - box_.lo[k]), weight);
+    weight = Times(weight, Of(box_.length(j)));
+  }
+
+  // Each further count of slot 13 that such a prefix computes follows a count that was not
+  // over the window. Rising (or flat) slot-13 masses: count, over counts lo..hi-1, the
+  // combinations not over the window. Falling: the loop runs in full exactly when its first
+  // count is not over the window.
+  CountBox rest = box_;
+  SearchCount multiplier(1);
+  if (mass_[kLast] >= 0.0) {
+    rest.hi[kLast] = box_.hi[kLast] - 1;
+  } else {
+    rest.hi[kLast] = box_.lo[kLast];
+    multiplier = Of(box_.length(kLast) - 1);
+  }
+  if (rest.length(kLast) > 0 && multiplier.value() > 0) {
+    const bool tabulated = split_ < kSlotCount;
+    bool tableUsed = false;
+    for (int j = 0; tabulated && j < std::min(split_, kLast); ++j) {
+      tableUsed = tableUsed || last[static_cast<std::size_t>(j)] > box_.lo[static_cast<std::size_t>(j)];
+    }
+    table_.reset();
+    if (tableUsed) table_.emplace(mass_, rest, split_);
+    SearchCount notOver;
+    // The prefixes before last's, as boxes split by the first slot where they fall below.
+    for (int j = 0; j < kLast; ++j) {
+      const auto k = static_cast<std::size_t>(j);
+      if (last[k] == box_.lo[k]) continue;
+      CountBox part = rest;
+      for (std::size_t i = 0; i < k; ++i) part.lo[i] = part.hi[i] = last[i];
+      part.hi[k] = last[k] - 1;
+      const Bounds bounds = MakeBounds(part, tabulated && j < split_);
+      bounds_ = &bounds;
+      notOver += Count(0, 0.0);
+      bounds_ = nullptr;
+    }
+    table_.reset();
+    searched += Times(notOver, multiplier);
+  }
+  searched += Of(last[kLast] - box_.lo[kLast] + 1);
+  return searched;
+}
+
+// Combinations of the current box, with the given sum over slots before `slot`, whose mass is
+// not over the window.
+SearchCount WindowSearch::Count(int slot, double prefix) {
+  const Bounds& b = *bounds_;
+  const auto k = static_cast<std::size_t>(slot);
+  if (prefix + b.minRest[k] > reachHigh_) return {};
+  if (prefix + b.maxRest[k] <= sureHigh_) return b.combinations[k];
+  if (b.useTable && slot == split_) return CountTable(prefix);
+  if (slot == kSlotCount - 1) return CountLast(prefix);
+  const double m = mass_[k];
+  const std::int64_t lo = b.box.lo[k];
+  const std::int64_t hi = b.box.hi[k];
+  if (m == 0.0) {
+    // Every count gives the same sums.
+    counts_[k] = static_cast<std::int32_t>(lo);
+    return Times(Count(slot + 1, prefix), Of(b.box.length(slot)));
+  }
+  // Counts whose whole subtree is surely not over the window are counted at once; counts whose
+  // subtree is surely over it are skipped; the rest are walked.
+  const double y = sureHigh_ - prefix - b.maxRest[k + 1];
+  const double z = reachHigh_ - prefix - b.minRest[k + 1];
+  SearchCount total;
+  std::int64_t scanFrom;
+  std::int64_t scanTo;
+  if (m > 0.0) {
+    const std::int64_t allTo = std::min(hi, FloorCount(y / m, lo - 1) - 2);
+    if (allTo >= lo) total = Times(Of(allTo - lo + 1), b.combinations[k + 1]);
+    scanFrom = std::max(lo, allTo + 1);
+    scanTo = std::min(hi, FloorCount(z / m, hi) + 2);
+  } else {
+    const std::int64_t allFrom = std::max(lo, CeilCount(y / m, hi + 1) + 2);
+    if (allFrom <= hi) total = Times(Of(hi - allFrom + 1), b.combinations[k + 1]);
+    scanFrom = std::max(lo, CeilCount(z / m, lo) - 2);
+    scanTo = std::min(hi, allFrom - 1);
+  }
+  for (std::int64_t c = scanFrom; c <= scanTo; ++c) {
+    counts_[k] = static_cast<std::int32_t>(c);
+    total += Count(slot + 1, c != 0 ? prefix + static_cast<double>(c) * m : prefix);
+  }
+  return total;
+}
+
+SearchCount WindowSearch::CountTable(double prefix) {
+  const SumTable& table = *table_;
+  const std::size_t sure = table.UpperBound(sureHigh_ - prefix);
+  const std::size_t end = table.UpperBound(reachHigh_ - prefix);
+  SearchCount n(static_cast<Wide>(sure));
+  for (std::size_t i = sure; i < end; ++i) {
+    table.Decode(table.rank(i), counts_);
+    if (!(MassFrom(prefix, split_) > upper_)) n += 1;
+  }
+  return n;
+}
+
+SearchCount WindowSearch::CountLast(double prefix) {
+  const std::int64_t lo = bounds_->box.lo[kSlotCount - 1];
+  const std::int64_t hi = bounds_->box.hi[kSlotCount - 1];
+  const double m13 = mass_[kSlotCount - 1];
+  auto over = [this, prefix](std::int64_t k) { return MassWithLast(prefix, k) > upper_; };
+  if (m13 == 0.0) return over(lo) ? SearchCount() : Of(hi - lo + 1);
+  if (m13 > 0.0) return Of(FirstTrue(lo, hi, over) - lo);
+  return Of(hi + 1 - FirstTrue(lo, hi, [&](std::int64_t k) { return !over(k); }));
+}
+
+}  // namespace formivex
