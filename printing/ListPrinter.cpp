@@ -175,7 +175,8 @@ int ListPrinter::scaleToPrinter(int size) const {
 }
 
 bool ListPrinter::print(QWidget* owner, const QString& title) {
-  if (!printer_ && !selectPrinter(owner)) return false;
+  failureText_.clear();
+  if (!printer_ && !selectPrinter(owner)) return fail(QStringLiteral("No printer was chosen."));
   PrinterCanvas canvas(*printer_);
   return printOn(canvas, title);
 }
@@ -217,9 +218,10 @@ void ListPrinter::autosizeColumns() {
 }
 
 bool ListPrinter::printOn(PrintCanvas& canvas, const QString& title) {
-  if (!listView || !listView->model()) return false;
+  failureText_.clear();
+  if (!listView || !listView->model()) return fail(QStringLiteral("There is no list to print."));
   const QHeaderView* header = listView->horizontalHeader();
-  if (!header) return false;
+  if (!header) return fail(QStringLiteral("The list has no column header."));
   if (resizeColumns) autosizeColumns();
 
   PrintRun run(canvas);
@@ -239,7 +241,10 @@ bool ListPrinter::printOn(PrintCanvas& canvas, const QString& title) {
   const auto footerFont = MakeFont(footerFace, run.footerHeight);
   // The title font is twice the header font.
   if (!headerFont || !listFont || !footerFont || run.headerHeight > kMaxFontHeight / 2)
-    return false;
+    return fail(QStringLiteral("The print fonts cannot be had at the sizes %1, %2 and %3.")
+                    .arg(headerPointSize)
+                    .arg(listPointSize)
+                    .arg(footerPointSize));
   run.headerFont = *headerFont;
   run.listFont = *listFont;
   run.footerFont = *footerFont;
@@ -256,7 +261,8 @@ bool ListPrinter::printOn(PrintCanvas& canvas, const QString& title) {
                        kMaxTextLength);
   }
 
-  if (!canvas.beginDocument(title)) return false;
+  if (!canvas.beginDocument(title))
+    return fail(QStringLiteral("The printer cannot start the document."));
   bool complete = true;
   int page = 0;
   int y = 0;
@@ -266,7 +272,7 @@ bool ListPrinter::printOn(PrintCanvas& canvas, const QString& title) {
   for (int row = 0; row < rowCount;) {
     if (newPage) {
       if (!canvas.beginPage()) {
-        complete = false;
+        complete = fail(QStringLiteral("The printer cannot start page %1.").arg(page + 1));
         break;
       }
       ++page;
@@ -286,7 +292,9 @@ bool ListPrinter::printOn(PrintCanvas& canvas, const QString& title) {
     if (next < 0) {
       // A row that does not fit on an empty page never will: stop with what is printed.
       if (freshPage) {
-        complete = false;
+        complete = fail(QStringLiteral("Row %1 does not fit on a page below the page header: "
+                                       "the print fonts are too large for the page.")
+                            .arg(row + 1));
         break;
       }
       newPage = true;
@@ -298,6 +306,13 @@ bool ListPrinter::printOn(PrintCanvas& canvas, const QString& title) {
   }
   canvas.endDocument();
   return complete;
+}
+
+QString ListPrinter::failureText() const { return failureText_; }
+
+bool ListPrinter::fail(const QString& why) {
+  failureText_ = why;
+  return false;
 }
 
 int ListPrinter::bandHeight(const PrintRun& run) { return run.footerHeight + 4; }

@@ -77,6 +77,8 @@ class ListPrinter {
   bool print(QWidget* owner, const QString& title);
   /// The same run on any canvas, with font heights scaled to the canvas's dpi.
   bool printOn(PrintCanvas& canvas, const QString& title);
+  /// Why the last print run returned false; empty after a run that succeeded.
+  QString failureText() const;
 
   /// Copies the options of a print options dialog closed with OK.
   void applyOptions(const PrintList_Setup& setup);
@@ -95,8 +97,11 @@ class ListPrinter {
   void drawFooter(PrintRun& run, int y, int page);
   static int bandHeight(const PrintRun& run);
 
+  bool fail(const QString& why);
+
   QPageLayout deviceMode_;
   std::unique_ptr<QPrinter> printer_;
+  QString failureText_;
 };
 
 }  // namespace formivex

@@ -1,0 +1,106 @@
+// Asking for a printer once, keeping it, and converting font sizes to printer units.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTemporaryDir>
+
+#include "printing/ListPrinter.h"
+#include "tests/printing/ScriptedPrompts.h"
+#include "tests/support/TestSettings.h"
+
+namespace formivex {
+namespace {
+
+class PrinterSelectionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::ClearSettings();
+    model.setHorizontalHeaderLabels({QStringLiteral("Formula")});
+    model.appendRow(new QStandardItem(QStringLiteral("C6H6")));
+    view.setModel(&model);
+    printer.listView = &view;
+  }
+
+  /// Accepts the print dialog with a PDF file as printer, noting what the dialog offered.
+  void acceptToPdf() {
+    prompts.printDialog = [this](QPrintDialog& dialog) {
+      pageRangeOffered = dialog.testOption(QAbstractPrintDialog::PrintPageRange);
+      selectionOffered = dialog.testOption(QAbstractPrintDialog::PrintSelection);
+      offeredOrientation = dialog.printer()->pageLayout().orientation();
+      dialog.printer()->setOutputFormat(QPrinter::PdfFormat);
+      dialog.printer()->setOutputFileName(pdfPath());
+      return true;
+    };
+  }
+  QString pdfPath() const { return folder.filePath(QStringLiteral("list.pdf")); }
+
+  QTemporaryDir folder;
+  test::ScriptedPrompts prompts;
+  QStandardItemModel model;
+  QTableView view;
+  ListPrinter printer;
+  bool pageRangeOffered = true;
+  bool selectionOffered = true;
+  QPageLayout::Orientation offeredOrientation = QPageLayout::Portrait;
+};
+
+TEST_F(PrinterSelectionTest, FirstPrintAsksOnceThenKeepsThePrinter) {
+  acceptToPdf();
+  printer.setOrientation(1);
+  ASSERT_TRUE(printer.print(nullptr, QStringLiteral("Listing")));
+  EXPECT_EQ(prompts.printDialogs, 1);
+  EXPECT_FALSE(pageRangeOffered);
+  EXPECT_FALSE(selectionOffered);
+  EXPECT_EQ(offeredOrientation, QPageLayout::Landscape);
+  QPrinter* held = printer.heldPrinter();
+  ASSERT_NE(held, nullptr);
+  EXPECT_TRUE(QFile::exists(pdfPath()));
+
+  // Later prints go to the same printer in the orientation chosen then, without asking.
+  QFile::remove(pdfPath());
+  printer.setOrientation(0);
+  ASSERT_TRUE(printer.print(nullptr, QStringLiteral("Listing")));
+  EXPECT_EQ(prompts.printDialogs, 1);
+  EXPECT_EQ(printer.heldPrinter(), held);
+  EXPECT_EQ(held->pageLayout().orientation(), QPageLayout::Landscape);
+  EXPECT_TRUE(QFile::exists(pdfPath()));
+}
+
+TEST_F(PrinterSelectionTest, CancelLeavesNoPrinterAndAsksAgain) {
+  prompts.printDialog = nullptr;  // cancel
+  EXPECT_FALSE(printer.print(nullptr, QStringLiteral("Listing")));
+  EXPECT_EQ(printer.heldPrinter(), nullptr);
+  EXPECT_EQ(printer.scaleToPrinter(10), -1);
+  EXPECT_FALSE(printer.failureText().isEmpty());
+
+  acceptToPdf();
+  EXPECT_TRUE(printer.print(nullptr, QStringLiteral("Listing")));
+  EXPECT_EQ(prompts.printDialogs, 2);
+  EXPECT_NE(printer.heldPrinter(), nullptr);
+  EXPECT_TRUE(printer.failureText().isEmpty());
+}
+
+TEST_F(PrinterSelectionTest, SizesScaleToThePrinterDpi) {
+  struct Case {
+    int dpi;
+    int size;
+    int height;
+  };
+  // The offscreen screen has 96 dpi; results truncate toward zero.
+  const std::vector<Case> cases = {{300, 12, 37}, {600, 10, 62}, {1200, 10, 125},
+                                   {96, 10, 10},  {300, 0, 0},   {300, -12, -37}};
+  for (const Case& c : cases) {
+    auto pdf = std::make_unique<QPrinter>();
+    pdf->setOutputFormat(QPrinter::PdfFormat);
+    pdf->setResolution(c.dpi);
+    printer.holdPrinter(std::move(pdf));
+    EXPECT_EQ(printer.scaleToPrinter(c.size), c.height) << c.dpi << " dpi, size " << c.size;
+  }
+}
+
+}  // namespace
+}  // namespace formivex
