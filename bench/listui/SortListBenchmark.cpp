@@ -1,0 +1,106 @@
+// Speed of the sortable list: sorting 200,000 rows by a real column, filling 100,000 rows.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QTest>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "listui/SortListCtrl.h"
+#include "report/RowSort.h"
+
+namespace {
+
+using Rows = std::vector<std::vector<std::string>>;
+
+std::string Format(const char* format, double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, format, value);
+  return text;
+}
+
+// Rows shaped like calculator results: formula, RDB, calculated mass, deviation in mmu.
+Rows ResultRows(int count) {
+  std::mt19937 random(42);
+  std::uniform_real_distribution<double> mass(100.0, 900.0);
+  std::uniform_real_distribution<double> deviation(-5.0, 5.0);
+  std::uniform_int_distribution<int> atoms(0, 40);
+  Rows rows;
+  rows.reserve(count);
+  for (int i = 0; i < count; ++i) {
+    char formula[64];
+    std::snprintf(formula, sizeof formula, "C%dH%dN%dO%d", atoms(random), atoms(random),
+                  atoms(random), atoms(random));
+    rows.push_back({formula, Format("%.1f", atoms(random) / 2.0), Format("%.6f", mass(random)),
+                    Format("%.3f", deviation(random))});
+  }
+  return rows;
+}
+
+std::unique_ptr<formivex::SortListCtrl> ShownList() {
+  auto list = std::make_unique<formivex::SortListCtrl>();
+  list->insertColumn(0, "Formula", 120);
+  list->insertColumn(1, "RDB", 60, Qt::AlignRight);
+  list->insertColumn(2, "Mass", 110, Qt::AlignRight);
+  list->insertColumn(3, "Deviation", 80, Qt::AlignRight);
+  list->AddRealColumn(1);
+  list->AddRealColumn(2);
+  list->AddRealColumn(3);
+  list->resize(500, 400);
+  list->show();
+  if (!QTest::qWaitForWindowExposed(list.get())) std::fprintf(stderr, "window not exposed\n");
+  return list;
+}
+
+// The core procedure alone: keys, quicksort, permutation.
+void BM_RowOrderRealColumn(benchmark::State& state) {
+  const Rows rows = ResultRows(static_cast<int>(state.range(0)));
+  bool ascending = true;
+  for (auto _ : state) {
+    auto order = formivex::SortRowOrder(rows, 4, 2, formivex::SortKind::Real, ascending);
+    benchmark::DoNotOptimize(order);
+    ascending = !ascending;
+  }
+}
+BENCHMARK(BM_RowOrderRealColumn)->Arg(200000)->Unit(benchmark::kMillisecond);
+
+// A header click on a real column of a shown list: sort, rows permuted, view repainted.
+void BM_HeaderClickRealColumn(benchmark::State& state) {
+  auto list = ShownList();
+  list->setRows(ResultRows(static_cast<int>(state.range(0))));
+  list->selectRow(1234);
+  QCoreApplication::processEvents();
+  for (auto _ : state) {
+    list->OnHeaderItemClick(2);  // alternates ascending and descending
+    QCoreApplication::processEvents();
+  }
+}
+BENCHMARK(BM_HeaderClickRealColumn)->Arg(200000)->Unit(benchmark::kMillisecond);
+
+// Filling a shown list with new rows at once and repainting it.
+void BM_SetRows(benchmark::State& state) {
+  auto list = ShownList();
+  const Rows rows = ResultRows(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    state.PauseTiming();
+    Rows copy = rows;  // the caller builds its rows; that is not the list's cost
+    state.ResumeTiming();
+    list->setRows(std::move(copy));
+    QCoreApplication::processEvents();
+  }
+}
+BENCHMARK(BM_SetRows)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
