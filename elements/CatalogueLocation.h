@@ -1,0 +1,21 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+namespace formivex {
+
+/// The places where the catalogue "elements.txt" is looked for, in this order:
+///   1. "elements.txt" in the current directory (the relative name, as the calculator always did);
+///   2. executableDir/elements.txt, beside the program (left out when executableDir is empty);
+///   3. the installed data folder, <prefix>/share/formivex/elements.txt.
+/// A program started from a menu or from another folder therefore still finds its catalogue,
+/// while a catalogue in the working folder overrides the shipped one.
+std::vector<std::filesystem::path> CatalogueSearchPaths(const std::filesystem::path& executableDir);
+
+/// The first of CatalogueSearchPaths() that is an existing regular file, or nothing.
+/// Never throws; unreadable places count as missing.
+std::optional<std::filesystem::path> LocateCatalogue(const std::filesystem::path& executableDir);
+
+}  // namespace formivex
