@@ -206,6 +206,8 @@ struct OrderCase {
   std::vector<std::string> expected;
 };
 
+void PrintTo(const OrderCase& c, std::ostream* out) { *out << c.name; }
+
 class RowSortOrder : public ::testing::TestWithParam<OrderCase> {};
 
 TEST_P(RowSortOrder, GivesTheExpectedColumn) {
@@ -249,6 +251,8 @@ struct RefusedCase {
   int low;
   int high;
 };
+
+void PrintTo(const RefusedCase& c, std::ostream* out) { *out << c.name; }
 
 class RowSortRefused : public ::testing::TestWithParam<RefusedCase> {};
 
