@@ -32,6 +32,20 @@ std::optional<std::pair<std::string, std::string>> SlotAssignment(const std::str
 
 }  // namespace
 
+std::optional<ResultSort> ParseResultSort(const std::string& text) {
+  static const std::pair<const char*, int> kColumns[] = {
+      {"0", 0}, {"1", 1}, {"2", 2}, {"3", 3},
+      {"formula", 0}, {"rdb", 1}, {"mass", 2}, {"deviation", 3}};
+  const auto colon = text.find(':');
+  if (colon == std::string::npos) return std::nullopt;
+  const std::string column = text.substr(0, colon), direction = text.substr(colon + 1);
+  if (direction != "asc" && direction != "desc") return std::nullopt;
+  for (const auto& [name, index] : kColumns) {
+    if (column == name) return ResultSort{index, direction == "asc"};
+  }
+  return std::nullopt;
+}
+
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   ParsedCommandLine parsed;
   CliOptions& o = parsed.options;
@@ -71,7 +85,10 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         else error = "unknown format \"" + *v + "\" (report, csv or json)";
       }
     } else if (name == "--sort") {
-      if (auto v = value()) o.sortText = *v;
+      if (auto v = value()) {
+        if (auto sort = ParseResultSort(*v)) o.sorts.push_back(*sort);
+        else error = "--sort expects COLUMN:asc or COLUMN:desc, got \"" + *v + "\"";
+      }
     } else if (name == "--pdf") {
       if (auto v = value()) o.pdfPath = *v;
     } else {
@@ -103,8 +120,9 @@ MASS (u) and whose ring-plus-double-bond value is at least -0.5, as the Formivex
   --element KEY=SYMBOL  put the catalogue element SYMBOL into slot KEY
   --catalogue PATH   element catalogue to read (default: elements.txt as the window finds it)
   --list-elements    print the element catalogue
-  --sort COLUMN:asc|desc  order the rows as a click on the column header does;
-                     COLUMN is 0-3 or formula, rdb, mass, deviation
+  --sort COLUMN:asc|desc  order the rows as the window's header clicks do (formula as
+                     text; rdb, mass, deviation by value); COLUMN is 0-3 or formula, rdb,
+                     mass, deviation; several are applied in turn, like several clicks
   --format FORMAT    report (default), csv or json
   --pdf FILE         also print the listing to a PDF file with the user's print options
 

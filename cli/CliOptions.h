@@ -9,6 +9,16 @@ namespace formivex::cli {
 
 enum class OutputFormat { Report, Csv, Json };
 
+/// One "--sort COLUMN:asc|desc": a column of the results list (0 formula, 1 RDB, 2 mass,
+/// 3 deviation) and a direction.
+struct ResultSort {
+  int column = 0;
+  bool ascending = true;
+};
+
+/// Reads "COLUMN:asc|desc" with COLUMN 0-3 or formula, rdb, mass, deviation.
+std::optional<ResultSort> ParseResultSort(const std::string& text);
+
 /// The command line of formivex-cli, as texts: numbers are read later, exactly as the
 /// calculator reads its fields.
 struct CliOptions {
@@ -22,7 +32,7 @@ struct CliOptions {
   std::optional<std::string> cataloguePath;
   bool listElements = false;
   OutputFormat format = OutputFormat::Report;
-  std::optional<std::string> sortText;  ///< "COLUMN:asc|desc"
+  std::vector<ResultSort> sorts;  ///< applied in order, as successive header clicks
   std::optional<std::string> pdfPath;
 };
 

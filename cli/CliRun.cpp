@@ -2,7 +2,12 @@
 
 #include "cli/CliOptions.h"
 #include "cli/CliOutput.h"
+#include "cli/CatalogueListing.h"
+#include "elements/CatalogueLocation.h"
+#include "elements/CatalogueReader.h"
+#include "elements/ElementSubstitution.h"
 #include "report/ReportLines.h"
+#include "report/RowSort.h"
 #include "search/CollectedResults.h"
 #include "search/SlotTable.h"
 #include "search/TextNumber.h"
@@ -28,9 +33,67 @@ int CommandLineError(const std::string& message, std::ostream& err) {
   return 2;
 }
 
+// Reorders the rows as a header click on the results list does: the formula column as text,
+// the three numeric columns by value.
+void SortResultRows(std::vector<CollectedResults::Row>& rows, const ResultSort& sort) {
+  const SortKind kind = sort.column == 0 ? SortKind::Text : SortKind::Real;
+  const RowOrder order = SortRowOrder(
+      rows.size(), 4,
+      [&](std::size_t row) -> std::string_view { return rows[row][static_cast<std::size_t>(sort.column)]; },
+      sort.column, kind, sort.ascending);
+  if (!order.sorted) return;
+  std::vector<CollectedResults::Row> sorted;
+  sorted.reserve(rows.size());
+  for (const std::size_t from : order.order) sorted.push_back(std::move(rows[from]));
+  rows = std::move(sorted);
+}
+
+// Reads the catalogue named on the command line, or the one the window would find.
+std::optional<CatalogueEntries> LoadCatalogue(const CliOptions& o,
+                                              const std::filesystem::path& executableDir,
+                                              std::ostream& err) {
+  std::optional<std::filesystem::path> path;
+  if (o.cataloguePath) path = *o.cataloguePath;
+  else path = LocateCatalogue(executableDir);
+  if (!path) {
+    err << kProgram << ": no element catalogue found (looked for " << kCatalogueFileName
+        << " in the current folder, beside the program and in the installed data folder)\n";
+    return std::nullopt;
+  }
+  CatalogueEntries read = ReadCatalogueEntries(*path);
+  if (read.entries.empty()) {
+    err << kProgram << ": " << (read.error.empty() ? "the catalogue holds no entries" : read.error)
+        << "\n";
+    return std::nullopt;
+  }
+  if (!read.error.empty()) err << kProgram << ": warning: " << read.error << "\n";
+  return read;
+}
+
+// Puts each --element KEY=SYMBOL into its slot as the element picker does.
+bool SubstituteElements(const CliOptions& o, const std::vector<CatalogueEntry>& entries,
+                        SlotTable& slots, std::ostream& err) {
+  for (const auto& [key, symbol] : o.elements) {
+    const auto entry = FindCatalogueEntry(entries, symbol);
+    if (!entry) {
+      err << kProgram << ": element \"" << symbol << "\" is not in the catalogue\n";
+      return false;
+    }
+    ElementSlot& slot = slots[static_cast<std::size_t>(*SlotIndexOfKeyStem(key))];
+    const SubstitutionResult result = SubstituteCatalogueEntry(slot, *entry);
+    if (!result.slot) {
+      err << kProgram << ": " << result.error << "\n";
+      return false;
+    }
+    slot = *result.slot;
+  }
+  return true;
+}
+
 }  // namespace
 
-int RunCli(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+int RunCli(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
+           const std::filesystem::path& executableDir) {
   const ParsedCommandLine parsed = ParseCommandLine(arguments);
   const CliOptions& o = parsed.options;
   if (o.help) {
@@ -39,7 +102,18 @@ int RunCli(const std::vector<std::string>& arguments, std::ostream& out, std::os
   }
   if (!parsed.error.empty()) return CommandLineError(parsed.error, err);
 
+  if (o.listElements) {
+    const auto catalogue = LoadCatalogue(o, executableDir, err);
+    if (!catalogue) return 2;
+    out << FormatCatalogue(catalogue->entries, o.format);
+    return 0;
+  }
+
   SlotTable slots = BuiltInSlotTable();
+  if (!o.elements.empty()) {
+    const auto catalogue = LoadCatalogue(o, executableDir, err);
+    if (!catalogue || !SubstituteElements(o, catalogue->entries, slots, err)) return 2;
+  }
   for (const auto& [key, text] : o.minTexts) {
     slots[static_cast<std::size_t>(*SlotIndexOfKeyStem(key))].minCount =
         ReadField("minimum of " + key, text, ParseIntegerText, err);
@@ -56,6 +130,8 @@ int RunCli(const std::vector<std::string>& arguments, std::ostream& out, std::os
 
   CollectedResults results;
   RunSearch(slots, parameters, results, results);
+
+  for (const ResultSort& sort : o.sorts) SortResultRows(results.rows, sort);
 
   switch (o.format) {
     case OutputFormat::Json:

@@ -1,9 +1,14 @@
 // formivex-cli: the calculator's search for scripts and batch work.
+#include <filesystem>
 #include <iostream>
+#include <system_error>
 
 #include "cli/CliRun.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> arguments(argv + 1, argv + argc);
-  return formivex::cli::RunCli(arguments, std::cout, std::cerr);
+  std::error_code ec;
+  std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec && argc > 0) executable = std::filesystem::absolute(argv[0], ec);
+  return formivex::cli::RunCli(arguments, std::cout, std::cerr, executable.parent_path());
 }
