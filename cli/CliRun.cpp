@@ -7,6 +7,7 @@
 #include "elements/CatalogueReader.h"
 #include "elements/ElementSubstitution.h"
 #include "report/ReportLines.h"
+#include "report/ResultColumns.h"
 #include "report/RowSort.h"
 #include "search/CollectedResults.h"
 #include "search/SlotTable.h"
@@ -93,7 +94,7 @@ bool SubstituteElements(const CliOptions& o, const std::vector<CatalogueEntry>& 
 }  // namespace
 
 int RunCli(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
-           const std::filesystem::path& executableDir) {
+           const std::filesystem::path& executableDir, const PdfPrinter& printPdf) {
   const ParsedCommandLine parsed = ParseCommandLine(arguments);
   const CliOptions& o = parsed.options;
   if (o.help) {
@@ -133,6 +134,13 @@ int RunCli(const std::vector<std::string>& arguments, std::ostream& out, std::os
 
   for (const ResultSort& sort : o.sorts) SortResultRows(results.rows, sort);
 
+  ReportInputs report;
+  report.toleranceMmu = parameters.toleranceMmu;
+  report.measuredMass = parameters.measuredMass;
+  report.charge = parameters.charge;
+  report.rows = results.rows;
+  const std::vector<std::string> reportLines = BuildReportLines(slots, report);
+
   switch (o.format) {
     case OutputFormat::Json:
       out << FormatJson(results.searched, results.hits, results.rows);
@@ -140,14 +148,18 @@ int RunCli(const std::vector<std::string>& arguments, std::ostream& out, std::os
     case OutputFormat::Csv:
       out << FormatCsv(results.rows);
       break;
-    case OutputFormat::Report: {
-      ReportInputs inputs;
-      inputs.toleranceMmu = parameters.toleranceMmu;
-      inputs.measuredMass = parameters.measuredMass;
-      inputs.charge = parameters.charge;
-      inputs.rows = results.rows;
-      out << ReportText(BuildReportLines(slots, inputs));
+    case OutputFormat::Report:
+      out << ReportText(reportLines);
       break;
+  }
+
+  if (o.pdfPath) {
+    PdfListing listing{*o.pdfPath, std::string(kListingTitle), ReportSummaryLines(reportLines),
+                       {kResultColumnTitles.begin(), kResultColumnTitles.end()}, results.rows};
+    std::string error = "printing is not available";
+    if (!printPdf || !printPdf(listing, error)) {
+      err << kProgram << ": cannot write " << *o.pdfPath << ": " << error << "\n";
+      return 1;
     }
   }
   return 0;

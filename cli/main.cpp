@@ -4,11 +4,20 @@
 #include <system_error>
 
 #include "cli/CliRun.h"
+#ifdef FORMIVEX_WITH_PDF
+#include "cli/PdfOutput.h"
+#endif
 
 int main(int argc, char** argv) {
   std::vector<std::string> arguments(argv + 1, argv + argc);
   std::error_code ec;
   std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", ec);
   if (ec && argc > 0) executable = std::filesystem::absolute(argv[0], ec);
-  return formivex::cli::RunCli(arguments, std::cout, std::cerr, executable.parent_path());
+  return formivex::cli::RunCli(arguments, std::cout, std::cerr, executable.parent_path(),
+#ifdef FORMIVEX_WITH_PDF
+                               formivex::cli::PrintListingToPdf
+#else
+                               {}
+#endif
+  );
 }

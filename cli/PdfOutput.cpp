@@ -1,0 +1,45 @@
+#include "cli/PdfOutput.h"
+
+#include <QApplication>
+#include <memory>
+
+#include "printing/PrintTableToPdf.h"
+
+namespace formivex::cli {
+namespace {
+
+QString Text(const std::string& text) { return QString::fromStdString(text); }
+
+}  // namespace
+
+bool PrintListingToPdf(const PdfListing& listing, std::string& error) {
+  std::unique_ptr<QApplication> app;
+  if (!QCoreApplication::instance()) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "formivex";
+    static char* argv[] = {name, nullptr};
+    app = std::make_unique<QApplication>(argc, argv);
+  }
+  // The print options are the window's: same organisation, same application name.
+  QCoreApplication::setOrganizationName(QStringLiteral("Tarnwick Software Formivex"));
+  QCoreApplication::setApplicationName(QStringLiteral("formivex"));
+
+  QStringList headerLines, columns;
+  for (const auto& line : listing.headerLines) headerLines << Text(line);
+  for (const auto& title : listing.columnTitles) columns << Text(title);
+  QList<QStringList> rows;
+  rows.reserve(static_cast<qsizetype>(listing.rows.size()));
+  for (const auto& row : listing.rows) {
+    QStringList cells;
+    for (const auto& cell : row) cells << Text(cell);
+    rows << cells;
+  }
+  QString why;
+  const bool printed =
+      PrintTableToPdf(Text(listing.path), Text(listing.title), headerLines, columns, rows, &why);
+  if (!printed) error = why.toStdString();
+  return printed;
+}
+
+}  // namespace formivex::cli
