@@ -75,7 +75,7 @@ class FileSource {
 
   static constexpr std::size_t kSize = 1 << 16;
   std::FILE* file_;
-  std::unique_ptr<char[]> buffer_ = std::make_unique<char[]>(kSize);
+  std::unique_ptr<char[]> buffer_{new char[kSize]};  // not zeroed: only read after fread
   std::size_t pos_ = 0;
   std::size_t len_ = 0;
   bool ended_ = false;
