@@ -96,7 +96,11 @@ PrintList_Setup::PrintList_Setup(QWidget* parent) : QDialog(parent) {
   listPointSize = store.integer(kPrintSection, kListFont.pointSize, 12);
 
   setWindowTitle(QStringLiteral("Dialog"));
-  setFont(QFont(QStringLiteral("MS Shell Dlg"), 8));
+  // The template's 8-point "MS Shell Dlg"; where it is absent, fonts of the same widths.
+  QFont dialogFont(QStringLiteral("MS Shell Dlg"), 8);
+  dialogFont.setFamilies({QStringLiteral("MS Shell Dlg"), QStringLiteral("Tahoma"),
+                          QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
+  setFont(dialogFont);
   DialogTemplate layout(this);
   auto* ok = layout.place(new QPushButton(QStringLiteral("OK")), kOk, 208, 7, 50, 14);
   ok->setDefault(true);

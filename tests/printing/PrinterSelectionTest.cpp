@@ -30,6 +30,7 @@ class PrinterSelectionTest : public ::testing::Test {
     prompts.printDialog = [this](QPrintDialog& dialog) {
       pageRangeOffered = dialog.testOption(QAbstractPrintDialog::PrintPageRange);
       selectionOffered = dialog.testOption(QAbstractPrintDialog::PrintSelection);
+      fileOffered = dialog.testOption(QAbstractPrintDialog::PrintToFile);
       offeredOrientation = dialog.printer()->pageLayout().orientation();
       dialog.printer()->setOutputFormat(QPrinter::PdfFormat);
       dialog.printer()->setOutputFileName(pdfPath());
@@ -45,6 +46,7 @@ class PrinterSelectionTest : public ::testing::Test {
   ListPrinter printer;
   bool pageRangeOffered = true;
   bool selectionOffered = true;
+  bool fileOffered = false;
   QPageLayout::Orientation offeredOrientation = QPageLayout::Portrait;
 };
 
@@ -55,6 +57,7 @@ TEST_F(PrinterSelectionTest, FirstPrintAsksOnceThenKeepsThePrinter) {
   EXPECT_EQ(prompts.printDialogs, 1);
   EXPECT_FALSE(pageRangeOffered);
   EXPECT_FALSE(selectionOffered);
+  EXPECT_TRUE(fileOffered);
   EXPECT_EQ(offeredOrientation, QPageLayout::Landscape);
   QPrinter* held = printer.heldPrinter();
   ASSERT_NE(held, nullptr);
@@ -82,6 +85,18 @@ TEST_F(PrinterSelectionTest, CancelLeavesNoPrinterAndAsksAgain) {
   EXPECT_EQ(prompts.printDialogs, 2);
   EXPECT_NE(printer.heldPrinter(), nullptr);
   EXPECT_TRUE(printer.failureText().isEmpty());
+}
+
+TEST_F(PrinterSelectionTest, EmptyListPrintsNothingAndSucceeds) {
+  acceptToPdf();
+  model.removeRows(0, model.rowCount());
+  EXPECT_TRUE(printer.print(nullptr, QStringLiteral("Listing")));
+  EXPECT_NE(printer.heldPrinter(), nullptr);
+  EXPECT_FALSE(QFile::exists(pdfPath()));  // a document without pages
+  model.appendRow(new QStandardItem(QStringLiteral("C6H6")));
+  EXPECT_TRUE(printer.print(nullptr, QStringLiteral("Listing")));
+  EXPECT_TRUE(QFile::exists(pdfPath()));
+  EXPECT_EQ(prompts.printDialogs, 1);
 }
 
 TEST_F(PrinterSelectionTest, SizesScaleToThePrinterDpi) {
