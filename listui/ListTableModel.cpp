@@ -36,8 +36,7 @@ QVariant ListTableModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant ListTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
-  if (orientation != Qt::Horizontal || section < 0 ||
-      section >= static_cast<int>(columns_.size()))
+  if (orientation != Qt::Horizontal || section < 0 || section >= static_cast<int>(columns_.size()))
     return QAbstractTableModel::headerData(section, orientation, role);
   switch (role) {
     case Qt::DisplayRole:

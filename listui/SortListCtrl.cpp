@@ -92,9 +92,7 @@ void SortListCtrl::setRows(std::vector<std::vector<std::string>> rows) {
   model_->setRows(std::move(rows));
 }
 
-std::vector<std::vector<std::string>> SortListCtrl::rowTexts() const {
-  return model_->rowTexts();
-}
+std::vector<std::vector<std::string>> SortListCtrl::rowTexts() const { return model_->rowTexts(); }
 
 int SortListCtrl::selectedRow() const {
   const QItemSelectionModel* selection = selectionModel();

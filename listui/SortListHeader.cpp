@@ -42,8 +42,8 @@ QImage SortListHeader::ArrowBitmap(int resource, const QPalette& palette) {
                      : resource == kAscendingArrow ? &kAscendingRows
                                                    : nullptr;
   if (rows == nullptr) return {};
-  const QRgb face = palette.color(QPalette::Active, QPalette::Button).rgb();
-  const QRgb shadow = palette.color(QPalette::Active, QPalette::Dark).rgb();
+  const QRgb face = palette.color(QPalette::Button).rgb();
+  const QRgb shadow = palette.color(QPalette::Dark).rgb();
   const QRgb white = qRgb(255, 255, 255);
   QImage image(kArrowSize, kArrowSize, QImage::Format_RGB32);
   for (int y = 0; y < kArrowSize; ++y) {
@@ -75,7 +75,9 @@ void SortListHeader::paintSection(QPainter* painter, const QRect& rect, int logi
   label.rect.setRight(rect.right() - margin - kArrowSize - 2 * kArrowGap);
   if (label.rect.width() > 0) style()->drawControl(QStyle::CE_HeaderLabel, &label, painter, this);
 
-  const QImage arrow = ArrowBitmap(arrowAscending_ ? kAscendingArrow : kDescendingArrow, palette());
+  // The section's own palette, so that the arrow matches its face in inactive windows too.
+  const QImage arrow =
+      ArrowBitmap(arrowAscending_ ? kAscendingArrow : kDescendingArrow, option.palette);
   const QPoint topLeft(rect.right() - kArrowGap - kArrowSize + 1,
                        rect.top() + (rect.height() - kArrowSize) / 2);
   painter->setClipRect(rect);

@@ -23,8 +23,8 @@ class SortListHeader : public QHeaderView {
   int arrowColumn() const { return arrowColumn_; }
   bool arrowAscending() const { return arrowAscending_; }
 
-  /// The 9 x 9 arrow bitmap 134 or 135 in the palette's colours: face grey as the button colour,
-  /// shadow grey as the dark (shadow) colour, white as white. A null image for any other number.
+  /// The 9 x 9 arrow bitmap 134 or 135 in the palette's current colours: face grey as the button
+  /// colour, shadow grey as the dark (shadow) colour, white as white. Null for any other number.
   static QImage ArrowBitmap(int resource, const QPalette& palette);
 
  protected:

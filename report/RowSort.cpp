@@ -74,8 +74,8 @@ void OrderByKeys(const CellText& cellText, std::vector<std::size_t>& order, std:
 
 }  // namespace
 
-RowOrder SortRowOrder(std::size_t rowCount, int columnCount, const CellText& cellText,
-                      int column, SortKind kind, bool ascending, int low, int high) {
+RowOrder SortRowOrder(std::size_t rowCount, int columnCount, const CellText& cellText, int column,
+                      SortKind kind, bool ascending, int low, int high) {
   RowOrder result;
   result.order.resize(rowCount);
   std::iota(result.order.begin(), result.order.end(), std::size_t{0});

@@ -37,8 +37,8 @@ using CellText = std::function<std::string_view(std::size_t row)>;
 ///   RowOrder r = SortRowOrder(rows.size(), 4, [&](std::size_t i) { return rows[i][2]; },
 ///                             2, SortKind::Real, true);
 /// @endcode
-RowOrder SortRowOrder(std::size_t rowCount, int columnCount, const CellText& cellText,
-                      int column, SortKind kind, bool ascending, int low = 0, int high = -1);
+RowOrder SortRowOrder(std::size_t rowCount, int columnCount, const CellText& cellText, int column,
+                      SortKind kind, bool ascending, int low = 0, int high = -1);
 
 /// The same over a table of texts; a row shorter than the column has an empty cell there.
 RowOrder SortRowOrder(const std::vector<std::vector<std::string>>& rows, int columnCount,

@@ -93,6 +93,26 @@ void BM_SetRows(benchmark::State& state) {
 }
 BENCHMARK(BM_SetRows)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+// Filling a shown list row by row and cell by cell, the way an owner adds rows one at a time.
+void BM_InsertItems(benchmark::State& state) {
+  auto list = ShownList();
+  const Rows rows = ResultRows(static_cast<int>(state.range(0)));
+  std::vector<std::vector<QString>> texts;
+  for (const auto& row : rows) {
+    texts.push_back({});
+    for (const auto& cell : row) texts.back().push_back(QString::fromStdString(cell));
+  }
+  for (auto _ : state) {
+    list->deleteAllItems();
+    for (const auto& row : texts) {
+      const int index = list->insertItem(list->itemCount(), row[0]);
+      for (int column = 1; column < 4; ++column) list->setItemText(index, column, row[column]);
+    }
+    QCoreApplication::processEvents();
+  }
+}
+BENCHMARK(BM_InsertItems)->Arg(100000)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {

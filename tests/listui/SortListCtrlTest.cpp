@@ -1,5 +1,3 @@
-#include "listui/SortListCtrl.h"
-
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModelTester>
@@ -14,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "listui/SortListCtrl.h"
 #include "listui/SortListHeader.h"
 
 namespace formivex {
@@ -121,7 +120,8 @@ TEST_F(SortListCtrlTest, HeaderClicksFollowTheDirectionRules) {
   const std::vector<std::pair<const char*, std::vector<Click>>> sequences = {
       {"first click on column 0 is descending", {{0, 0, false}, {0, 0, true}, {0, 0, false}}},
       {"first click elsewhere is ascending", {{2, 2, true}, {2, 2, false}, {2, 2, true}}},
-      {"another column starts ascending", {{1, 1, true}, {1, 1, false}, {3, 3, true}, {1, 1, true}}},
+      {"another column starts ascending",
+       {{1, 1, true}, {1, 1, false}, {3, 3, true}, {1, 1, true}}},
       {"back to column 0", {{3, 3, true}, {0, 0, true}, {0, 0, false}}},
   };
   list->setRows({{"b", "2", "2.5", "x"}, {"a", "10", "1e1", "y"}, {"c", "-1", "0.5", "z"}});
@@ -156,14 +156,16 @@ TEST_F(SortListCtrlTest, TitlesAndAlignmentSurviveTheArrow) {
   ClickHeader(1);
   ClickHeader(2);
   ListTableModel* model = list->listModel();
-  const std::vector<std::pair<QString, Qt::Alignment>> expected = {
-      {"Formula", Qt::AlignLeft}, {"RDB", Qt::AlignRight},
-      {"Mass", Qt::AlignRight}, {"Deviation", Qt::AlignRight}};
+  const std::vector<std::pair<QString, Qt::Alignment>> expected = {{"Formula", Qt::AlignLeft},
+                                                                   {"RDB", Qt::AlignRight},
+                                                                   {"Mass", Qt::AlignRight},
+                                                                   {"Deviation", Qt::AlignRight}};
   for (int column = 0; column < 4; ++column) {
     EXPECT_EQ(model->headerData(column, Qt::Horizontal).toString(), expected[column].first);
-    EXPECT_EQ(model->headerData(column, Qt::Horizontal, Qt::TextAlignmentRole)
-                  .value<Qt::Alignment>() & Qt::AlignHorizontal_Mask,
-              expected[column].second);
+    EXPECT_EQ(
+        model->headerData(column, Qt::Horizontal, Qt::TextAlignmentRole).value<Qt::Alignment>() &
+            Qt::AlignHorizontal_Mask,
+        expected[column].second);
   }
 }
 

@@ -1,5 +1,3 @@
-#include "report/RowSort.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "report/RowSort.h"
 #include "search/TextNumber.h"
 
 namespace formivex {
@@ -93,7 +92,8 @@ Table WithIds(const std::vector<std::vector<std::string>>& cells) {
 
 std::string RandomText(std::mt19937& random) {
   static const std::vector<std::string> pieces = {
-      "a", "B", "b", "A", "9", "10", "1", " ", "\xc3\xa9" /* é */, "\xe2\x82\xac" /* € */, "Z", "z"};
+      "a", "B", "b", "A", "9", "10", "1", " ", "\xc3\xa9" /* é */, "\xe2\x82\xac" /* € */,
+      "Z", "z"};
   std::string text;
   const int length = std::uniform_int_distribution<int>(0, 3)(random);
   for (int i = 0; i < length; ++i)
@@ -103,8 +103,9 @@ std::string RandomText(std::mt19937& random) {
 
 std::string RandomNumberText(std::mt19937& random) {
   static const std::vector<std::string> texts = {
-      "0",   "-0",  "12.7", "12.2", "-3",   " 5",  "5x",   "abc", "",     "1e3",  "1000",
-      "1.0", "1.00", "-0.5", "+7",  "2e-1", "0.2", "99999999999", "-2147483648", "3.", ".5"};
+      "0",   "-0",   "12.7", "12.2",        "-3",          " 5",   "5x",
+      "abc", "",     "1e3",  "1000",        "1.0",         "1.00", "-0.5",
+      "+7",  "2e-1", "0.2",  "99999999999", "-2147483648", "3.",   ".5"};
   if (std::uniform_int_distribution<int>(0, 2)(random) == 0)
     return std::to_string(std::uniform_int_distribution<int>(-20, 20)(random));
   return texts[std::uniform_int_distribution<std::size_t>(0, texts.size() - 1)(random)];
@@ -222,26 +223,33 @@ TEST_P(RowSortOrder, GivesTheExpectedColumn) {
 INSTANTIATE_TEST_SUITE_P(
     Keys, RowSortOrder,
     ::testing::Values(
-        OrderCase{"TextIsByteOrder", SortKind::Text, true,
+        OrderCase{"TextIsByteOrder",
+                  SortKind::Text,
+                  true,
                   {"a", "9", "B", "", "10", "\xc3\xa9", "Z", "ab"},
                   {"", "10", "9", "B", "Z", "a", "ab", "\xc3\xa9"}},
-        OrderCase{"TextDescending", SortKind::Text, false,
-                  {"a", "", "B", "b"},
-                  {"b", "a", "B", ""}},
-        OrderCase{"IntegerEqualKeysStay", SortKind::Integer, true,
-                  {"12.7", "12.2"}, {"12.7", "12.2"}},
-        OrderCase{"IntegerEqualKeysStayDescending", SortKind::Integer, false,
-                  {"12.7", "12.2"}, {"12.7", "12.2"}},
-        OrderCase{"IntegerSignsAndLetters", SortKind::Integer, true,
+        OrderCase{
+            "TextDescending", SortKind::Text, false, {"a", "", "B", "b"}, {"b", "a", "B", ""}},
+        OrderCase{
+            "IntegerEqualKeysStay", SortKind::Integer, true, {"12.7", "12.2"}, {"12.7", "12.2"}},
+        OrderCase{"IntegerEqualKeysStayDescending",
+                  SortKind::Integer,
+                  false,
+                  {"12.7", "12.2"},
+                  {"12.7", "12.2"}},
+        OrderCase{"IntegerSignsAndLetters",
+                  SortKind::Integer,
+                  true,
                   {"5", "abc", "-3", "10", "9"},
                   {"-3", "abc", "5", "9", "10"}},
-        OrderCase{"RealExponentAndSign", SortKind::Real, true,
+        OrderCase{"RealExponentAndSign",
+                  SortKind::Real,
+                  true,
                   {"1001", "1e3", "0", "-0.5", "999"},
                   {"-0.5", "0", "999", "1e3", "1001"}},
-        OrderCase{"RealEqualKeysStay", SortKind::Real, false,
-                  {"1.0", "1.00"}, {"1.0", "1.00"}},
-        OrderCase{"RealNonNumbersAreZero", SortKind::Real, true,
-                  {"x", "-1", "0.5"}, {"-1", "x", "0.5"}}),
+        OrderCase{"RealEqualKeysStay", SortKind::Real, false, {"1.0", "1.00"}, {"1.0", "1.00"}},
+        OrderCase{
+            "RealNonNumbersAreZero", SortKind::Real, true, {"x", "-1", "0.5"}, {"-1", "x", "0.5"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct RefusedCase {
@@ -267,17 +275,17 @@ TEST_P(RowSortRefused, LeavesTheOrderAlone) {
   EXPECT_EQ(result.order, identity);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, RowSortRefused,
-    ::testing::Values(RefusedCase{"NoRows", 0, 0, 0, -1}, RefusedCase{"OneRow", 1, 0, 0, -1},
-                      RefusedCase{"ColumnPastTheEnd", 5, 2, 0, -1},
-                      RefusedCase{"NegativeColumn", 5, -1, 0, -1},
-                      RefusedCase{"EmptyRange", 5, 0, 3, 3},
-                      RefusedCase{"ReversedRange", 5, 0, 4, 1},
-                      RefusedCase{"NegativeLow", 5, 0, -2, 3},
-                      RefusedCase{"HighPastTheEnd", 5, 0, 0, 5},
-                      RefusedCase{"HighBelowMinusOne", 5, 0, 0, -7}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, RowSortRefused,
+                         ::testing::Values(RefusedCase{"NoRows", 0, 0, 0, -1},
+                                           RefusedCase{"OneRow", 1, 0, 0, -1},
+                                           RefusedCase{"ColumnPastTheEnd", 5, 2, 0, -1},
+                                           RefusedCase{"NegativeColumn", 5, -1, 0, -1},
+                                           RefusedCase{"EmptyRange", 5, 0, 3, 3},
+                                           RefusedCase{"ReversedRange", 5, 0, 4, 1},
+                                           RefusedCase{"NegativeLow", 5, 0, -2, 3},
+                                           RefusedCase{"HighPastTheEnd", 5, 0, 0, 5},
+                                           RefusedCase{"HighBelowMinusOne", 5, 0, 0, -7}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RowSort, ShortRowsHaveEmptyCells) {
   const std::vector<std::vector<std::string>> rows = {{"b", "2"}, {"a"}, {"c", "1"}};
