@@ -1,0 +1,127 @@
+#include "app/BackgroundSearch.h"
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QEvent>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QTimer>
+#include <atomic>
+#include <limits>
+#include <new>
+#include <thread>
+
+namespace formivex {
+namespace {
+
+std::uint64_t Saturated(const SearchCount& count) {
+  constexpr auto kMax = std::numeric_limits<std::uint64_t>::max();
+  if (count.overflowed() || count.value() > kMax) return kMax;
+  return static_cast<std::uint64_t>(count.value());
+}
+
+// Keeps the final counts for the window and the running ones for the progress timer.
+class ProgressDisplay : public SearchDisplay {
+ public:
+  explicit ProgressDisplay(CollectedResults& results) : results_(results) {}
+
+  void showSearched(const SearchCount& count) override {
+    results_.searched = count;
+    searched.store(Saturated(count), std::memory_order_relaxed);
+  }
+  void showHits(const SearchCount& count) override {
+    results_.hits = count;
+    hits.store(Saturated(count), std::memory_order_relaxed);
+  }
+
+  std::atomic<std::uint64_t> searched{0};
+  std::atomic<std::uint64_t> hits{0};
+
+ private:
+  CollectedResults& results_;
+};
+
+// Drops mouse and keyboard input to every window of the application while it is installed.
+class InputBlocker : public QObject {
+ public:
+  InputBlocker() { QCoreApplication::instance()->installEventFilter(this); }
+  ~InputBlocker() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::Wheel:
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+      case QEvent::ShortcutOverride:
+      case QEvent::Shortcut:
+      case QEvent::ContextMenu:
+      case QEvent::TouchBegin:
+      case QEvent::TouchUpdate:
+      case QEvent::TouchEnd:
+      case QEvent::TabletPress:
+      case QEvent::TabletRelease:
+        return true;
+      default:
+        return false;
+    }
+  }
+};
+
+class WaitCursor {
+ public:
+  WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+  WaitCursor(const WaitCursor&) = delete;
+  WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+}  // namespace
+
+BackgroundSearch::Outcome BackgroundSearch::Run(const SlotTable& table,
+                                                const SearchParameters& parameters,
+                                                const Progress& progress) {
+  Outcome outcome;
+  outcome.searchedSlots = table;
+  ProgressDisplay display(outcome.results);
+
+  WaitCursor waitCursor;
+  InputBlocker blocker;
+  QEventLoop loop;
+  QTimer timer;
+  timer.setInterval(100);
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    if (progress)
+      progress(display.searched.load(std::memory_order_relaxed),
+               display.hits.load(std::memory_order_relaxed));
+  });
+
+  std::atomic<bool> finished{false};
+  std::thread worker([&] {
+    try {
+      RunSearch(outcome.searchedSlots, parameters, outcome.results, display);
+    } catch (const std::bad_alloc&) {
+      outcome.results.rows.clear();
+      outcome.results.rows.shrink_to_fit();
+      outcome.error = "There is not enough memory to list all the formulas of this search.";
+    } catch (const std::exception& failure) {
+      outcome.results.rows.clear();
+      outcome.error = failure.what();
+    }
+    finished.store(true);
+    QMetaObject::invokeMethod(&loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+  });
+
+  if (!finished.load()) {
+    timer.start();
+    loop.exec();
+    timer.stop();
+  }
+  worker.join();
+  return outcome;
+}
+
+}  // namespace formivex

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QApplication>
+
+namespace formivex {
+
+/// The program: sets the profile's organisation "Tarnwick Software Formivex" (the application name
+/// stays Qt's default, the executable's name), then runs the calculator window modally; the
+/// program ends when the window closes.
+class CompositionApp : public QApplication {
+  Q_OBJECT
+
+ public:
+  CompositionApp(int& argc, char** argv);
+
+  /// Runs the calculator window; returns the program's exit code (0).
+  int InitInstance();
+};
+
+}  // namespace formivex

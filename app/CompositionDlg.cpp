@@ -1,0 +1,539 @@
+#include "app/CompositionDlg.h"
+
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QShortcut>
+#include <limits>
+
+#include "app/AboutDlg.h"
+#include "app/AppIcon.h"
+#include "app/BackgroundSearch.h"
+#include "app/GeneralList.h"
+#include "elements/ElementSubstitution.h"
+#include "listui/SortListCtrl.h"
+#include "printing/PrintList_Setup.h"
+#include "report/ReportLines.h"
+#include "report/ResultListing.h"
+#include "search/SlotTable.h"
+#include "search/TextNumber.h"
+#include "uikit/DialogTemplate.h"
+#include "uikit/SettingsStore.h"
+#include "uikit/SettingsTable.h"
+#include "uikit/UserPrompts.h"
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
+namespace formivex {
+
+const char* const CompositionDlg::kAboutMenuText = "&About Formivex...";
+
+namespace {
+
+constexpr unsigned kAboutCommand = 16;
+
+/// Where the controls of one slot sit in the template: element button, Min and Max edit.
+struct SlotControls {
+  int buttonId;
+  int minId;
+  int maxId;
+  int buttonY;
+  int minY;
+  int maxY;
+};
+
+constexpr std::array<SlotControls, kSlotCount> kSlotControls = {{
+    {1038, 1002, 1003, 16, 17, 17},
+    {1039, 1004, 1005, 30, 31, 31},
+    {1040, 1006, 1007, 44, 46, 46},
+    {1041, 1008, 1009, 58, 59, 60},
+    {1043, 1010, 1011, 72, 73, 73},
+    {1044, 1014, 1015, 86, 87, 87},
+    {1045, 1016, 1017, 100, 102, 102},
+    {1048, 1018, 1019, 114, 115, 115},
+    {1049, 1020, 1021, 128, 129, 129},
+    {1050, 1022, 1023, 142, 143, 143},
+    {1051, 1024, 1025, 156, 158, 158},
+    {1052, 1026, 1027, 170, 171, 171},
+    {1053, 1028, 1029, 184, 185, 185},
+    {1054, 1030, 1031, 198, 199, 199},
+}};
+
+QString FromView(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QLabel* Label(const char* text) {
+  auto* label = new QLabel(QString::fromUtf8(text));
+  label->setTextFormat(Qt::PlainText);
+  return label;
+}
+
+QLabel* SunkenCounter() {
+  auto* label = new QLabel(QStringLiteral("0"));
+  label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  label->setTextFormat(Qt::PlainText);
+  label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  return label;
+}
+
+QPushButton* Button(const char* text) { return new QPushButton(QString::fromUtf8(text)); }
+
+/// An element symbol as a button caption: "&" is shown, not taken as a mnemonic.
+QString ButtonCaption(const std::string& symbol) {
+  return QString::fromStdString(symbol).replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+}  // namespace
+
+CompositionDlg::CompositionDlg(QWidget* parent) : QDialog(parent) {
+  setWindowTitle(QStringLiteral("Formivex"));
+  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+  appIcon = AppIcon::Create();
+  LoadInputs();
+
+  createControls();
+  UpdateData(false);
+  for (int slot = 0; slot < kSlotCount; ++slot)
+    elementButtons_[static_cast<std::size_t>(slot)]->setText(
+        ButtonCaption(slotTable[static_cast<std::size_t>(slot)].symbol));
+  SetupResultColumns();
+  printer.listView = resultsList;
+  printer.loadSettings();
+  printer.headerLines = headerListBox;
+  addSystemMenuItem();
+  setWindowIcon(appIcon);
+
+  auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+  connect(help, &QShortcut::activated, this, &CompositionDlg::WinHelp);
+
+  okButton_->setFocus();
+}
+
+CompositionDlg::~CompositionDlg() = default;
+
+QLineEdit* CompositionDlg::addEdit(DialogTemplate& layout, int id, int x, int y, int width,
+                                   int height) {
+  auto* edit = new QLineEdit;
+  // Texts are kept as typed, whatever their length.
+  edit->setMaxLength(std::numeric_limits<int>::max());
+  return layout.place(edit, id, x, y, width, height);
+}
+
+void CompositionDlg::createControls() {
+  // Template order is the tab order.
+  DialogTemplate layout(this);
+  layout.setClientSize(326, 280);
+
+  okButton_ = layout.place(Button("OK"), 1, 7, 254, 38, 14);
+  okButton_->setDefault(true);
+  connect(okButton_, &QPushButton::clicked, this, &CompositionDlg::accept);
+  auto* cancel = layout.place(Button("Cancel"), 2, 50, 254, 38, 14);
+  connect(cancel, &QPushButton::clicked, this, &CompositionDlg::reject);
+
+  massEdit_ = addEdit(layout, 1000, 7, 16, 74, 15);
+  toleranceEdit_ = addEdit(layout, 1001, 87, 16, 52, 15);
+  layout.place(Label("Measured Mass"), -1, 7, 7, 59, 8);
+  layout.place(Label("Tolerance (mmu)"), -1, 85, 7, 65, 10);
+  for (std::size_t slot = 0; slot < kSlotCount; ++slot) {
+    const SlotControls& c = kSlotControls[slot];
+    minEdits_[slot] = addEdit(layout, c.minId, 263, c.minY, 24, 12);
+    maxEdits_[slot] = addEdit(layout, c.maxId, 287, c.maxY, 24, 12);
+  }
+
+  resultsList = layout.place(new SortListCtrl, 1012, 7, 33, 214, 214);
+  resultsList->setTabKeyNavigation(false);
+
+  layout.place(Label("Min"), -1, 263, 7, 20, 9);
+  layout.place(Label("Max"), -1, 289, 7, 20, 10);
+  connect(layout.place(Button("Calculate"), 1013, 93, 254, 38, 14), &QPushButton::clicked, this,
+          &CompositionDlg::OnCalculate);
+  connect(layout.place(Button("Print"), 1032, 136, 254, 38, 14), &QPushButton::clicked, this,
+          &CompositionDlg::OnPrint);
+  connect(layout.place(Button("SaveAs"), 1033, 224, 254, 38, 14), &QPushButton::clicked, this,
+          &CompositionDlg::OnSaveAs);
+  layout.place(Label("Charge on Molecule"), -1, 153, 7, 67, 9);
+  chargeEdit_ = addEdit(layout, 1034, 153, 16, 46, 15);
+
+  headerListBox = new QListWidget;
+  headerListBox->setFocusPolicy(Qt::NoFocus);
+  headerListBox->setSelectionMode(QAbstractItemView::NoSelection);
+  layout.place(headerListBox, 1035, 207, 19, 11, 10);
+  headerListBox->hide();
+
+  layout.place(Label("Hits"), -1, 235, 234, 18, 8);
+  hitCount_ = layout.place(SunkenCounter(), 1152, 259, 232, 51, 12);
+  connect(layout.place(Button("Copy"), 1036, 267, 254, 38, 14), &QPushButton::clicked, this,
+          &CompositionDlg::OnCopy);
+  for (int slot = 0; slot < kSlotCount; ++slot) {
+    const SlotControls& c = kSlotControls[static_cast<std::size_t>(slot)];
+    auto* button = layout.place(new QPushButton, c.buttonId, 225, c.buttonY, 33, 12);
+    elementButtons_[static_cast<std::size_t>(slot)] = button;
+    connect(button, &QPushButton::clicked, this,
+            [this, id = c.buttonId, slot] { OnElementButton(id, slot); });
+  }
+  connect(layout.place(Button("Print setup"), 1128, 180, 254, 38, 14), &QPushButton::clicked, this,
+          &CompositionDlg::OnPrintSetup);
+  searchedCount_ = layout.place(SunkenCounter(), 1046, 259, 218, 51, 12);
+  layout.place(Label("Searched"), -1, 223, 218, 36, 10);
+}
+
+void CompositionDlg::SetupResultColumns() {
+  resultsList->setShowGrid(true);
+  resultsList->setSelectionBehavior(QAbstractItemView::SelectRows);
+  resultsList->horizontalHeader()->setSectionsMovable(true);
+
+  struct Column {
+    const char* title;
+    const char* widthSample;
+  };
+  constexpr std::array<Column, 4> kColumns = {{{"Formula:  ", "1234567899000"},
+                                               {"RDB", "1234"},
+                                               {"Calc Mass", "123457890"},
+                                               {"Deviation mmu", "1234567890"}}};
+  const QFontMetrics metrics(resultsList->font());
+  for (std::size_t i = 0; i < kColumns.size(); ++i) {
+    const int width = metrics.horizontalAdvance(QString::fromLatin1(kColumns[i].widthSample)) * 15 / 10;
+    resultsList->insertColumn(static_cast<int>(i), QString::fromLatin1(kColumns[i].title), width,
+                              Qt::AlignLeft);
+  }
+  resultsList->AddRealColumn(1);
+  resultsList->AddRealColumn(2);
+  resultsList->AddRealColumn(3);
+}
+
+void CompositionDlg::LoadInputs() {
+  using settings::InputField;
+  const SettingsStore store;
+  for (const settings::InputKey& key : settings::kInputKeys) {
+    const auto slot = static_cast<std::size_t>(key.slot);
+    switch (key.field) {
+      case InputField::Mass:
+        massText = store.text(settings::kCompSection, key.key, FromView(settings::kDefaultMass));
+        break;
+      case InputField::Tolerance:
+        toleranceText =
+            store.text(settings::kCompSection, key.key, FromView(settings::kDefaultTolerance));
+        break;
+      case InputField::Charge:
+        chargeText = store.text(settings::kCompSection, key.key, FromView(settings::kDefaultCharge));
+        break;
+      case InputField::MaxCount:
+        maxText[slot] = store.text(settings::kCompSection, key.key,
+                                   QString::number(slotTable[slot].maxCount));
+        break;
+      case InputField::MinCount:
+        minText[slot] = store.text(settings::kCompSection, key.key,
+                                   QString::number(slotTable[slot].minCount));
+        break;
+    }
+  }
+}
+
+void CompositionDlg::SaveInputs() {
+  using settings::InputField;
+  SettingsStore store;
+  for (const settings::InputKey& key : settings::kInputKeys) {
+    const auto slot = static_cast<std::size_t>(key.slot);
+    switch (key.field) {
+      case InputField::Mass:
+        store.setText(settings::kCompSection, key.key, massText);
+        break;
+      case InputField::Tolerance:
+        store.setText(settings::kCompSection, key.key, toleranceText);
+        break;
+      case InputField::Charge:
+        store.setText(settings::kCompSection, key.key, chargeText);
+        break;
+      case InputField::MaxCount:
+        store.setText(settings::kCompSection, key.key, maxText[slot]);
+        break;
+      case InputField::MinCount:
+        store.setText(settings::kCompSection, key.key, minText[slot]);
+        break;
+    }
+  }
+  store.sync();
+}
+
+void CompositionDlg::UpdateData(bool fromEdits) {
+  const auto exchange = [fromEdits](QLineEdit* edit, QString& text) {
+    if (fromEdits)
+      text = edit->text();
+    else
+      edit->setText(text);
+  };
+  exchange(massEdit_, massText);
+  exchange(toleranceEdit_, toleranceText);
+  for (std::size_t slot = 0; slot < kSlotCount; ++slot) {
+    exchange(maxEdits_[slot], maxText[slot]);
+    exchange(minEdits_[slot], minText[slot]);
+  }
+  exchange(chargeEdit_, chargeText);
+}
+
+void CompositionDlg::CopyRangesToSlots() {
+  for (std::size_t slot = 0; slot < kSlotCount; ++slot) {
+    slotTable[slot].maxCount = ParseInteger(maxText[slot].toStdString());
+    slotTable[slot].minCount = ParseInteger(minText[slot].toStdString());
+  }
+}
+
+void CompositionDlg::OnCalculate() {
+  if (searching_) return;
+  UpdateData(true);
+  CopyRangesToSlots();
+  measuredMass = ParseReal(massText.toStdString());
+  toleranceMmu = ParseReal(toleranceText.toStdString());
+  charge = ParseReal(chargeText.toStdString());
+
+  // As the search itself does: the list and the header lines emptied, both counters at 0.
+  resultsList->deleteAllItems();
+  headerListBox->clear();
+  showCount(searchedCount_, QStringLiteral("0"));
+  showCount(hitCount_, QStringLiteral("0"));
+
+  SearchParameters parameters;
+  parameters.measuredMass = measuredMass;
+  parameters.toleranceMmu = toleranceMmu;
+  parameters.charge = charge;
+  parameters.electronMass = electronMass;
+  parameters.slotCount = slotCount;
+
+  searching_ = true;
+  BackgroundSearch::Outcome outcome =
+      BackgroundSearch::Run(slotTable, parameters, [this](std::uint64_t searched, std::uint64_t hits) {
+        showCount(searchedCount_, QString::number(searched));
+        showCount(hitCount_, QString::number(hits));
+      });
+  searching_ = false;
+
+  slotTable = outcome.searchedSlots;
+  showResults(outcome.results);
+  if (!outcome.error.empty())
+    UserPrompts::Current().message(this, QCoreApplication::applicationName(),
+                                   QString::fromStdString(outcome.error), QMessageBox::Warning,
+                                   QMessageBox::Ok);
+  if (closeAfterSearch_) {
+    closeAfterSearch_ = false;
+    reject();
+  }
+}
+
+void CompositionDlg::showResults(CollectedResults& results) {
+  std::vector<std::vector<std::string>> rows;
+  rows.reserve(results.rows.size());
+  for (auto& row : results.rows)
+    rows.push_back({std::move(row[0]), std::move(row[1]), std::move(row[2]), std::move(row[3])});
+  results.rows.clear();
+  resultsList->setRows(std::move(rows));
+  showCount(searchedCount_, QString::fromStdString(results.searched.text()));
+  showCount(hitCount_, QString::fromStdString(results.hits.text()));
+}
+
+void CompositionDlg::showCount(QLabel* counter, const QString& text) {
+  // The whole number is always shown: a count wider than the box gets a smaller font.
+  QFont font = this->font();
+  const int room = counter->contentsRect().width() - 2 * counter->margin() - 2;
+  const int needed = QFontMetrics(font).horizontalAdvance(text);
+  if (needed > room && room > 0 && font.pointSizeF() > 0)
+    font.setPointSizeF(qMax(1.0, font.pointSizeF() * room / needed));
+  counter->setFont(font);
+  counter->setText(text);
+  counter->setToolTip(text);
+}
+
+void CompositionDlg::BuildReport() {
+  ReportInputs inputs;
+  inputs.toleranceMmu = toleranceMmu;
+  inputs.measuredMass = measuredMass;
+  inputs.charge = charge;
+  inputs.slotCount = slotCount;
+  for (auto& row : resultsList->rowTexts()) {
+    row.resize(4);
+    inputs.rows.push_back({std::move(row[0]), std::move(row[1]), std::move(row[2]), std::move(row[3])});
+  }
+  reportLines = BuildReportLines(slotTable, inputs);
+  headerListBox->clear();
+  for (const std::string& line : ReportSummaryLines(reportLines))
+    headerListBox->addItem(QString::fromStdString(line));
+}
+
+void CompositionDlg::OnCopy() {
+  BuildReport();
+  if (QClipboard* clipboard = QGuiApplication::clipboard())
+    clipboard->setText(QString::fromStdString(ReportText(reportLines)));
+}
+
+void CompositionDlg::OnPrint() {
+  BuildReport();
+  if (!printer.print(this, QStringLiteral("Vudizeroz Composition Listing")))
+    UserPrompts::Current().message(this, QCoreApplication::applicationName(),
+                                   QStringLiteral("Failed to Print List Control"),
+                                   QMessageBox::Warning, QMessageBox::Ok);
+}
+
+void CompositionDlg::OnPrintSetup() {
+  PrintList_Setup setup(this);
+  if (setup.exec() == QDialog::Accepted) printer.applyOptions(setup);
+}
+
+void CompositionDlg::OnSaveAs() {
+  // The mass text is only a suggestion for the name: separators in it must not point the dialog
+  // into another folder.
+  QString name = QStringLiteral("zedazu of ") + massText;
+  name.replace(QLatin1Char('/'), QLatin1Char('_')).replace(QLatin1Char('\\'), QLatin1Char('_'));
+  const std::optional<QString> path = UserPrompts::Current().saveFileName(
+      this, name, QStringLiteral("All Files (*.*);;Text files (*.txt)"), QStringLiteral("txt"));
+  if (!path) return;
+  WriteResultListing(*path);
+}
+
+bool CompositionDlg::WriteResultListing(const QString& path) {
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) {
+    UserPrompts::Current().message(this, QStringLiteral("File error"),
+                                   QStringLiteral("Invalid drive or directory"),
+                                   QMessageBox::Question, QMessageBox::Ok);
+    return false;
+  }
+  std::vector<std::array<std::string, 4>> rows;
+  for (auto& row : resultsList->rowTexts()) {
+    row.resize(4);
+    rows.push_back({std::move(row[0]), std::move(row[1]), std::move(row[2]), std::move(row[3])});
+  }
+  const std::string text = ResultListingText(rows);
+  const auto size = static_cast<qint64>(text.size());
+  // QSaveFile::commit() does not notice a failed flush of its buffer (a short write leaves a
+  // truncated file in place), so the buffer is flushed and checked before the commit.
+  bool written = file.write(text.data(), size) == size && file.flush() &&
+                 file.error() == QFileDevice::NoError;
+  QString reason = written ? QString() : file.errorString();
+  if (written) {
+    written = file.commit();
+    if (!written) reason = file.errorString();
+  } else {
+    file.cancelWriting();
+  }
+  if (written) return true;
+
+  if (reason.isEmpty() || reason == QStringLiteral("Unknown error"))
+    reason = QStringLiteral("not all of the listing could be written (disk full or file too large)");
+  UserPrompts::Current().message(
+      this, QStringLiteral("File error"),
+      QStringLiteral("The listing could not be written to \"%1\": %2.\nThe file was left as it was.")
+          .arg(QDir::toNativeSeparators(path), reason),
+      QMessageBox::Warning, QMessageBox::Ok);
+  return false;
+}
+
+void CompositionDlg::OnElementButton(int controlId, int slot) {
+  // The slot table must not change under a running search.
+  if (searching_ || slot < 0 || slot >= kSlotCount) return;
+  GeneralList picker(this);
+  if (picker.exec() != QDialog::Accepted || picker.selectedSymbol.empty()) return;
+  ElementSlot& target = slotTable[static_cast<std::size_t>(slot)];
+  const SubstitutionResult result = SubstituteElement(target, picker.selectedSymbol,
+                                                      picker.selectedMass, picker.selectedValence);
+  if (!result.slot) {
+    UserPrompts::Current().message(this, QCoreApplication::applicationName(),
+                                   QStringLiteral("This element cannot be used: %1.")
+                                       .arg(QString::fromStdString(result.error)),
+                                   QMessageBox::Warning,
+                                   QMessageBox::Ok);
+    return;
+  }
+  target = *result.slot;
+  if (auto* button = qobject_cast<QPushButton*>(DialogTemplate::ControlById(this, controlId)))
+    button->setText(ButtonCaption(target.symbol));
+}
+
+void CompositionDlg::accept() { OnOK(); }
+
+void CompositionDlg::OnOK() {
+  if (searching_) return;
+  SaveInputs();
+  UpdateData(true);
+  QDialog::accept();
+}
+
+void CompositionDlg::reject() {
+  // A close request during a search is carried out when the search has ended.
+  if (searching_) {
+    closeAfterSearch_ = true;
+    return;
+  }
+  QDialog::reject();
+}
+
+void CompositionDlg::OnSysCommand(unsigned command, long long parameter) {
+  Q_UNUSED(parameter);
+  if ((command & 0xFFF0u) == kAboutCommand) {
+    AboutDlg about(this);
+    about.exec();
+  }
+}
+
+void CompositionDlg::WinHelp() {
+  AboutDlg about(this);
+  about.exec();
+}
+
+void CompositionDlg::contextMenuEvent(QContextMenuEvent* event) {
+#ifdef Q_OS_WIN
+  // Windows has the item in the real system menu.
+  QDialog::contextMenuEvent(event);
+#else
+  // Free space of the window stands in for the system menu: the background and its labels.
+  QWidget* under = childAt(event->pos());
+  if (under && !qobject_cast<QLabel*>(under)) {
+    event->ignore();
+    return;
+  }
+  QMenu menu(this);
+  QAction* about = menu.addAction(QString::fromUtf8(kAboutMenuText));
+  if (menu.exec(event->globalPos()) == about) OnSysCommand(kAboutCommand, 0);
+#endif
+}
+
+#ifdef Q_OS_WIN
+void CompositionDlg::addSystemMenuItem() {
+  HMENU menu = GetSystemMenu(reinterpret_cast<HWND>(winId()), FALSE);
+  if (!menu) return;
+  const QString text = QString::fromUtf8(kAboutMenuText);
+  if (text.isEmpty()) return;
+  AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+  AppendMenuW(menu, MF_STRING, kAboutCommand, reinterpret_cast<LPCWSTR>(text.utf16()));
+}
+
+bool CompositionDlg::nativeEvent(const QByteArray& eventType, void* message, qintptr* result) {
+  if (eventType == "windows_generic_MSG") {
+    const MSG* msg = static_cast<const MSG*>(message);
+    if (msg->message == WM_SYSCOMMAND && (msg->wParam & 0xFFF0) == kAboutCommand) {
+      OnSysCommand(static_cast<unsigned>(msg->wParam), static_cast<long long>(msg->lParam));
+      *result = 0;
+      return true;
+    }
+  }
+  return QDialog::nativeEvent(eventType, message, result);
+}
+#else
+void CompositionDlg::addSystemMenuItem() {
+  // No system menu to extend: the window's context menu carries the About item.
+}
+#endif
+
+}  // namespace formivex

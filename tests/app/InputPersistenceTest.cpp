@@ -1,0 +1,141 @@
+#include <QSettings>
+#include <functional>
+
+#include "tests/app/AppFixture.h"
+#include "uikit/SettingsTable.h"
+
+namespace formivex::test {
+namespace {
+
+using InputPersistenceTest = AppFixture;
+
+QString Utf8(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+/// The keys stored under "Comp", read back from the settings file itself.
+QStringList StoredKeys() {
+  QSettings profile(Utf8(settings::kOrganization), QCoreApplication::applicationName());
+  profile.beginGroup(Utf8(settings::kCompSection));
+  return profile.childKeys();
+}
+
+QString Stored(const char* key) {
+  QSettings profile(Utf8(settings::kOrganization), QCoreApplication::applicationName());
+  return profile.value(Utf8(settings::kCompSection) + u'/' + QString::fromUtf8(key)).toString();
+}
+
+struct PersistenceCase {
+  const char* name;
+  std::function<void(CompositionDlg&)> actions;  // ends the window
+  bool saved;
+  const char* key;       // a key of "Comp" and the edit that shows it
+  int editId;
+  const char* stored;    // when saved
+};
+
+TEST_F(InputPersistenceTest, OkSavesWhatTheLastCalculateReadAndCancelSavesNothing) {
+  using W = CompositionDlg;
+  const std::vector<PersistenceCase> cases = {
+      {"Enter at once saves the loaded inputs",
+       [](W& w) { QTest::keyClick(Control(w, kOk), Qt::Key_Return); }, true, "Mass", kMassEdit,
+       "138.0552"},
+      {"Enter in an edit is OK, not Calculate",
+       [](W& w) {
+         Type(w, kMassEdit, "150.1");
+         QTest::keyClick(Edit(w, kMassEdit), Qt::Key_Return);
+       },
+       true, "Mass", kMassEdit, "138.0552"},
+      {"Calculate then Enter saves the new mass",
+       [](W& w) {
+         Type(w, kMassEdit, "150.1");
+         Click(w, kCalculate);
+         Edit(w, kToleranceEdit)->setFocus();
+         QTest::keyClick(Edit(w, kToleranceEdit), Qt::Key_Enter);
+       },
+       true, "Mass", kMassEdit, "150.1"},
+      {"edits after the last Calculate are not saved",
+       [](W& w) {
+         Type(w, kCMaxEdit, "20");
+         Click(w, kCalculate);
+         Type(w, kCMaxEdit, "25");
+         Click(w, kOk);
+       },
+       true, "C_max", kCMaxEdit, "20"},
+      {"an empty field stays empty",
+       [](W& w) {
+         Type(w, kToleranceEdit, "");
+         Click(w, kCalculate);
+         Click(w, kOk);
+       },
+       true, "Tolerance", kToleranceEdit, ""},
+      {"a text is stored as typed",
+       [](W& w) {
+         Type(w, 1007, "12abc");
+         Click(w, kCalculate);
+         Click(w, kOk);
+       },
+       true, "H_max", 1007, "12abc"},
+      {"Cancel button",
+       [](W& w) {
+         Type(w, kMassEdit, "150.1");
+         Click(w, kCalculate);
+         Click(w, kCancel);
+       },
+       false, "Mass", kMassEdit, nullptr},
+      {"Esc",
+       [](W& w) {
+         Type(w, kMassEdit, "150.1");
+         Click(w, kCalculate);
+         QTest::keyClick(Edit(w, kMassEdit), Qt::Key_Escape);
+       },
+       false, "Mass", kMassEdit, nullptr},
+      {"close box",
+       [](W& w) {
+         Type(w, kMassEdit, "150.1");
+         Click(w, kCalculate);
+         w.close();
+       },
+       false, "Mass", kMassEdit, nullptr},
+  };
+
+  for (const PersistenceCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClearSettings();
+    slotTable = BuiltInSlotTable();
+    {
+      auto window = OpenWindow();
+      c.actions(*window);
+      EXPECT_FALSE(window->isVisible());
+      EXPECT_EQ(window->result(), c.saved ? QDialog::Accepted : QDialog::Rejected);
+    }
+    if (!c.saved) {
+      EXPECT_TRUE(StoredKeys().isEmpty());
+      continue;
+    }
+    EXPECT_EQ(StoredKeys().size(), 31);
+    EXPECT_EQ(Stored(c.key), QString::fromUtf8(c.stored));
+
+    // The next run shows the stored text, not the default.
+    slotTable = BuiltInSlotTable();
+    auto next = OpenWindow();
+    EXPECT_EQ(Edit(*next, c.editId)->text(), QString::fromUtf8(c.stored));
+  }
+}
+
+TEST_F(InputPersistenceTest, PruningAndSubstitutionNeverReachTheSettings) {
+  {
+    auto window = OpenWindow();
+    Click(*window, kCalculate);  // lowers C's maximum to 11
+    slotTable[13].symbol = "I";
+    Click(*window, kOk);
+  }
+  EXPECT_EQ(Stored("C_max"), "30");
+  EXPECT_EQ(Stored("Br_max"), "0");
+  slotTable = BuiltInSlotTable();
+  auto next = OpenWindow();
+  EXPECT_EQ(Button(*next, 1054)->text(), "Br");
+}
+
+}  // namespace
+}  // namespace formivex::test
