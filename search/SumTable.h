@@ -15,8 +15,12 @@ namespace formivex {
 /// slot order); callers decide exact questions themselves.
 class SumTable {
  public:
-  /// The box must hold at most 2^32 combinations in slots first..13 (the caller's memory bound).
+  /// The box must hold fewer than 2^32 combinations in slots first..13 (the caller's memory bound).
   SumTable(const std::array<double, kSlotCount>& masses, const CountBox& box, int first);
+
+  /// Keeps only the entries whose slot-13 count lies in [lastLo, lastHi], still sorted; ranks
+  /// and Decode stay as they were. The table must hold slot 13 (first <= 13).
+  void KeepLast(std::int64_t lastLo, std::int64_t lastHi);
 
   int first() const { return first_; }
   std::size_t size() const { return entries_.size(); }
@@ -37,11 +41,20 @@ class SumTable {
   };
   void Fill(const std::array<double, kSlotCount>& masses, const CountBox& box, int slot,
             double sum, std::uint32_t& rank);
+  void SortBySum();
+  void PrepareDecode();
 
   int first_;
   std::array<std::int64_t, kSlotCount> lo_{};
-  std::array<std::int64_t, kSlotCount> length_{};
+  std::array<std::uint32_t, kSlotCount> length_{};
   std::vector<Entry> entries_;
+  // Decoding by lookup: rank = high * lowSize_ + low, the counts of slots first..middle_-1 listed
+  // per high part, those of middle_..13 per low part. Empty when the parts would be too large.
+  bool lookup_ = false;
+  int middle_ = kSlotCount;
+  std::uint32_t lowSize_ = 1;
+  std::vector<std::int32_t> highCounts_;
+  std::vector<std::int32_t> lowCounts_;
 };
 
 }  // namespace formivex

@@ -155,14 +155,18 @@ double WindowSearch::MassWithLast(double prefix, std::int64_t last) const {
 }
 
 void WindowSearch::ForEachInWindow(const Visit& visit) {
+  table_.reset();
   if (box_.empty() || lower_ > upper_) return;
   visit_ = &visit;
-  table_.reset();
-  if (split_ < kSlotCount) table_.emplace(mass_, box_, split_);
+  if (split_ < kSlotCount) {
+    table_.emplace(mass_, box_, split_);
+    batchLimit_ = std::clamp<std::size_t>(table_->size(), 1 << 16, 1 << 20);
+  }
   const Bounds bounds = MakeBounds(box_, split_ < kSlotCount);
   bounds_ = &bounds;
   Enumerate(0, 0.0);
-  table_.reset();
+  FlushLeaves();
+  // The table stays for SearchedAt.
   bounds_ = nullptr;
   visit_ = nullptr;
 }
@@ -171,7 +175,12 @@ void WindowSearch::Enumerate(int slot, double prefix) {
   const Bounds& b = *bounds_;
   const auto k = static_cast<std::size_t>(slot);
   if (prefix + b.maxRest[k] < reachLow_ || prefix + b.minRest[k] > reachHigh_) return;
-  if (b.useTable && slot == split_) return EnumerateTable(prefix);
+  if (b.useTable && slot == split_) {
+    leaves_.push_back({prefix, static_cast<std::uint32_t>(leaves_.size())});
+    leafCounts_.push_back(counts_);
+    if (leaves_.size() >= batchLimit_) FlushLeaves();
+    return;
+  }
   if (slot == kSlotCount - 1) return EnumerateLast(prefix);
   const double m = mass_[k];
   std::int64_t from = b.box.lo[k];
@@ -189,31 +198,55 @@ void WindowSearch::Enumerate(int slot, double prefix) {
   }
 }
 
-void WindowSearch::EnumerateTable(double prefix) {
+void WindowSearch::FlushLeaves() {
+  const std::size_t n = leaves_.size();
+  if (n == 0) return;
   const SumTable& table = *table_;
-  const std::size_t begin = table.LowerBound(reachLow_ - prefix);
-  const std::size_t end = table.UpperBound(reachHigh_ - prefix);
+  const Counts walking = counts_;  // the walk that gathered the leaves goes on afterwards
+  // Merge: in rising order of the leaves' sums, the table's matching ranges only move down.
+  std::sort(leaves_.begin(), leaves_.end(),
+            [](const Leaf& a, const Leaf& b) { return a.prefix < b.prefix; });
+  leafRange_.resize(n);
+  std::size_t begin = table.size();
+  std::size_t end = table.size();
+  for (const Leaf& leaf : leaves_) {
+    const double low = reachLow_ - leaf.prefix;
+    const double high = reachHigh_ - leaf.prefix;
+    while (end > 0 && table.sum(end - 1) > high) --end;
+    while (begin > 0 && table.sum(begin - 1) >= low) --begin;
+    leafRange_[leaf.index] = {begin, std::max(begin, end), leaf.prefix};
+  }
+  // Then each leaf in gathering order, which is enumeration order: exact masses of its
+  // candidates, in rank order.
   const bool lastBreaks = mass_[kSlotCount - 1] < 0.0;
-  found_.clear();
-  for (std::size_t i = begin; i < end; ++i) {
-    table.Decode(table.rank(i), counts_);
-    const double m = MassFrom(prefix, split_);
-    if (m > upper_ || m < lower_) continue;
-    if (lastBreaks) {
-      // Slot 13's loop ends at once when its first count is over the window.
-      const std::int32_t last = counts_[kSlotCount - 1];
-      counts_[kSlotCount - 1] = static_cast<std::int32_t>(box_.lo[kSlotCount - 1]);
-      const bool broken = MassFrom(prefix, split_) > upper_;
-      counts_[kSlotCount - 1] = last;
-      if (broken) continue;
+  for (std::size_t leaf = 0; leaf < n; ++leaf) {
+    const auto [from, to, prefix] = leafRange_[leaf];
+    if (from == to) continue;
+    counts_ = leafCounts_[leaf];
+    found_.clear();
+    for (std::size_t i = from; i < to; ++i) {
+      table.Decode(table.rank(i), counts_);
+      const double m = MassFrom(prefix, split_);
+      if (m > upper_ || m < lower_) continue;
+      if (lastBreaks) {
+        // Slot 13's loop ends at once when its first count is over the window.
+        const std::int32_t last = counts_[kSlotCount - 1];
+        counts_[kSlotCount - 1] = static_cast<std::int32_t>(box_.lo[kSlotCount - 1]);
+        const bool broken = MassFrom(prefix, split_) > upper_;
+        counts_[kSlotCount - 1] = last;
+        if (broken) continue;
+      }
+      found_.emplace_back(table.rank(i), m);
     }
-    found_.emplace_back(table.rank(i), m);
+    std::sort(found_.begin(), found_.end());
+    for (const auto& [rank, m] : found_) {
+      table.Decode(rank, counts_);
+      (*visit_)(counts_, m);
+    }
   }
-  std::sort(found_.begin(), found_.end());
-  for (const auto& [rank, m] : found_) {
-    table.Decode(rank, counts_);
-    (*visit_)(counts_, m);
-  }
+  leafCounts_.clear();
+  leaves_.clear();
+  counts_ = walking;
 }
 
 void WindowSearch::EnumerateLast(double prefix) {
@@ -270,8 +303,14 @@ SearchCount WindowSearch::SearchedAt(const Counts& last) {
     for (int j = 0; tabulated && j < std::min(split_, kLast); ++j) {
       tableUsed = tableUsed || last[static_cast<std::size_t>(j)] > box_.lo[static_cast<std::size_t>(j)];
     }
-    table_.reset();
-    if (tableUsed) table_.emplace(mass_, rest, split_);
+    if (tableUsed) {
+      if (!table_) table_.emplace(mass_, box_, split_);
+      table_->KeepLast(rest.lo[kLast], rest.hi[kLast]);
+      batchLimit_ = std::clamp<std::size_t>(table_->size(), 1 << 16, 1 << 20);
+    }
+    countedLeaves_ = SearchCount();
+    weights_.assign(1, SearchCount(1));
+    weight_ = 0;
     SearchCount notOver;
     // The prefixes before last's, as boxes split by the first slot where they fall below.
     for (int j = 0; j < kLast; ++j) {
@@ -285,9 +324,11 @@ SearchCount WindowSearch::SearchedAt(const Counts& last) {
       notOver += Count(0, 0.0);
       bounds_ = nullptr;
     }
-    table_.reset();
+    FlushCountLeaves();
+    notOver += countedLeaves_;
     searched += Times(notOver, multiplier);
   }
+  table_.reset();
   searched += Of(last[kLast] - box_.lo[kLast] + 1);
   return searched;
 }
@@ -299,7 +340,11 @@ SearchCount WindowSearch::Count(int slot, double prefix) {
   const auto k = static_cast<std::size_t>(slot);
   if (prefix + b.minRest[k] > reachHigh_) return {};
   if (prefix + b.maxRest[k] <= sureHigh_) return b.combinations[k];
-  if (b.useTable && slot == split_) return CountTable(prefix);
+  if (b.useTable && slot == split_) {
+    leaves_.push_back({prefix, weight_});
+    if (leaves_.size() >= batchLimit_) FlushCountLeaves();
+    return {};
+  }
   if (slot == kSlotCount - 1) return CountLast(prefix);
   const double m = mass_[k];
   const std::int64_t lo = b.box.lo[k];
@@ -307,7 +352,12 @@ SearchCount WindowSearch::Count(int slot, double prefix) {
   if (m == 0.0) {
     // Every count gives the same sums.
     counts_[k] = static_cast<std::int32_t>(lo);
-    return Times(Count(slot + 1, prefix), Of(b.box.length(slot)));
+    const std::uint32_t outer = weight_;
+    weights_.push_back(Times(weights_[outer], Of(b.box.length(slot))));
+    weight_ = static_cast<std::uint32_t>(weights_.size() - 1);
+    const SearchCount inner = Count(slot + 1, prefix);
+    weight_ = outer;
+    return Times(inner, Of(b.box.length(slot)));
   }
   // Counts whose whole subtree is surely not over the window are counted at once; counts whose
   // subtree is surely over it are skipped; the rest are walked.
@@ -334,16 +384,27 @@ SearchCount WindowSearch::Count(int slot, double prefix) {
   return total;
 }
 
-SearchCount WindowSearch::CountTable(double prefix) {
+// Adds to countedLeaves_ the table entries not over the window for each gathered leaf.
+void WindowSearch::FlushCountLeaves() {
+  if (leaves_.empty()) return;
   const SumTable& table = *table_;
-  const std::size_t sure = table.UpperBound(sureHigh_ - prefix);
-  const std::size_t end = table.UpperBound(reachHigh_ - prefix);
-  SearchCount n(static_cast<Wide>(sure));
-  for (std::size_t i = sure; i < end; ++i) {
-    table.Decode(table.rank(i), counts_);
-    if (!(MassFrom(prefix, split_) > upper_)) n += 1;
+  std::sort(leaves_.begin(), leaves_.end(),
+            [](const Leaf& a, const Leaf& b) { return a.prefix < b.prefix; });
+  std::size_t sure = table.size();   // entries surely not over the window
+  std::size_t reach = table.size();  // entries that may not be over it
+  for (const auto& [prefix, weight] : leaves_) {
+    const double sureKey = sureHigh_ - prefix;
+    const double reachKey = reachHigh_ - prefix;
+    while (sure > 0 && table.sum(sure - 1) > sureKey) --sure;
+    while (reach > 0 && table.sum(reach - 1) > reachKey) --reach;
+    Wide n = sure;
+    for (std::size_t i = sure; i < reach; ++i) {
+      table.Decode(table.rank(i), counts_);
+      if (!(MassFrom(prefix, split_) > upper_)) ++n;
+    }
+    countedLeaves_ += Times(SearchCount(n), weights_[weight]);
   }
-  return n;
+  leaves_.clear();
 }
 
 SearchCount WindowSearch::CountLast(double prefix) {

@@ -64,10 +64,10 @@ class WindowSearch {
   double MassFrom(double prefix, int from) const;
   double MassWithLast(double prefix, std::int64_t last) const;
   void Enumerate(int slot, double prefix);
-  void EnumerateTable(double prefix);
   void EnumerateLast(double prefix);
+  void FlushLeaves();
   SearchCount Count(int slot, double prefix);
-  SearchCount CountTable(double prefix);
+  void FlushCountLeaves();
   SearchCount CountLast(double prefix);
 
   std::array<double, kSlotCount> mass_{};
@@ -85,6 +85,25 @@ class WindowSearch {
   Counts counts_{};
   const Visit* visit_ = nullptr;
   std::vector<std::pair<std::uint32_t, double>> found_;
+
+  // Walk leaves that meet the table (counts and sums of slots before split_), gathered in
+  // enumeration order and matched against the table in batches by a merge of sorted sums.
+  struct Leaf {
+    double prefix;
+    std::uint32_t index;  ///< enumeration leaves: gathering order; count leaves: weight index
+  };
+  std::size_t batchLimit_ = 0;
+  std::vector<Leaf> leaves_;
+  std::vector<Counts> leafCounts_;
+  struct LeafMatch {
+    std::size_t begin;  ///< table entries [begin, end) may put the leaf inside the window
+    std::size_t end;
+    double prefix;
+  };
+  std::vector<LeafMatch> leafRange_;
+  SearchCount countedLeaves_;
+  std::vector<SearchCount> weights_;  ///< combinations that one count leaf stands for
+  std::uint32_t weight_ = 0;         ///< index of the current leaves' weight
 };
 
 /// RunSearch with explicit tuning; the same output for every tuning.
