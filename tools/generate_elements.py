@@ -287,8 +287,8 @@ def old_masses():
 
 
 def check_typing(masses):
-    """Every typed mass must lie near the independent AME 1995 value: a slip in a digit above the
-    sixth decimal shows up as a lone outlier far beyond the revisions between the evaluations."""
+    """Every typed mass must lie near the independent AME 1995 value: a slip in the integer part or
+    the first four decimals lies far beyond the revisions between the two evaluations."""
     old = old_masses()
     for key, text in masses.items():
         if key not in old:
