@@ -10,7 +10,8 @@
 
 namespace formivex {
 
-std::vector<std::filesystem::path> CatalogueSearchPaths(const std::filesystem::path& executableDir) {
+std::vector<std::filesystem::path> CatalogueSearchPaths(
+    const std::filesystem::path& executableDir) {
   std::vector<std::filesystem::path> paths;
   paths.emplace_back(kCatalogueFileName);
   if (!executableDir.empty()) paths.push_back(executableDir / kCatalogueFileName);

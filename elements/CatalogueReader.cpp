@@ -189,8 +189,10 @@ class EntryParser {
     bool cut = false;
     while (source_.Peek() != kEnd && !IsSpace(source_.Peek())) {
       const int c = Advance();
-      if (token.size() < kTokenKeep) token += static_cast<char>(c);
-      else cut = true;
+      if (token.size() < kTokenKeep)
+        token += static_cast<char>(c);
+      else
+        cut = true;
     }
     if (cut) token += "...";  // keeps an over-long token from passing as a number or a symbol
     return true;
@@ -229,8 +231,7 @@ class EntryParser {
       return At() + "the file ends after " + std::to_string(entries_) + " entries; " +
              std::to_string(kCatalogueEntryCount) + " are expected";
     }
-    return At() + "the file ends before the " + field + " of entry " +
-           std::to_string(entries_ + 1);
+    return At() + "the file ends before the " + field + " of entry " + std::to_string(entries_ + 1);
   }
 
   std::string At() const { return "line " + std::to_string(line_) + ": "; }

@@ -30,8 +30,8 @@ std::string Quoted(std::string_view symbol) {
 std::string FormatSixDecimals(double value) {
   // Large enough for the longest fixed notation of a double (about 310 digits) and six decimals.
   std::array<char, 400> buffer{};
-  const auto result =
-      std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, 6);
+  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                    std::chars_format::fixed, 6);
   std::string text(buffer.data(), result.ptr);
   if (text.size() < 9) text.insert(0, 9 - text.size(), ' ');
   return text;

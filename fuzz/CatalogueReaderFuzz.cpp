@@ -56,7 +56,8 @@ void CompareWithFileReader(std::string_view text, const formivex::CatalogueEntri
     const std::string path = "/proc/self/fd/" + std::to_string(fd);
     const formivex::CatalogueEntries fromFile = formivex::ReadCatalogueEntries(path);
     Require(SameEntries(fromFile, parsed), "file and text readers agree on entries");
-    Require(fromFile.error.empty() == parsed.error.empty(), "file and text readers agree on faults");
+    Require(fromFile.error.empty() == parsed.error.empty(),
+            "file and text readers agree on faults");
     Require(formivex::ReadCatalogueComments(path).lines == comments.lines,
             "file and text readers agree on comments");
   }

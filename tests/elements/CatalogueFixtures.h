@@ -12,7 +12,8 @@ namespace formivex::test {
 class TempFolder {
  public:
   TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "formivex-elements-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "formivex-elements-XXXXXX").string();
     if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
   }
   ~TempFolder() {
@@ -40,8 +41,8 @@ class TempFolder {
 inline std::string EntryLines(int n, int first = 1, std::string_view end = "\n") {
   std::string text;
   for (int k = first; k < first + n; ++k) {
-    text += std::to_string(k) + "  E" + std::to_string(k) + "  " + std::to_string(k) +
-            ".5  1.25  2";
+    text +=
+        std::to_string(k) + "  E" + std::to_string(k) + "  " + std::to_string(k) + ".5  1.25  2";
     text += end;
   }
   return text;

@@ -68,13 +68,13 @@ TEST_P(CatalogueLocationTest, FirstExistingFileWins) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Catalogue, CatalogueLocationTest,
-    ::testing::Values(LocationCase{"WorkingFolderFirst", true, true, false, 0},
-                      LocationCase{"BesideProgram", false, true, false, 1},
-                      LocationCase{"FolderIsNotACatalogue", false, true, true, 1},
-                      LocationCase{"Nowhere", false, false, false, -1}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Catalogue, CatalogueLocationTest,
+                         ::testing::Values(LocationCase{"WorkingFolderFirst", true, true, false, 0},
+                                           LocationCase{"BesideProgram", false, true, false, 1},
+                                           LocationCase{"FolderIsNotACatalogue", false, true, true,
+                                                        1},
+                                           LocationCase{"Nowhere", false, false, false, -1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace formivex

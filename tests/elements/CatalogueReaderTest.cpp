@@ -28,9 +28,9 @@ std::vector<std::string> Describe(const CatalogueEntries& read) {
 struct EntriesCase {
   const char* name;
   std::string text;
-  std::string sameAs;        // a text that must read the same, when not empty
-  std::size_t count;         // entries returned
-  std::string errorPart;     // empty: no error; else a part the error text must contain
+  std::string sameAs;     // a text that must read the same, when not empty
+  std::size_t count;      // entries returned
+  std::string errorPart;  // empty: no error; else a part the error text must contain
 };
 
 std::vector<EntriesCase> EntriesCases() {
@@ -38,19 +38,23 @@ std::vector<EntriesCase> EntriesCases() {
   return {
       {"NoComments", full, "", 346, ""},
       {"CommentsSkipped", "; one\n;two\n;\n" + full, full, 346, ""},
-      {"RemarksAfterValence", [] {
+      {"RemarksAfterValence",
+       [] {
          std::string t;
          for (int k = 1; k <= 346; ++k) {
            t += std::to_string(k) + "  E" + std::to_string(k) + "  " + std::to_string(k) +
                 ".5  1.25  2   remark 7 x; \"quoted\" 1.5\n";
          }
          return t;
-       }(), full, 346, ""},
-      {"BlankLinesBetweenEntries", [] {
+       }(),
+       full, 346, ""},
+      {"BlankLinesBetweenEntries",
+       [] {
          std::string t = "\n\n";
          for (int k = 1; k <= 346; ++k) t += EntryLines(1, k) + "\n  \t\n";
          return t;
-       }(), full, 346, ""},
+       }(),
+       full, 346, ""},
       {"CrLfLineEnds", "; c\r\n" + EntryLines(346, 1, "\r\n"), full, 346, ""},
       {"FieldsSpreadOverLines", "1\nE1\n1.5\n1.25\n2\n" + EntryLines(345, 2), full, 346, ""},
       {"MoreThan346Entries", full + EntryLines(20, 347), full, 346, ""},
@@ -88,10 +92,12 @@ std::vector<EntriesCase> EntriesCases() {
       {"CommentAmongEntries", EntryLines(2) + "; not here\n" + EntryLines(344, 3), "", 2,
        "line 3: the atomic weight \";\" is not a whole number"},
       {"OverlongCommentLine", ";" + Repeat('x', 300) + " 5 X 1 1 1\n" + full, full, 346, ""},
-      {"OverlongRestOfLine", [] {
+      {"OverlongRestOfLine",
+       [] {
          std::string t = "1  E1  1.5  1.25  2 " + Repeat('9', 1000) + " 1 E1 1.5 1.25 2\n";
          return t + EntryLines(345, 2);
-       }(), full, 346, ""},
+       }(),
+       full, 346, ""},
   };
 }
 
@@ -129,8 +135,8 @@ INSTANTIATE_TEST_SUITE_P(Catalogue, CatalogueEntriesTest, ::testing::ValuesIn(En
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CatalogueEntries, FieldsOfAnEntry) {
-  const CatalogueEntries read =
-      ParseCatalogueEntries(";x\n  1  H   1.0078250321   99.9885  1  hydrogen\n" + EntryLines(345, 2));
+  const CatalogueEntries read = ParseCatalogueEntries(
+      ";x\n  1  H   1.0078250321   99.9885  1  hydrogen\n" + EntryLines(345, 2));
   ASSERT_EQ(read.entries.size(), 346u);
   const CatalogueEntry& h = read.entries.front();
   EXPECT_EQ(h.atomicWeight, 1);
@@ -208,7 +214,8 @@ TEST(CatalogueFile, EditedFileIsReadAfresh) {
 TEST(CatalogueFile, LineEndAcrossReadBlocks) {
   TempFolder folder;
   for (std::size_t length = 65530; length <= 65540; ++length) {
-    const std::string text = ";" + Repeat('c', length - 1) + "\r\n;tail\r\n" + EntryLines(346, 1, "\r\n");
+    const std::string text =
+        ";" + Repeat('c', length - 1) + "\r\n;tail\r\n" + EntryLines(346, 1, "\r\n");
     const auto path = folder.Write("elements.txt", text);
     const CatalogueComments comments = ReadCatalogueComments(path);
     ASSERT_EQ(comments.lines.size(), 2u) << length;

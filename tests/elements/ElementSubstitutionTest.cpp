@@ -103,9 +103,10 @@ TEST(SubstituteCatalogueEntry, GoesThroughThePickersSixDecimals) {
 }
 
 TEST(FindCatalogueEntry, ExactCaseSensitiveFirstMatch) {
-  const std::vector<CatalogueEntry> entries = {
-      {59, "Co", 58.933193524, 100.0, 2}, {60, "[60]Co", 59.933815536, 0.0, 2},
-      {1, "CO", 1.0, 0.0, 0}, {59, "Co", 1.0, 0.0, 9}};
+  const std::vector<CatalogueEntry> entries = {{59, "Co", 58.933193524, 100.0, 2},
+                                               {60, "[60]Co", 59.933815536, 0.0, 2},
+                                               {1, "CO", 1.0, 0.0, 0},
+                                               {59, "Co", 1.0, 0.0, 9}};
   const auto co = FindCatalogueEntry(entries, "Co");
   ASSERT_TRUE(co.has_value());
   EXPECT_EQ(co->valence, 2);

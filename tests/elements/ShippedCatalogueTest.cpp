@@ -126,7 +126,8 @@ TEST_F(ShippedCatalogue, NaturalMassesHaveTenSignificantDigits) {
     fields >> weight >> symbol >> mass >> abundance;
     if (std::stod(abundance) == 0.0) continue;
     std::string digits;
-    for (const char c : mass) if (c != '.') digits += c;
+    for (const char c : mass)
+      if (c != '.') digits += c;
     digits.erase(0, digits.find_first_not_of('0'));
     EXPECT_GE(digits.size(), 10u) << symbol << " " << mass;
     ++checked;
