@@ -69,8 +69,8 @@ QString PageText(int page) { return QStringLiteral("Page : %1").arg(page); }
 QString TimeStampText(const QDateTime& time) {
   const QDate date = time.date();
   const QTime clock = time.time();
-  return QString::asprintf("%02d/%02d/%04d  %02d:%02d:%02d", date.day(), date.month(),
-                           date.year(), clock.hour(), clock.minute(), clock.second());
+  return QString::asprintf("%02d/%02d/%04d  %02d:%02d:%02d", date.day(), date.month(), date.year(),
+                           clock.hour(), clock.minute(), clock.second());
 }
 
 }  // namespace
@@ -113,8 +113,8 @@ void ListPrinter::loadSettings() {
     return store.integer(kPrintSection, key.key, key.printerDefault);
   };
   const auto face = [&](const PrintFontKeys& keys) {
-    return Cut(store.text(kPrintSection, keys.face, QString::fromUtf8(kDefaultFace.data(),
-                                                                      kDefaultFace.size())),
+    return Cut(store.text(kPrintSection, keys.face,
+                          QString::fromUtf8(kDefaultFace.data(), kDefaultFace.size())),
                kMaxTextLength);
   };
   const auto size = [&](const PrintFontKeys& keys) {
@@ -257,8 +257,8 @@ bool ListPrinter::printOn(PrintCanvas& canvas, const QString& title) {
     column.width = shown ? (columnTextLength(i) + 1) * unit : 0;
     column.alignment =
         ColumnAlignment(run.model->headerData(i, Qt::Horizontal, Qt::TextAlignmentRole));
-    column.title = Cut(run.model->headerData(i, Qt::Horizontal, Qt::DisplayRole).toString(),
-                       kMaxTextLength);
+    column.title =
+        Cut(run.model->headerData(i, Qt::Horizontal, Qt::DisplayRole).toString(), kMaxTextLength);
   }
 
   if (!canvas.beginDocument(title))
@@ -326,10 +326,8 @@ int ListPrinter::drawPageHeader(PrintRun& run, int y, int page) {
   const QRect box = Edges(0, y, width - 1, y + 4 * h);
   if (headerBackground) run.canvas.fillRect(box, headerBackColour);
   if (!printFooter)
-    run.canvas.drawText(Edges(0, y, width, y + h), Qt::AlignRight, PageText(page),
-                        run.headerFont);
-  run.canvas.drawText(Edges(0, y + h, width, y + 3 * h), Qt::AlignHCenter, run.title,
-                      titleFont);
+    run.canvas.drawText(Edges(0, y, width, y + h), Qt::AlignRight, PageText(page), run.headerFont);
+  run.canvas.drawText(Edges(0, y + h, width, y + 3 * h), Qt::AlignHCenter, run.title, titleFont);
   int y2 = y + 3 * h;
   if (headerLines) {
     y2 = y + 5 * h;
@@ -344,8 +342,7 @@ int ListPrinter::drawPageHeader(PrintRun& run, int y, int page) {
     }
   }
   if (!printFooter)
-    run.canvas.drawText(Edges(0, y2, width, y2 + h), Qt::AlignRight, run.timeStamp,
-                        run.headerFont);
+    run.canvas.drawText(Edges(0, y2, width, y2 + h), Qt::AlignRight, run.timeStamp, run.headerFont);
   run.canvas.frameRect(box);
   return y2 + h + 20;
 }
@@ -378,11 +375,10 @@ int ListPrinter::drawRow(PrintRun& run, int row, int y, int bottom) {
     const PrintRun::Column& column = run.columns[i];
     if ((truncateColumns && x + column.width > width) || x > width) break;
     if (column.width == 0) continue;
-    const QString text = Cut(
-        run.model->index(row, static_cast<int>(i)).data(Qt::DisplayRole).toString(),
-        kMaxTextLength);
-    run.canvas.drawText(Edges(x, y, x + column.width, y + h), column.alignment, text,
-                        run.listFont);
+    const QString text =
+        Cut(run.model->index(row, static_cast<int>(i)).data(Qt::DisplayRole).toString(),
+            kMaxTextLength);
+    run.canvas.drawText(Edges(x, y, x + column.width, y + h), column.alignment, text, run.listFont);
     const int left = x;
     x += column.width;
     if (columnSeparator && i != 0)

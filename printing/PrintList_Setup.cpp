@@ -42,9 +42,12 @@ QString Text(std::string_view text) {
 
 const settings::PrintFontKeys& KeysOf(int which) {
   switch (which) {
-    case kHeaderFontButton: return settings::kHeaderFont;
-    case kFooterFontButton: return settings::kFooterFont;
-    default: return settings::kListFont;
+    case kHeaderFontButton:
+      return settings::kHeaderFont;
+    case kFooterFontButton:
+      return settings::kFooterFont;
+    default:
+      return settings::kListFont;
   }
 }
 
@@ -64,12 +67,13 @@ int WholePoints(const QFont& font, int screenDpi) {
 /// The preview font: the system font with the stored face and logical height.
 QFont PreviewFont(const SettingsStore& store, const settings::PrintFontKeys& keys) {
   QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-  font.setFamily(
-      store.text(settings::kPrintSection, keys.face, Text(settings::kDefaultFace)).left(kMaxFaceLength));
+  font.setFamily(store.text(settings::kPrintSection, keys.face, Text(settings::kDefaultFace))
+                     .left(kMaxFaceLength));
   const int height = store.integer(settings::kPrintSection, keys.height, keys.heightDefault);
   // Positive heights ask for a cell height, negative ones for a character height; both come
   // close enough to a pixel size for the preview. Absurd heights keep the system size.
-  if (height != 0 && height > -1000 && height < 1000) font.setPixelSize(height < 0 ? -height : height);
+  if (height != 0 && height > -1000 && height < 1000)
+    font.setPixelSize(height < 0 ? -height : height);
   return font;
 }
 
@@ -211,8 +215,12 @@ void PrintList_Setup::storeChecks() {
   checksStored_ = true;
 }
 
-void PrintList_Setup::OnHeaderFont() { chooseFont(headerLogFont, headerPointSize, kHeaderFontButton); }
-void PrintList_Setup::OnFooterFont() { chooseFont(footerLogFont, footerPointSize, kFooterFontButton); }
+void PrintList_Setup::OnHeaderFont() {
+  chooseFont(headerLogFont, headerPointSize, kHeaderFontButton);
+}
+void PrintList_Setup::OnFooterFont() {
+  chooseFont(footerLogFont, footerPointSize, kFooterFontButton);
+}
 void PrintList_Setup::OnListFont() { chooseFont(listLogFont, listPointSize, kListFontButton); }
 
 void PrintList_Setup::chooseFont(QFont& font, int& pointSize, int which) {

@@ -63,8 +63,9 @@ bool PrintTableToPdf(const QString& path, const QString& title, const QStringLis
     return Fail(error, QStringLiteral("Cannot print to %1: %2").arg(path, printer.failureText()));
 
   if (!scratch.open())
-    return Fail(error, QStringLiteral("Cannot read back the PDF for %1: %2")
-                           .arg(path, scratch.errorString()));
+    return Fail(
+        error,
+        QStringLiteral("Cannot read back the PDF for %1: %2").arg(path, scratch.errorString()));
   QSaveFile out(path);
   if (!out.open(QIODevice::WriteOnly))
     return Fail(error, QStringLiteral("Cannot write to %1: %2").arg(path, out.errorString()));

@@ -16,10 +16,10 @@ QList<QStringList> Rows(int count) {
   QList<QStringList> rows;
   rows.reserve(count);
   for (int i = 0; i < count; ++i)
-    rows << QStringList{QStringLiteral("C%1H%2N%3O%4").arg(i % 40).arg(i % 80).arg(i % 5).arg(i % 7),
-                        QString::asprintf("%.1f", (i % 30) - 0.5),
-                        QString::asprintf("%.6f", 138.0 + i * 1e-6),
-                        QString::asprintf("%.3f", (i % 2000) / 100.0 - 10.0)};
+    rows << QStringList{
+        QStringLiteral("C%1H%2N%3O%4").arg(i % 40).arg(i % 80).arg(i % 5).arg(i % 7),
+        QString::asprintf("%.1f", (i % 30) - 0.5), QString::asprintf("%.6f", 138.0 + i * 1e-6),
+        QString::asprintf("%.3f", (i % 2000) / 100.0 - 10.0)};
   return rows;
 }
 

@@ -35,9 +35,9 @@ class ListPrinterEngineTest : public ::testing::Test {
     model.setHeaderData(1, Qt::Horizontal, int(Qt::AlignRight | Qt::AlignVCenter),
                         Qt::TextAlignmentRole);
     for (int row = 0; row < rows; ++row) {
-      QList<QStandardItem*> cells{new QStandardItem(QStringLiteral("R%1").arg(row + 1, 2, 10, QChar('0'))),
-                                  new QStandardItem(row == 1 ? QStringLiteral("106.065674")
-                                                             : QStringLiteral("78.046950"))};
+      QList<QStandardItem*> cells{
+          new QStandardItem(QStringLiteral("R%1").arg(row + 1, 2, 10, QChar('0'))),
+          new QStandardItem(row == 1 ? QStringLiteral("106.065674") : QStringLiteral("78.046950"))};
       if (third) cells << new QStandardItem(QStringLiteral("-1.23"));
       model.appendRow(cells);
     }
@@ -112,10 +112,12 @@ struct OptionCase {
 TEST_F(ListPrinterEngineTest, OptionsChangeThePage) {
   const QColor red(255, 0, 0);
   const std::vector<OptionCase> cases = {
-      {"line separator", [](ListPrinter& p) { p.lineSeparator = 1; },
+      {"line separator",
+       [](ListPrinter& p) { p.lineSeparator = 1; },
        {"line 0,273-1000,273 w1", "line 0,299-1000,299 w1", "text 0,276,80,296 left @Arial/20 R02"},
        {}},
-      {"no column separator", [](ListPrinter& p) { p.columnSeparator = 0; },
+      {"no column separator",
+       [](ListPrinter& p) { p.columnSeparator = 0; },
        {"text 80,250,190,270 right @Arial/20 78.046950"},
        {"line 78,220-78,250 w1", "line 78,250-78,276 w1"}},
       {"no footer: page and stamp in the header",
@@ -168,7 +170,8 @@ TEST_F(ListPrinterEngineTest, OptionsChangeThePage) {
        // hH 24: title 2h, lines from 5h; hL 16; hF 18: band 22 high, rows stop 10 above it
        {"text 0,24,1000,72 centre @Times New Roman/48 Listing",
         "text 0,120,1000,168 left @Times New Roman/48 Mass 138.0552",
-        "text 0,260,79,276 left @Courier New/16 Formula", "text 2,1978,500,2000 left @Arial/18 Page : 1",
+        "text 0,260,79,276 left @Courier New/16 Formula",
+        "text 2,1978,500,2000 left @Arial/18 Page : 1",
         "text 0,286,80,302 left @Courier New/16 R01"},
        {}},
   };
@@ -254,9 +257,7 @@ TEST_F(ListPrinterEngineTest, TruncationStopsTheLine) {
   };
   // Printed widths 80, 110 and 60: the columns end at 80, 190 and 250.
   const std::vector<Case> cases = {
-      {1000, 1, {"Formula", "Mass", "Dev"}},
-      {200, 1, {"Formula", "Mass"}},
-      {189, 1, {"Formula"}},
+      {1000, 1, {"Formula", "Mass", "Dev"}}, {200, 1, {"Formula", "Mass"}}, {189, 1, {"Formula"}},
       {189, 0, {"Formula", "Mass"}},  // drawn and cut at the page edge; Dev would start past it
       {190, 0, {"Formula", "Mass", "Dev"}},
   };
@@ -273,9 +274,10 @@ TEST_F(ListPrinterEngineTest, TruncationStopsTheLine) {
           call.contains(QLatin1String(",240 ")))
         titles << call.section(' ', -1);
     EXPECT_EQ(titles, c.titles);
-    const int cells = static_cast<int>(std::count_if(
-        recording.calls.begin(), recording.calls.end(),
-        [](const QString& call) { return call.contains(QRegularExpression("^text -?\\d+,250,")); }));
+    const int cells = static_cast<int>(
+        std::count_if(recording.calls.begin(), recording.calls.end(), [](const QString& call) {
+          return call.contains(QRegularExpression("^text -?\\d+,250,"));
+        }));
     EXPECT_EQ(cells, c.titles.size()) << recording.calls.join('\n').toStdString();
   }
 }
@@ -288,14 +290,20 @@ TEST_F(ListPrinterEngineTest, ZeroWidthColumnsTakeNoRoom) {
     QStringList expected;  // title and separator calls
   };
   const std::vector<Case> cases = {
-      {"middle column 0 wide", [](QTableView& v) { v.setColumnWidth(1, 0); }, 0,
+      {"middle column 0 wide",
+       [](QTableView& v) { v.setColumnWidth(1, 0); },
+       0,
        {"text 0,220,79,240 left @Arial/20 Formula", "text 80,220,139,240 left @Arial/20 Dev",
         "line 78,220-78,250 w1"}},
       // the first printed column is not the table's first, so it keeps its separator
-      {"first column hidden", [](QTableView& v) { v.setColumnHidden(0, true); }, 0,
+      {"first column hidden",
+       [](QTableView& v) { v.setColumnHidden(0, true); },
+       0,
        {"text 0,220,109,240 right @Arial/20 Mass", "line -2,220--2,250 w1",
         "text 110,220,169,240 left @Arial/20 Dev", "line 108,220-108,250 w1"}},
-      {"0 wide but autosized first", [](QTableView& v) { v.setColumnWidth(0, 0); }, 1,
+      {"0 wide but autosized first",
+       [](QTableView& v) { v.setColumnWidth(0, 0); },
+       1,
        {"text 0,220,79,240 left @Arial/20 Formula", "text 80,220,189,240 right @Arial/20 Mass",
         "line 78,220-78,250 w1", "text 190,220,249,240 left @Arial/20 Dev",
         "line 188,220-188,250 w1"}},
@@ -381,8 +389,8 @@ TEST_F(ListPrinterEngineTest, ARunThatCannotStartEndsWithFalse) {
     int pages;
   };
   const std::vector<Case> cases = {
-      {"list font of size 0", [](ListPrinter& p, RecordingCanvas&) { p.listPointSize = 0; },
-       false, 0},
+      {"list font of size 0", [](ListPrinter& p, RecordingCanvas&) { p.listPointSize = 0; }, false,
+       0},
       {"negative header size", [](ListPrinter& p, RecordingCanvas&) { p.headerPointSize = -5; },
        false, 0},
       {"footer font beyond any rasteriser",

@@ -17,12 +17,23 @@ const QColor kRed(255, 0, 0);
 
 /// Every option of a printer as one comparable text.
 QString Options(const ListPrinter& p) {
-  return QStringLiteral("RC%1 TC%2 CS%3 LS%4 PH%5 PF%6 HB%7 FB%8 %9 | %10/%11 %12/%13 %14/%15 %16 %17")
-      .arg(p.resizeColumns).arg(p.truncateColumns).arg(p.columnSeparator).arg(p.lineSeparator)
-      .arg(p.printHeader).arg(p.printFooter).arg(p.headerBackground).arg(p.footerBackground)
+  return QStringLiteral(
+             "RC%1 TC%2 CS%3 LS%4 PH%5 PF%6 HB%7 FB%8 %9 | %10/%11 %12/%13 %14/%15 %16 %17")
+      .arg(p.resizeColumns)
+      .arg(p.truncateColumns)
+      .arg(p.columnSeparator)
+      .arg(p.lineSeparator)
+      .arg(p.printHeader)
+      .arg(p.printFooter)
+      .arg(p.headerBackground)
+      .arg(p.footerBackground)
       .arg(p.orientation() == QPageLayout::Landscape ? "landscape" : "portrait")
-      .arg(p.headerFace).arg(p.headerPointSize).arg(p.footerFace).arg(p.footerPointSize)
-      .arg(p.listFace).arg(p.listPointSize)
+      .arg(p.headerFace)
+      .arg(p.headerPointSize)
+      .arg(p.footerFace)
+      .arg(p.footerPointSize)
+      .arg(p.listFace)
+      .arg(p.listPointSize)
       .arg(p.headerBackColour.name(), p.footerBackColour.name());
 }
 
@@ -34,8 +45,9 @@ class ListPrinterSettingsTest : public ::testing::Test {
 
 TEST_F(ListPrinterSettingsTest, ConstructionAndEmptyProfile) {
   ListPrinter printer;
-  EXPECT_EQ(Options(printer),
-            "RC0 TC1 CS1 LS0 PH1 PF1 HB0 FB0 portrait | Arial/10 Arial/10 Arial/10 #ffffff #ffffff");
+  EXPECT_EQ(
+      Options(printer),
+      "RC0 TC1 CS1 LS0 PH1 PF1 HB0 FB0 portrait | Arial/10 Arial/10 Arial/10 #ffffff #ffffff");
   EXPECT_EQ(printer.listView, nullptr);
   EXPECT_EQ(printer.headerLines, nullptr);
   EXPECT_EQ(printer.heldPrinter(), nullptr);
@@ -116,8 +128,7 @@ TEST_F(ListPrinterSettingsTest, OrientationIsCarried) {
   ListPrinter printer;
   for (int landscape : {1, 0, -3, 0}) {
     EXPECT_TRUE(printer.setOrientation(landscape));
-    EXPECT_EQ(printer.orientation(),
-              landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    EXPECT_EQ(printer.orientation(), landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
   }
 }
 

@@ -19,8 +19,8 @@ QString RunTool(const QString& program, const QStringList& arguments) {
   QProcess process;
   process.start(program, arguments);
   if (!process.waitForFinished(60000) || process.exitCode() != 0) {
-    ADD_FAILURE() << program.toStdString() << " failed: "
-                  << process.readAllStandardError().toStdString();
+    ADD_FAILURE() << program.toStdString()
+                  << " failed: " << process.readAllStandardError().toStdString();
     return {};
   }
   return QString::fromUtf8(process.readAllStandardOutput());
@@ -34,7 +34,8 @@ class PdfOutputTest : public ::testing::Test {
   static QList<QStringList> Rows(int count) {
     QList<QStringList> rows;
     for (int i = 1; i <= count; ++i)
-      rows << QStringList{QStringLiteral("C%1H%2N").arg(i).arg(2 * i), QString::number(i % 7 - 3.5, 'f', 1),
+      rows << QStringList{QStringLiteral("C%1H%2N").arg(i).arg(2 * i),
+                          QString::number(i % 7 - 3.5, 'f', 1),
                           QString::asprintf("%.6f", 100.0 + i / 1000.0),
                           QString::asprintf("%.3f", i / 100.0 - 1.0)};
     return rows;
@@ -54,13 +55,14 @@ TEST_F(PdfOutputTest, EveryRowAndEveryPageHeaderIsInThePdf) {
   const QList<QStringList> rows = Rows(250);
   QString error;
   ASSERT_TRUE(PrintTableToPdf(path("list.pdf"), QStringLiteral("Vudizeroz Composition Listing"),
-                              header, columns, rows, &error, {Qt::AlignLeft, Qt::AlignRight,
-                                                              Qt::AlignRight, Qt::AlignRight}))
+                              header, columns, rows, &error,
+                              {Qt::AlignLeft, Qt::AlignRight, Qt::AlignRight, Qt::AlignRight}))
       << error.toStdString();
   EXPECT_TRUE(error.isEmpty());
 
   const QStringList pages =
-      RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path("list.pdf"), QStringLiteral("-")})
+      RunTool(QStringLiteral("pdftotext"),
+              {QStringLiteral("-layout"), path("list.pdf"), QStringLiteral("-")})
           .split(QChar('\f'), Qt::SkipEmptyParts);
   ASSERT_GE(pages.size(), 3);
   QString all;
@@ -74,18 +76,17 @@ TEST_F(PdfOutputTest, EveryRowAndEveryPageHeaderIsInThePdf) {
       EXPECT_TRUE(words.contains(line.simplified())) << line.toStdString();
     for (const QString& title : columns) EXPECT_TRUE(page.contains(title)) << title.toStdString();
     EXPECT_TRUE(page.contains(QStringLiteral("Page : %1").arg(n + 1)));
-    EXPECT_TRUE(page.contains(QRegularExpression(
-        QStringLiteral("\\d\\d/\\d\\d/\\d{4}\\s+\\d\\d:\\d\\d:\\d\\d"))));
+    EXPECT_TRUE(page.contains(
+        QRegularExpression(QStringLiteral("\\d\\d/\\d\\d/\\d{4}\\s+\\d\\d:\\d\\d:\\d\\d"))));
     all += page;
   }
   // Every row once, in order, its four texts on one line.
   qsizetype from = 0;
   for (const QStringList& row : rows) {
-    const QRegularExpression line(QStringLiteral("(?m)^\\s*%1\\s+%2\\s+%3\\s+%4\\s*$")
-                                      .arg(QRegularExpression::escape(row[0]),
-                                           QRegularExpression::escape(row[1]),
-                                           QRegularExpression::escape(row[2]),
-                                           QRegularExpression::escape(row[3])));
+    const QRegularExpression line(
+        QStringLiteral("(?m)^\\s*%1\\s+%2\\s+%3\\s+%4\\s*$")
+            .arg(QRegularExpression::escape(row[0]), QRegularExpression::escape(row[1]),
+                 QRegularExpression::escape(row[2]), QRegularExpression::escape(row[3])));
     const auto match = line.match(all, from);
     ASSERT_TRUE(match.hasMatch()) << row.join(' ').toStdString();
     from = match.capturedEnd();
@@ -99,9 +100,11 @@ TEST_F(PdfOutputTest, UsersPrintOptionsApply) {
     store.setText(settings::kPrintSection, settings::kListFont.face, QStringLiteral("Courier New"));
     store.sync();
   }
-  ASSERT_TRUE(PrintTableToPdf(path("wide.pdf"), QStringLiteral("Listing"), header, columns, Rows(3)));
+  ASSERT_TRUE(
+      PrintTableToPdf(path("wide.pdf"), QStringLiteral("Listing"), header, columns, Rows(3)));
   const QString info = RunTool(QStringLiteral("pdfinfo"), {path("wide.pdf")});
-  const auto size = QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+)")).match(info);
+  const auto size =
+      QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+)")).match(info);
   ASSERT_TRUE(size.hasMatch()) << info.toStdString();
   EXPECT_GT(size.captured(1).toDouble(), size.captured(2).toDouble()) << "landscape";
   const QString fonts = RunTool(QStringLiteral("pdffonts"), {path("wide.pdf")});

@@ -25,10 +25,10 @@ namespace {
 using settings::kPrintSection;
 
 constexpr int kOk = 1, kCancel = 2, kHeaderFontButton = 1094, kFooterFontButton = 1093,
-              kListFontButton = 1098,
-              kSample = 1001, kPrintHeader = 1088, kPrintFooter = 1095, kColumnSeparator = 1091,
-              kLineSeparator = 1090, kResizeColumns = 1089, kTruncateColumns = 1087,
-              kLandscape = 1092, kHeaderBackground = 1096, kFooterBackground = 1097;
+              kListFontButton = 1098, kSample = 1001, kPrintHeader = 1088, kPrintFooter = 1095,
+              kColumnSeparator = 1091, kLineSeparator = 1090, kResizeColumns = 1089,
+              kTruncateColumns = 1087, kLandscape = 1092, kHeaderBackground = 1096,
+              kFooterBackground = 1097;
 
 /// The nine check keys in their stored order, as "CS LS PH PL RC TC PF PFR PHR" values.
 QString StoredChecks() {
@@ -61,7 +61,9 @@ void Click(PrintList_Setup& dialog, int id) {
 /// Records the dialog's paint events that reach into the sample box.
 class SamplePaints : public QObject {
  public:
-  explicit SamplePaints(PrintList_Setup& dialog) : dialog_(dialog) { dialog.installEventFilter(this); }
+  explicit SamplePaints(PrintList_Setup& dialog) : dialog_(dialog) {
+    dialog.installEventFilter(this);
+  }
   int count = 0;
 
  protected:
@@ -138,16 +140,20 @@ TEST_F(PrintList_SetupTest, CheckKeysAreWrittenOnOkAndOnCancel) {
   const std::vector<Case> cases = {
       {"OK untouched", {}, kOk, "1 1 1 1 1 1 1 0 0"},
       {"Cancel untouched", {}, kCancel, "1 1 1 1 1 1 1 0 0"},
-      {"OK after every box", {kColumnSeparator, kLineSeparator, kPrintHeader, kLandscape,
-                              kResizeColumns, kTruncateColumns, kPrintFooter, kFooterBackground,
-                              kHeaderBackground},
-       kOk, "0 0 0 0 0 0 0 1 1"},
+      {"OK after every box",
+       {kColumnSeparator, kLineSeparator, kPrintHeader, kLandscape, kResizeColumns,
+        kTruncateColumns, kPrintFooter, kFooterBackground, kHeaderBackground},
+       kOk,
+       "0 0 0 0 0 0 0 1 1"},
       // boxes that change the sample flip their flag at once, so Cancel stores them too
-      {"Cancel after every box", {kColumnSeparator, kLineSeparator, kPrintHeader, kLandscape,
-                                  kResizeColumns, kTruncateColumns, kPrintFooter,
-                                  kFooterBackground, kHeaderBackground},
-       kCancel, "0 0 0 0 1 1 0 0 0"},
-      {"Cancel after a box clicked twice", {kPrintHeader, kPrintHeader}, kCancel,
+      {"Cancel after every box",
+       {kColumnSeparator, kLineSeparator, kPrintHeader, kLandscape, kResizeColumns,
+        kTruncateColumns, kPrintFooter, kFooterBackground, kHeaderBackground},
+       kCancel,
+       "0 0 0 0 1 1 0 0 0"},
+      {"Cancel after a box clicked twice",
+       {kPrintHeader, kPrintHeader},
+       kCancel,
        "1 1 1 1 1 1 1 0 0"},
   };
   for (const Case& c : cases) {
@@ -160,7 +166,8 @@ TEST_F(PrintList_SetupTest, CheckKeysAreWrittenOnOkAndOnCancel) {
       QSignalSpy finished(&dialog, &QDialog::finished);
       Click(dialog, c.button);
       ASSERT_EQ(finished.count(), 1);
-      EXPECT_EQ(finished.first().first().toInt(), c.button == kOk ? QDialog::Accepted : QDialog::Rejected);
+      EXPECT_EQ(finished.first().first().toInt(),
+                c.button == kOk ? QDialog::Accepted : QDialog::Rejected);
       EXPECT_EQ(StoredChecks(), c.stored);
     }
     EXPECT_EQ(StoredChecks(), c.stored) << "after destruction";
@@ -291,8 +298,8 @@ TEST_F(PrintList_SetupTest, SampleFollowsTheBoxesThatShapeIt) {
     bool changesSample;
   };
   const std::vector<Case> cases = {
-      {kPrintHeader, true},    {kPrintFooter, true},      {kColumnSeparator, true},
-      {kLineSeparator, true},  {kLandscape, true},        {kResizeColumns, false},
+      {kPrintHeader, true},      {kPrintFooter, true},       {kColumnSeparator, true},
+      {kLineSeparator, true},    {kLandscape, true},         {kResizeColumns, false},
       {kTruncateColumns, false}, {kHeaderBackground, false}, {kFooterBackground, false},
   };
   for (const Case& c : cases) {

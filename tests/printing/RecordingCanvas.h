@@ -2,13 +2,14 @@
 
 #include <QStringList>
 #include <functional>
+#include <ostream>
 
 #include "printing/PrintCanvas.h"
 
-#include <ostream>
-
 /// Readable texts in test failure messages.
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString& text, std::ostream* out) {
+  *out << '"' << text.toStdString() << '"';
+}
 
 namespace formivex::test {
 
@@ -22,9 +23,9 @@ namespace formivex::test {
 class RecordingCanvas : public PrintCanvas {
  public:
   QSize page{1000, 2000};
-  int dpi = 192;              ///< twice the offscreen screen's 96: sizes double
-  int failingPage = 0;        ///< beginPage of this page (1-based) fails; 0 never
-  int maxPages = 1000;        ///< a run that starts more pages than this is a runaway
+  int dpi = 192;        ///< twice the offscreen screen's 96: sizes double
+  int failingPage = 0;  ///< beginPage of this page (1-based) fails; 0 never
+  int maxPages = 1000;  ///< a run that starts more pages than this is a runaway
   bool begun = false;
   bool ended = false;
   int pages = 0;
@@ -80,8 +81,10 @@ class RecordingCanvas : public PrintCanvas {
     QStringList result;
     bool inside = false;
     for (const QString& call : calls) {
-      if (call.startsWith(QLatin1String("page "))) inside = call == QStringLiteral("page %1").arg(n);
-      else if (inside) result << call;
+      if (call.startsWith(QLatin1String("page ")))
+        inside = call == QStringLiteral("page %1").arg(n);
+      else if (inside)
+        result << call;
     }
     return result;
   }
