@@ -1,24 +1,54 @@
 #include "search/SumTable.h"
 
 #include <algorithm>
-#include <bit>
-#include <utility>
 
 namespace formivex {
 
 SumTable::SumTable(const std::array<double, kSlotCount>& masses, const CountBox& box, int first)
     : first_(first) {
   std::size_t total = 1;
+  double lowest = 0.0;
+  double highest = 0.0;
   for (int i = first; i < kSlotCount; ++i) {
     const auto k = static_cast<std::size_t>(i);
     lo_[k] = box.lo[k];
     length_[k] = static_cast<std::uint32_t>(box.length(i));
     total *= static_cast<std::size_t>(length_[k]);
+    const double a = static_cast<double>(box.lo[k]) * masses[k];
+    const double z = static_cast<double>(box.hi[k]) * masses[k];
+    lowest += std::min(a, z);
+    highest += std::max(a, z);
   }
-  entries_.reserve(total);
+  if (total == 0) return;
+
+  // Bucket sort without a second copy: the sums are computed twice, once to size the buckets
+  // (of equal width between the least and greatest possible sum), once to place each entry in
+  // its bucket; then each small bucket is sorted on its own.
+  const std::size_t buckets = std::max<std::size_t>(1, total / 2);
+  const double scale = highest > lowest ? static_cast<double>(buckets) / (highest - lowest) : 0.0;
+  auto bucketOf = [&](double sum) {
+    const double b = (sum - lowest) * scale;  // rises with the sum
+    if (!(b > 0.0)) return std::size_t{0};
+    return b >= static_cast<double>(buckets - 1) ? buckets - 1 : static_cast<std::size_t>(b);
+  };
+  std::vector<std::uint32_t> start(buckets + 1, 0);
   std::uint32_t rank = 0;
-  if (total > 0) Fill(masses, box, first, 0.0, rank);
-  SortBySum();
+  auto count = [&](double sum, std::uint32_t) { ++start[bucketOf(sum) + 1]; };
+  Walk(masses, box, first, 0.0, rank, count);
+  for (std::size_t b = 0; b < buckets; ++b) start[b + 1] += start[b];
+
+  entries_.reset(new Entry[total]);
+  size_ = total;
+  std::vector<std::uint32_t> next(start.begin(), start.end() - 1);
+  rank = 0;
+  auto place = [&](double sum, std::uint32_t r) { entries_[next[bucketOf(sum)]++] = {sum, r}; };
+  Walk(masses, box, first, 0.0, rank, place);
+  for (std::size_t b = 0; b < buckets; ++b) {
+    if (start[b + 1] - start[b] > 1) {
+      std::sort(entries_.get() + start[b], entries_.get() + start[b + 1],
+                [](const Entry& x, const Entry& y) { return x.sum < y.sum; });
+    }
+  }
   PrepareDecode();
 }
 
@@ -60,77 +90,50 @@ void SumTable::PrepareDecode() {
   list(middle_, kSlotCount, lowSize_, lowCounts_);
 }
 
-// Least-significant-digit radix sort on the sums' bits mapped to an unsigned order: stable,
-// linear, and several times faster than comparison sorting on the large tables.
-void SumTable::SortBySum() {
-  const std::size_t n = entries_.size();
-  if (n < 1024) {
-    std::sort(entries_.begin(), entries_.end(),
-              [](const Entry& a, const Entry& b) { return a.sum < b.sum; });
-    return;
-  }
-  auto key = [](double sum) {
-    const auto bits = std::bit_cast<std::uint64_t>(sum);
-    return (bits >> 63) != 0 ? ~bits : bits | (std::uint64_t{1} << 63);
-  };
-  constexpr int kDigitBits = 11;
-  constexpr int kPasses = (64 + kDigitBits - 1) / kDigitBits;
-  constexpr std::size_t kBuckets = std::size_t{1} << kDigitBits;
-  std::vector<std::uint32_t> histogram(kPasses * kBuckets, 0);
-  for (const Entry& e : entries_) {
-    const std::uint64_t k = key(e.sum);
-    for (int pass = 0; pass < kPasses; ++pass) {
-      ++histogram[static_cast<std::size_t>(pass) * kBuckets + ((k >> (pass * kDigitBits)) & (kBuckets - 1))];
-    }
-  }
-  std::vector<Entry> other(n);
-  for (int pass = 0; pass < kPasses; ++pass) {
-    std::uint32_t* offsets = histogram.data() + static_cast<std::size_t>(pass) * kBuckets;
-    if (std::find(offsets, offsets + kBuckets, static_cast<std::uint32_t>(n)) != offsets + kBuckets) {
-      continue;  // every key has the same digit here
-    }
-    std::uint32_t start = 0;
-    for (std::size_t b = 0; b < kBuckets; ++b) start += std::exchange(offsets[b], start);
-    for (const Entry& e : entries_) {
-      other[offsets[(key(e.sum) >> (pass * kDigitBits)) & (kBuckets - 1)]++] = e;
-    }
-    entries_.swap(other);
-  }
-}
-
 void SumTable::KeepLast(std::int64_t lastLo, std::int64_t lastHi) {
   constexpr auto kLast = static_cast<std::size_t>(kSlotCount - 1);
   const std::uint32_t length = length_[kLast];
-  std::erase_if(entries_, [&](const Entry& e) {
-    const std::int64_t last = lo_[kLast] + e.rank % length;
-    return last < lastLo || last > lastHi;
-  });
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < size_; ++i) {
+    const std::int64_t last = lo_[kLast] + entries_[i].rank % length;
+    if (last >= lastLo && last <= lastHi) entries_[kept++] = entries_[i];
+  }
+  size_ = kept;
 }
 
-void SumTable::Fill(const std::array<double, kSlotCount>& masses, const CountBox& box, int slot,
-                    double sum, std::uint32_t& rank) {
-  if (slot == kSlotCount) {
-    entries_.push_back({sum, rank++});
+// Calls take(sum, rank) for every combination of slots `slot`..13, in enumeration order.
+template <typename Take>
+void SumTable::Walk(const std::array<double, kSlotCount>& masses, const CountBox& box, int slot,
+                    double sum, std::uint32_t& rank, Take& take) const {
+  const auto k = static_cast<std::size_t>(slot);
+  if (slot == kSlotCount - 1) {
+    for (std::int64_t c = box.lo[k]; c <= box.hi[k]; ++c) {
+      take(c != 0 ? sum + static_cast<double>(c) * masses[k] : sum, rank++);
+    }
     return;
   }
-  const auto k = static_cast<std::size_t>(slot);
+  if (slot == kSlotCount) {
+    take(sum, rank++);
+    return;
+  }
   for (std::int64_t c = box.lo[k]; c <= box.hi[k]; ++c) {
-    Fill(masses, box, slot + 1, c != 0 ? sum + static_cast<double>(c) * masses[k] : sum, rank);
+    Walk(masses, box, slot + 1, c != 0 ? sum + static_cast<double>(c) * masses[k] : sum, rank,
+         take);
   }
 }
 
 std::size_t SumTable::LowerBound(double key) const {
   return static_cast<std::size_t>(
-      std::partition_point(entries_.begin(), entries_.end(),
+      std::partition_point(entries_.get(), entries_.get() + size_,
                            [key](const Entry& e) { return e.sum < key; }) -
-      entries_.begin());
+      entries_.get());
 }
 
 std::size_t SumTable::UpperBound(double key) const {
   return static_cast<std::size_t>(
-      std::partition_point(entries_.begin(), entries_.end(),
+      std::partition_point(entries_.get(), entries_.get() + size_,
                            [key](const Entry& e) { return e.sum <= key; }) -
-      entries_.begin());
+      entries_.get());
 }
 
 void SumTable::Decode(std::uint32_t rank, std::array<std::int32_t, kSlotCount>& counts) const {

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "search/CountBox.h"
@@ -23,7 +24,7 @@ class SumTable {
   void KeepLast(std::int64_t lastLo, std::int64_t lastHi);
 
   int first() const { return first_; }
-  std::size_t size() const { return entries_.size(); }
+  std::size_t size() const { return size_; }
   double sum(std::size_t i) const { return entries_[i].sum; }
   std::uint32_t rank(std::size_t i) const { return entries_[i].rank; }
 
@@ -39,15 +40,16 @@ class SumTable {
     double sum;
     std::uint32_t rank;
   };
-  void Fill(const std::array<double, kSlotCount>& masses, const CountBox& box, int slot,
-            double sum, std::uint32_t& rank);
-  void SortBySum();
+  template <typename Take>
+  void Walk(const std::array<double, kSlotCount>& masses, const CountBox& box, int slot,
+            double sum, std::uint32_t& rank, Take& take) const;
   void PrepareDecode();
 
   int first_;
   std::array<std::int64_t, kSlotCount> lo_{};
   std::array<std::uint32_t, kSlotCount> length_{};
-  std::vector<Entry> entries_;
+  std::unique_ptr<Entry[]> entries_;
+  std::size_t size_ = 0;
   // Decoding by lookup: rank = high * lowSize_ + low, the counts of slots first..middle_-1 listed
   // per high part, those of middle_..13 per low part. Empty when the parts would be too large.
   bool lookup_ = false;

@@ -1,5 +1,7 @@
 #include "search/WindowSearch.h"
 
+#include "search/BucketSort.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -123,6 +125,14 @@ std::optional<WindowSearch> WindowSearch::Create(const SlotTable& slots,
   return s;
 }
 
+// Room for one batch of leaves, or for every leaf the walk over slots before split_ can reach.
+void WindowSearch::ReserveLeaves() {
+  double walk = 1.0;
+  for (int i = 0; i < split_; ++i) walk *= static_cast<double>(box_.length(i));
+  const auto limit = static_cast<double>(batchLimit_);
+  leaves_.reserve(walk < limit ? static_cast<std::size_t>(walk) : batchLimit_);
+}
+
 WindowSearch::Bounds WindowSearch::MakeBounds(const CountBox& box, bool useTable) const {
   Bounds b;
   b.box = box;
@@ -161,6 +171,8 @@ void WindowSearch::ForEachInWindow(const Visit& visit) {
   if (split_ < kSlotCount) {
     table_.emplace(mass_, box_, split_);
     batchLimit_ = std::clamp<std::size_t>(table_->size(), 1 << 16, 1 << 20);
+    ReserveLeaves();
+    leafCounts_.reserve(leaves_.capacity() * static_cast<std::size_t>(split_));
   }
   const Bounds bounds = MakeBounds(box_, split_ < kSlotCount);
   bounds_ = &bounds;
@@ -177,7 +189,7 @@ void WindowSearch::Enumerate(int slot, double prefix) {
   if (prefix + b.maxRest[k] < reachLow_ || prefix + b.minRest[k] > reachHigh_) return;
   if (b.useTable && slot == split_) {
     leaves_.push_back({prefix, static_cast<std::uint32_t>(leaves_.size())});
-    leafCounts_.push_back(counts_);
+    leafCounts_.insert(leafCounts_.end(), counts_.begin(), counts_.begin() + split_);
     if (leaves_.size() >= batchLimit_) FlushLeaves();
     return;
   }
@@ -204,8 +216,7 @@ void WindowSearch::FlushLeaves() {
   const SumTable& table = *table_;
   const Counts walking = counts_;  // the walk that gathered the leaves goes on afterwards
   // Merge: in rising order of the leaves' sums, the table's matching ranges only move down.
-  std::sort(leaves_.begin(), leaves_.end(),
-            [](const Leaf& a, const Leaf& b) { return a.prefix < b.prefix; });
+  BucketSortByKey(leaves_, leafScratch_, [](const Leaf& leaf) { return leaf.prefix; });
   leafRange_.resize(n);
   std::size_t begin = table.size();
   std::size_t end = table.size();
@@ -222,7 +233,8 @@ void WindowSearch::FlushLeaves() {
   for (std::size_t leaf = 0; leaf < n; ++leaf) {
     const auto [from, to, prefix] = leafRange_[leaf];
     if (from == to) continue;
-    counts_ = leafCounts_[leaf];
+    std::copy_n(leafCounts_.begin() + static_cast<std::ptrdiff_t>(leaf * static_cast<std::size_t>(split_)),
+                split_, counts_.begin());
     found_.clear();
     for (std::size_t i = from; i < to; ++i) {
       table.Decode(table.rank(i), counts_);
@@ -307,6 +319,7 @@ SearchCount WindowSearch::SearchedAt(const Counts& last) {
       if (!table_) table_.emplace(mass_, box_, split_);
       table_->KeepLast(rest.lo[kLast], rest.hi[kLast]);
       batchLimit_ = std::clamp<std::size_t>(table_->size(), 1 << 16, 1 << 20);
+      ReserveLeaves();
     }
     countedLeaves_ = SearchCount();
     weights_.assign(1, SearchCount(1));
@@ -388,8 +401,7 @@ SearchCount WindowSearch::Count(int slot, double prefix) {
 void WindowSearch::FlushCountLeaves() {
   if (leaves_.empty()) return;
   const SumTable& table = *table_;
-  std::sort(leaves_.begin(), leaves_.end(),
-            [](const Leaf& a, const Leaf& b) { return a.prefix < b.prefix; });
+  BucketSortByKey(leaves_, leafScratch_, [](const Leaf& leaf) { return leaf.prefix; });
   std::size_t sure = table.size();   // entries surely not over the window
   std::size_t reach = table.size();  // entries that may not be over it
   for (const auto& [prefix, weight] : leaves_) {

@@ -61,6 +61,7 @@ class WindowSearch {
 
   WindowSearch() = default;
   Bounds MakeBounds(const CountBox& box, bool useTable) const;
+  void ReserveLeaves();
   double MassFrom(double prefix, int from) const;
   double MassWithLast(double prefix, std::int64_t last) const;
   void Enumerate(int slot, double prefix);
@@ -94,7 +95,8 @@ class WindowSearch {
   };
   std::size_t batchLimit_ = 0;
   std::vector<Leaf> leaves_;
-  std::vector<Counts> leafCounts_;
+  std::vector<Leaf> leafScratch_;
+  std::vector<std::int32_t> leafCounts_;  ///< counts of slots 0..split_-1 of each leaf
   struct LeafMatch {
     std::size_t begin;  ///< table entries [begin, end) may put the leaf inside the window
     std::size_t end;

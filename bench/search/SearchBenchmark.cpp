@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,7 +56,27 @@ Expectation RunLiteral(const SearchCase& c) {
           .literalSeconds = elapsed.count()};
 }
 
-void FastSearch(benchmark::State& state, const SearchCase& c, const Expectation& expected) {
+// The literal enumeration's figures for case i, run once on first use (the largest search's are
+// stored, with its time estimated at the rate of the next largest).
+const Expectation& ExpectationOf(std::size_t i) {
+  static std::vector<std::optional<Expectation>> known(kCases.size());
+  if (!known[i]) {
+    if (std::string(kCases[i].name) == "mass612") {
+      Expectation stored = StoredMass612();
+      const Expectation& measured = ExpectationOf(i - 1);
+      stored.literalSeconds = stored.computed * measured.literalSeconds / measured.computed;
+      known[i] = stored;
+    } else {
+      std::fprintf(stderr, "literal enumeration of %s ...\n", kCases[i].name);
+      known[i] = RunLiteral(kCases[i]);
+    }
+  }
+  return *known[i];
+}
+
+void FastSearch(benchmark::State& state, std::size_t i) {
+  const SearchCase& c = kCases[i];
+  const Expectation& expected = ExpectationOf(i);
   CollectedResults out;
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
@@ -90,22 +111,9 @@ void LiteralSearch(benchmark::State& state, const SearchCase& c) {
 int main(int argc, char** argv) {
   using namespace formivex::bench;
   benchmark::Initialize(&argc, argv);
-  std::vector<Expectation> expected;
-  for (const SearchCase& c : kCases) {
-    if (std::string(c.name) == "mass612") {
-      Expectation stored = StoredMass612();
-      // Literal rate of the next largest search, which ran in full.
-      const Expectation& measured = expected.back();
-      stored.literalSeconds = stored.computed * measured.literalSeconds / measured.computed;
-      expected.push_back(stored);
-    } else {
-      std::fprintf(stderr, "literal enumeration of %s ...\n", c.name);
-      expected.push_back(RunLiteral(c));
-    }
-  }
   for (std::size_t i = 0; i < kCases.size(); ++i) {
     benchmark::RegisterBenchmark((std::string("FastSearch/") + kCases[i].name).c_str(), FastSearch,
-                                 kCases[i], expected[i])
+                                 i)
         ->Unit(benchmark::kMillisecond);
   }
   benchmark::RegisterBenchmark("LiteralSearch/mass138", LiteralSearch, kCases[0])
