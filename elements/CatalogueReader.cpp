@@ -16,11 +16,15 @@ namespace {
 constexpr int kEnd = -1;
 
 // Characters come from a source that reads like a text-mode stream: a CR directly before an LF
-// is dropped. Both sources offer Peek() and Get(), returning kEnd at the end.
+// is dropped, and so is the UTF-8 byte order mark that some editors put at the start of a file.
+// Both sources offer Peek() and Get(), returning kEnd at the end.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 class TextSource {
  public:
-  explicit TextSource(std::string_view text) : text_(text) {}
+  explicit TextSource(std::string_view text) : text_(text) {
+    if (text_.starts_with(kByteOrderMark)) pos_ = kByteOrderMark.size();
+  }
   int Peek() const {
     if (pos_ >= text_.size()) return kEnd;
     if (text_[pos_] == '\r' && pos_ + 1 < text_.size() && text_[pos_ + 1] == '\n') return '\n';
@@ -41,7 +45,12 @@ class TextSource {
 
 class FileSource {
  public:
-  explicit FileSource(std::FILE* file) : file_(file) {}
+  explicit FileSource(std::FILE* file) : file_(file) {
+    Fill(kByteOrderMark.size());
+    if (std::string_view(buffer_.get(), len_).starts_with(kByteOrderMark)) {
+      pos_ = kByteOrderMark.size();
+    }
+  }
   int Peek() {
     Fill(2);
     if (pos_ >= len_) return kEnd;

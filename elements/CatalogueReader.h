@@ -24,14 +24,15 @@ struct CatalogueEntries {
 /// Reads the comment lines at the very start of a catalogue file: every line from the first on
 /// that begins with ";", each returned whole with its ";". A file whose first line does not begin
 /// with ";" has no comments. The file is opened read-only and closed before the function returns;
-/// lines may end in LF or CR LF. A missing or unreadable file gives no lines and an error text.
+/// lines may end in LF or CR LF, and a UTF-8 byte order mark at the start of the file is skipped.
+/// A missing or unreadable file gives no lines and an error text.
 CatalogueComments ReadCatalogueComments(const std::filesystem::path& path);
 
 /// Reads the first 346 entries of a catalogue file, after its comment block. Each entry is five
 /// fields separated by white space (blanks, tabs, line ends): atomic weight (whole number),
 /// symbol, exact mass, relative abundance (decimal numbers), valence (whole number); the rest of
 /// the line after the valence is skipped whatever it holds. Whatever follows the 346th entry is
-/// ignored.
+/// ignored. Line ends and a byte order mark are treated as by ReadCatalogueComments().
 ///
 /// A file that breaks the format never yields an entry with a value that was not read from it:
 /// reading stops at the first fault and the result holds the complete entries before it, with an
