@@ -27,7 +27,8 @@ class PrintList_Setup : public QDialog {
   QFont headerLogFont;
   QFont footerLogFont;
   QFont listLogFont;
-  /// Whole point sizes handed to the list printer.
+  /// Whole point sizes handed to the list printer: the stored ones (12 when none is stored) until
+  /// a font is chosen.
   int headerPointSize = 12;
   int footerPointSize = 12;
   int listPointSize = 12;
