@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <numeric>
+#include <optional>
 #include <utility>
 
 #include "search/TextNumber.h"
@@ -14,10 +15,122 @@ int CompareKeys(std::string_view a, std::string_view b) { return a.compare(b); }
 int CompareKeys(std::int32_t a, std::int32_t b) { return (a > b) - (a < b); }
 int CompareKeys(double a, double b) { return (a > b) - (a < b); }
 
+// Smallest and largest key over ranges of positions (a segment tree), so that a scan past many
+// keys below (or above) the pivot takes log n steps instead of one per row.
+template <typename Key>
+class KeyExtremes {
+ public:
+  explicit KeyExtremes(const std::vector<Key>& keys) {
+    while (leaves_ < keys.size()) leaves_ *= 2;
+    nodes_.assign(2 * leaves_, Node{keys.front(), keys.front()});
+    for (std::size_t i = 0; i < keys.size(); ++i) nodes_[leaves_ + i] = Node{keys[i], keys[i]};
+    for (std::size_t node = leaves_ - 1; node >= 1; --node) nodes_[node] = Joined(node);
+  }
+
+  void Set(std::ptrdiff_t position, const Key& key) {
+    std::size_t node = leaves_ + static_cast<std::size_t>(position);
+    nodes_[node] = Node{key, key};
+    // Stop as soon as a node comes out unchanged: everything above it still holds.
+    for (node /= 2; node >= 1; node /= 2) {
+      const Node joined = Joined(node);
+      if (CompareKeys(joined.min, nodes_[node].min) == 0 &&
+          CompareKeys(joined.max, nodes_[node].max) == 0)
+        break;
+      nodes_[node] = joined;
+    }
+  }
+
+  /// The first position in from..to whose key is not below the pivot (notBelow) or not above it,
+  /// or -1.
+  std::ptrdiff_t FindFirst(std::ptrdiff_t from, std::ptrdiff_t to, bool notBelow,
+                           const Key& pivot) const {
+    return Find(1, 0, static_cast<std::ptrdiff_t>(leaves_) - 1, from, to, notBelow, pivot, true);
+  }
+  /// The last such position in from..to, or -1.
+  std::ptrdiff_t FindLast(std::ptrdiff_t from, std::ptrdiff_t to, bool notBelow,
+                          const Key& pivot) const {
+    return Find(1, 0, static_cast<std::ptrdiff_t>(leaves_) - 1, from, to, notBelow, pivot, false);
+  }
+
+ private:
+  struct Node {
+    Key min, max;
+  };
+
+  Node Joined(std::size_t node) const {
+    const Node& left = nodes_[2 * node];
+    const Node& right = nodes_[2 * node + 1];
+    return Node{CompareKeys(right.min, left.min) < 0 ? right.min : left.min,
+                CompareKeys(right.max, left.max) > 0 ? right.max : left.max};
+  }
+
+  // Recursion depth is the tree's height, about log2(n).
+  std::ptrdiff_t Find(std::size_t node, std::ptrdiff_t nodeLow, std::ptrdiff_t nodeHigh,
+                      std::ptrdiff_t from, std::ptrdiff_t to, bool notBelow, const Key& pivot,
+                      bool first) const {
+    if (nodeHigh < from || nodeLow > to) return -1;
+    const bool mayHold = notBelow ? CompareKeys(nodes_[node].max, pivot) >= 0
+                                  : CompareKeys(nodes_[node].min, pivot) <= 0;
+    if (!mayHold) return -1;
+    if (nodeLow == nodeHigh) return nodeLow;
+    const std::ptrdiff_t middle = nodeLow + (nodeHigh - nodeLow) / 2;
+    const std::size_t near = first ? 2 * node : 2 * node + 1;
+    const std::size_t far = first ? 2 * node + 1 : 2 * node;
+    const std::ptrdiff_t nearLow = first ? nodeLow : middle + 1;
+    const std::ptrdiff_t nearHigh = first ? middle : nodeHigh;
+    const std::ptrdiff_t farLow = first ? middle + 1 : nodeLow;
+    const std::ptrdiff_t farHigh = first ? nodeHigh : middle;
+    const std::ptrdiff_t found = Find(near, nearLow, nearHigh, from, to, notBelow, pivot, first);
+    return found >= 0 ? found : Find(far, farLow, farHigh, from, to, notBelow, pivot, first);
+  }
+
+  std::size_t leaves_ = 1;
+  std::vector<Node> nodes_;
+};
+
+// Scans that have stepped this far jump through KeyExtremes instead.
+constexpr std::ptrdiff_t kShortScan = 128;
+// Ranges of at most this many rows step row by row and leave KeyExtremes alone: they cost at most
+// their size squared, and no later range reaches into them except their own parts, so the index
+// may go stale there without ever being asked about those rows.
+constexpr std::ptrdiff_t kSmallRange = 1024;
+
+// KeyExtremes created on the first long scan and brought up to date only when it is asked:
+// exchanges merely note their positions. With it, a range whose partition makes k exchanges
+// costs O((k + 1) log n), so the whole sort stays O(n log^2 n) on any input.
+template <typename Key>
+class LazyExtremes {
+ public:
+  explicit LazyExtremes(const std::vector<Key>& keys) : keys_(keys) {}
+
+  void NoteExchange(std::ptrdiff_t a, std::ptrdiff_t b) {
+    if (!index_) return;
+    stale_.push_back(a);
+    stale_.push_back(b);
+  }
+
+  const KeyExtremes<Key>& Current() {
+    if (!index_ || stale_.size() > keys_.size()) {
+      index_.emplace(keys_);
+    } else {
+      for (std::ptrdiff_t position : stale_) index_->Set(position, keys_[position]);
+    }
+    stale_.clear();
+    return *index_;
+  }
+
+ private:
+  const std::vector<Key>& keys_;
+  std::optional<KeyExtremes<Key>> index_;
+  std::vector<std::ptrdiff_t> stale_;
+};
+
 // The list control's quicksort over keys[low..high], moving order[] along with the keys. The
 // recursion "sort low..hi, then lo..high" becomes a work list: the two partitions are disjoint
 // and each is sorted on its own, so the order in which they are taken does not change the
 // result. Taking the smaller one first keeps the work list at most log2(n) entries deep.
+// A long scan (rising-then-falling keys, for one, make scans as long as the list, over and over)
+// finds where it stops through the min/max index: the same stop, without visiting every row.
 template <typename Key>
 void QuickOrder(std::vector<Key>& keys, std::vector<std::size_t>& order, std::ptrdiff_t first,
                 std::ptrdiff_t last, bool ascending) {
@@ -25,20 +138,38 @@ void QuickOrder(std::vector<Key>& keys, std::vector<std::size_t>& order, std::pt
     std::ptrdiff_t low, high;
   };
   const int sign = ascending ? 1 : -1;
+  LazyExtremes<Key> extremes(keys);
   std::vector<Range> pending{{first, last}};
   while (!pending.empty()) {
     const auto [low, high] = pending.back();
     pending.pop_back();
     const Key pivot = keys[static_cast<std::size_t>((low + high) / 2)];
+    const bool large = high - low + 1 > kSmallRange;
     std::ptrdiff_t lo = low;
     std::ptrdiff_t hi = high;
     while (lo <= hi) {
-      while (lo < high && sign * CompareKeys(keys[lo], pivot) < 0) ++lo;
-      while (hi > low && sign * CompareKeys(keys[hi], pivot) > 0) --hi;
+      // Ascending: past keys below the pivot; descending: past keys above it.
+      for (std::ptrdiff_t steps = 0; lo < high && sign * CompareKeys(keys[lo], pivot) < 0;) {
+        ++lo;
+        if (large && ++steps == kShortScan && lo < high) {
+          const std::ptrdiff_t stop = extremes.Current().FindFirst(lo, high - 1, ascending, pivot);
+          lo = stop < 0 ? high : stop;
+          break;
+        }
+      }
+      for (std::ptrdiff_t steps = 0; hi > low && sign * CompareKeys(keys[hi], pivot) > 0;) {
+        --hi;
+        if (large && ++steps == kShortScan && hi > low) {
+          const std::ptrdiff_t stop = extremes.Current().FindLast(low + 1, hi, !ascending, pivot);
+          hi = stop < 0 ? low : stop;
+          break;
+        }
+      }
       if (lo <= hi) {
         if (CompareKeys(keys[lo], keys[hi]) != 0) {
           std::swap(keys[lo], keys[hi]);
           std::swap(order[lo], order[hi]);
+          if (large) extremes.NoteExchange(lo, hi);
         }
         ++lo;
         --hi;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -136,6 +137,39 @@ TEST(RowSort, MatchesTheLiteralProcedureOnRandomTables) {
     const RowOrder result = SortRowOrder(rows, 3, column, kind, ascending, low, high);
     EXPECT_EQ(result.sorted, expectedSorted);
     EXPECT_EQ(Apply(rows, result.order), expected);
+  }
+}
+
+// Long columns with the shapes that make this quicksort's scans long (runs, rises and falls, few
+// distinct keys), where the fast path must still stop each scan exactly where the literal one does.
+TEST(RowSort, MatchesTheLiteralProcedureOnShapedColumns) {
+  constexpr int kRows = 4000;
+  std::mt19937 random(7);
+  const std::vector<std::pair<const char*, std::function<int(int)>>> shapes = {
+      {"rising", [](int i) { return i; }},
+      {"falling", [](int i) { return kRows - i; }},
+      {"rise then fall", [](int i) { return i < kRows / 2 ? i : kRows - i; }},
+      {"fall then rise", [](int i) { return i < kRows / 2 ? -i : i - kRows; }},
+      {"sawtooth", [](int i) { return i % 1500; }},
+      {"four values", [&](int) { return int(random() % 4); }},
+      {"sorted runs", [&](int i) { return (i % 500) * 7 + int(random() % 5); }},
+      {"random", [&](int) { return int(random() % 100000); }},
+  };
+  for (const auto& [name, shape] : shapes) {
+    std::vector<std::vector<std::string>> cells;
+    for (int i = 0; i < kRows; ++i) cells.push_back({std::to_string(shape(i))});
+    const Table rows = WithIds(cells);
+    for (SortKind kind : {SortKind::Integer, SortKind::Text}) {
+      for (bool ascending : {true, false}) {
+        Table expected = rows;
+        int depth = 0;
+        LiteralSort(expected, RowCompare(0, kind), ascending, 0, -1, 0, depth);
+        const RowOrder result = SortRowOrder(rows, 2, 0, kind, ascending);
+        EXPECT_EQ(Apply(rows, result.order), expected)
+            << name << (kind == SortKind::Text ? " text" : " integer")
+            << (ascending ? " ascending" : " descending");
+      }
+    }
   }
 }
 
