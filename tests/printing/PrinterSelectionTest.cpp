@@ -99,6 +99,16 @@ TEST_F(PrinterSelectionTest, EmptyListPrintsNothingAndSucceeds) {
   EXPECT_EQ(prompts.printDialogs, 1);
 }
 
+TEST_F(PrinterSelectionTest, PrinterThatCannotOpenFails) {
+  auto pdf = std::make_unique<QPrinter>();
+  pdf->setOutputFormat(QPrinter::PdfFormat);
+  pdf->setOutputFileName(folder.filePath(QStringLiteral("missing/list.pdf")));
+  printer.holdPrinter(std::move(pdf));
+  EXPECT_FALSE(printer.print(nullptr, QStringLiteral("Listing")));
+  EXPECT_FALSE(printer.failureText().isEmpty());
+  EXPECT_EQ(prompts.printDialogs, 0);
+}
+
 TEST_F(PrinterSelectionTest, SizesScaleToThePrinterDpi) {
   struct Case {
     int dpi;
