@@ -40,12 +40,17 @@ struct AboutBoxWatcher {
   }
 };
 
+/// Gives the window back the activation that a closed modal box held.
+void ReactivateWindow(CompositionDlg& window) {
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; }));
+}
+
 TEST_F(AboutDlgTest, F1OpensTheAboutBoxFromAnyControl) {
   auto window = OpenWindow();
   for (int id : {kOk, kMassEdit, kResultsList}) {
     SCOPED_TRACE(id);
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ReactivateWindow(*window);
     Control(*window, id)->setFocus();
     AboutBoxWatcher watcher;
     watcher.arm();
@@ -56,8 +61,7 @@ TEST_F(AboutDlgTest, F1OpensTheAboutBoxFromAnyControl) {
     EXPECT_TRUE(window->isVisible());
   }
   // F1 with a modifier is no help request.
-  window->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  ReactivateWindow(*window);
   QTest::keyClick(Control(*window, kOk), Qt::Key_F1, Qt::ShiftModifier);
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }

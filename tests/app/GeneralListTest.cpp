@@ -46,9 +46,9 @@ constexpr const char* kCatalogue =
     "16 O 15.9949146221 99.762 2\r\n";
 
 const Rows kCatalogueRows = {
-    {"1", "H", " 1.007825", "99.985000", "1"},   {"2", "D", " 2.014102", " 0.015000", "1"},
-    {"12", "C", "12.000000", "98.900000", "4"},  {"127", "I", "126.904472", "100.000000", "1"},
-    {"14", "N", "14.003074", "99.634000", "3"},  {"35", "X,y", "34.968852", "75.770000", "-1"},
+    {"1", "H", " 1.007825", "99.985000", "1"},  {"2", "D", " 2.014102", " 0.015000", "1"},
+    {"12", "C", "12.000000", "98.900000", "4"}, {"127", "I", "126.904472", "100.000000", "1"},
+    {"14", "N", "14.003074", "99.634000", "3"}, {"35", "X,y", "34.968852", "75.770000", "-1"},
     {"16", "O", "15.994915", "99.762000", "2"},
 };
 
@@ -107,8 +107,7 @@ class PickerTest : public test::AppFixture {
 TEST_F(PickerTest, ShowsCatalogueWithoutTheLastTwoCommentLines) {
   GeneralList picker(nullptr);
   picker.show();
-  EXPECT_EQ(picker.windowTitle(),
-            QStringLiteral("Vudizeroz composition and isotopic abundances"));
+  EXPECT_EQ(picker.windowTitle(), QStringLiteral("Vudizeroz composition and isotopic abundances"));
   ASSERT_EQ(picker.headerListBox->count(), 3);
   EXPECT_EQ(picker.headerListBox->item(0)->text(), QStringLiteral("; Test catalogue"));
   EXPECT_EQ(picker.headerListBox->item(2)->text(), QStringLiteral("; abundances in percent"));
@@ -232,8 +231,9 @@ TEST_F(PickerTest, CatalogueIsReadAfreshAtEveryOpening) {
     picker.show();
     EXPECT_EQ(picker.listCtrl->itemCount(), 7);
   }
-  ASSERT_TRUE(WriteFile(QStringLiteral("elements.txt"),
-                        QByteArray("; only\n; legend\n; legend\n; legend\n4 He 4.0026032542 100 0\n")));
+  ASSERT_TRUE(
+      WriteFile(QStringLiteral("elements.txt"),
+                QByteArray("; only\n; legend\n; legend\n; legend\n4 He 4.0026032542 100 0\n")));
   GeneralList picker(nullptr);
   picker.show();
   ASSERT_EQ(picker.headerListBox->count(), 2);
@@ -263,7 +263,8 @@ TEST_F(PickerTest, SaveAsCsvQuotesTheCellWithAComma) {
 }
 
 // Runs the picker of element button `buttonId`, letting `choose` act on it while it is open.
-void RunPicker(CompositionDlg& window, int buttonId, const std::function<void(GeneralList&)>& choose) {
+void RunPicker(CompositionDlg& window, int buttonId,
+               const std::function<void(GeneralList&)>& choose) {
   bool opened = false;
   QTimer::singleShot(0, [&] {
     auto* picker = qobject_cast<GeneralList*>(QApplication::activeModalWidget());
@@ -312,8 +313,8 @@ TEST_F(PickerTest, BromineButtonTakesIodineAndCalculateUsesTheShownMass) {
   Type(*window, kToleranceEdit, QStringLiteral("5"));
   Click(*window, kCalculate);
   const Rows rows = window->resultsList->rowTexts();
-  const auto iodomethane = std::find_if(rows.begin(), rows.end(),
-                                        [](const auto& row) { return row[0] == "CH3I"; });
+  const auto iodomethane =
+      std::find_if(rows.begin(), rows.end(), [](const auto& row) { return row[0] == "CH3I"; });
   ASSERT_NE(iodomethane, rows.end());
   EXPECT_EQ((*iodomethane)[1], "0.0");
   EXPECT_EQ((*iodomethane)[2], expectedMass);
@@ -342,8 +343,7 @@ TEST_F(PickerTest, CancelNoSelectionAndLongSymbolKeepTheSlot) {
          ClickButton(&p, 2);
        },
        false},
-      {"ok without selection", [](GeneralList& p) { ClickButton(&p, 1); },
-       false},
+      {"ok without selection", [](GeneralList& p) { ClickButton(&p, 1); }, false},
       {"symbol of eight characters",
        [](GeneralList& p) {
          p.listCtrl->setItemText(2, 1, QStringLiteral("Abcdefgh"));
