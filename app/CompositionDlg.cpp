@@ -446,14 +446,13 @@ void CompositionDlg::OnElementButton(int controlId, int slot) {
   GeneralList picker(this);
   if (picker.exec() != QDialog::Accepted || picker.selectedSymbol.empty()) return;
   ElementSlot& target = slotTable[static_cast<std::size_t>(slot)];
-  const SubstitutionResult result = SubstituteElement(target, picker.selectedSymbol,
-                                                      picker.selectedMass, picker.selectedValence);
+  const SubstitutionResult result =
+      SubstituteElement(target, picker.selectedSymbol, picker.selectedMass, picker.selectedValence);
   if (!result.slot) {
     UserPrompts::Current().message(this, QCoreApplication::applicationName(),
                                    QStringLiteral("This element cannot be used: %1.")
                                        .arg(QString::fromStdString(result.error)),
-                                   QMessageBox::Warning,
-                                   QMessageBox::Ok);
+                                   QMessageBox::Warning, QMessageBox::Ok);
     return;
   }
   target = *result.slot;

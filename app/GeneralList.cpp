@@ -6,10 +6,10 @@
 #include <QListWidget>
 #include <array>
 
-#include "listui/SortListCtrl.h"
 #include "elements/CatalogueLocation.h"
 #include "elements/CatalogueReader.h"
 #include "elements/ElementSubstitution.h"
+#include "listui/SortListCtrl.h"
 
 namespace formivex {
 namespace {
@@ -71,7 +71,8 @@ void GeneralList::InsertColumns() {
   const QFontMetrics metrics(listCtrl->font());
   for (std::size_t i = 0; i < kColumns.size(); ++i) {
     const int column = static_cast<int>(i);
-    const int width = metrics.horizontalAdvance(QString::fromLatin1(kColumns[i].widthSample)) * 13 / 10;
+    const int width =
+        metrics.horizontalAdvance(QString::fromLatin1(kColumns[i].widthSample)) * 13 / 10;
     // Right-aligned, except the first column, which the list always shows left-aligned.
     const Qt::Alignment alignment = column == 0 ? Qt::AlignLeft : Qt::AlignRight;
     listCtrl->insertColumn(column, QString::fromLatin1(kColumns[i].title), width, alignment);

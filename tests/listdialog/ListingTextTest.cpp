@@ -14,8 +14,8 @@ TEST(ListingText, SeparatorByExtension) {
     const char* extension;
     const char* separator;
   } cases[] = {
-      {"csv", ","},       {"CSV", "     "}, {"Csv", "     "}, {"txt", "     "},
-      {"", "     "},      {"csvx", "     "}, {"cs", "     "},
+      {"csv", ","},  {"CSV", "     "},  {"Csv", "     "}, {"txt", "     "},
+      {"", "     "}, {"csvx", "     "}, {"cs", "     "},
   };
   for (const auto& c : cases) EXPECT_EQ(ListingSeparator(c.extension), c.separator) << c.extension;
 }
@@ -46,7 +46,8 @@ TEST(ListingText, FileBytes) {
        "Integration Listing\r\n" + kRule + "\r\n;a, b\r\n" + kRule +
            "\r\nt,1     t2     \r\n1,5     say \"hi\"     \r\ntwo\nlines     plain     \r\n"},
   };
-  for (const auto& c : cases) EXPECT_EQ(ListingFileText(c.table, c.separator), c.expected) << c.name;
+  for (const auto& c : cases)
+    EXPECT_EQ(ListingFileText(c.table, c.separator), c.expected) << c.name;
 }
 
 TEST(ListingText, ClipboardText) {
@@ -55,7 +56,8 @@ TEST(ListingText, ClipboardText) {
     ListingTable table;
     std::string expected;
   } cases[] = {
-      {"rows", {{";not copied"}, {"A", "B"}, {{"a,1", "b"}, {"", "2"}}},
+      {"rows",
+       {{";not copied"}, {"A", "B"}, {{"a,1", "b"}, {"", "2"}}},
        "A      B      \na,1      b      \n      2      \n"},
       {"no rows", {{}, {"A"}, {}}, "A      \n"},
       {"no columns", {{}, {}, {}}, "\n"},
@@ -69,9 +71,8 @@ TEST(ListingText, LongCellsAreWrittenWholeAndTitlesCut) {
   const ListingTable table{{}, {longTitle}, {{longCell}}};
   const std::string cutTitle(254, 't');
   EXPECT_EQ(ListingClipboardText(table), cutTitle + "      \n" + longCell + "      \n");
-  EXPECT_EQ(ListingFileText(table, ","),
-            "Integration Listing\r\n" + kRule + "\r\n" + kRule + "\r\n" + cutTitle + ",\r\n" +
-                longCell + ",\r\n");
+  EXPECT_EQ(ListingFileText(table, ","), "Integration Listing\r\n" + kRule + "\r\n" + kRule +
+                                             "\r\n" + cutTitle + ",\r\n" + longCell + ",\r\n");
 }
 
 }  // namespace

@@ -7,7 +7,9 @@
 #include <QHeaderView>
 #include <QListWidget>
 #include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -134,9 +136,9 @@ TEST_F(MyGeneralListCtrlTest, SaveAsWritesSortedListingByteForByte) {
     const char* fileName;
     const char* expected;
   } cases[] = {
-      {"out.csv", "sorted.csv"},        {"out.CSV", "sorted.txt"},
-      {"out.Csv", "sorted.txt"},        {"out.txt", "sorted.txt"},
-      {"noextension", "sorted.txt"},    {"dotted.csv/plain", "sorted.txt"},
+      {"out.csv", "sorted.csv"},      {"out.CSV", "sorted.txt"},
+      {"out.Csv", "sorted.txt"},      {"out.txt", "sorted.txt"},
+      {"noextension", "sorted.txt"},  {"dotted.csv/plain", "sorted.txt"},
       {"existing.csv", "sorted.csv"},
   };
   QFile existing(folder.filePath(QStringLiteral("existing.csv")));
@@ -206,7 +208,19 @@ TEST_F(MyGeneralListCtrlTest, PrintToPdfWithTheCaptionAsTitle) {
   dialog.printer.holdPrinter(std::move(printer));
   ClickButton(&dialog, 1063);
   EXPECT_TRUE(prompts.messages.empty());
-  EXPECT_TRUE(ReadAll(pdf).startsWith("%PDF-"));
+  ASSERT_TRUE(ReadAll(pdf).startsWith("%PDF-"));
+
+  if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+    GTEST_SKIP() << "pdftotext is not installed";
+  QProcess tool;
+  tool.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+  ASSERT_TRUE(tool.waitForFinished(60000));
+  const QString text = QString::fromUtf8(tool.readAllStandardOutput()).simplified();
+  for (const char* expected :
+       {"Table caption", ";one", ";two", "name", "count", "mass", "b,c", "10.000000", "say \"x\""})
+    EXPECT_TRUE(text.contains(QString::fromUtf8(expected)))
+        << expected << " in " << text.toStdString();
+  EXPECT_FALSE(text.contains(QStringLiteral("Integration Listing")));
 }
 
 TEST_F(MyGeneralListCtrlTest, PrintFailureNamesTheApplication) {
