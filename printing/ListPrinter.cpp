@@ -125,8 +125,7 @@ void ListPrinter::loadSettings() {
   columnSeparator = flag(kCheckCS);
   lineSeparator = flag(kCheckLS);
   printHeader = flag(kCheckPH);
-  // The options dialog shows and stores the footer choice; honour it here as well.
-  printFooter = flag(kCheckPF);
+  // "CheckPF" is not read: printFooter keeps its value, on after construction.
   headerFace = face(kHeaderFont);
   headerPointSize = size(kHeaderFont);
   footerFace = face(kFooterFont);

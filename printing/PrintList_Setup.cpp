@@ -94,10 +94,11 @@ PrintList_Setup::PrintList_Setup(QWidget* parent) : QDialog(parent) {
   printFooter = flag(kCheckPF);
   footerBackground = flag(kCheckPFR);
   headerBackground = flag(kCheckPHR);
-  // Start from the stored sizes, so that OK without choosing a font keeps them.
-  headerPointSize = store.integer(kPrintSection, kHeaderFont.pointSize, 12);
-  footerPointSize = store.integer(kPrintSection, kFooterFont.pointSize, 12);
-  listPointSize = store.integer(kPrintSection, kListFont.pointSize, 12);
+  // The sizes handed to the list printer start at 12 and change only when a font is chosen here;
+  // the stored pointsize keys keep their values and are read again by the next loadSettings.
+  headerPointSize = 12;
+  footerPointSize = 12;
+  listPointSize = 12;
 
   setWindowTitle(QStringLiteral("Dialog"));
   // The template's 8-point "MS Shell Dlg"; where it is absent, fonts of the same widths.

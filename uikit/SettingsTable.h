@@ -59,7 +59,7 @@ inline constexpr PrintIntKey kCheckTC{"CheckTC", 1, 1};
 inline constexpr PrintIntKey kCheckCS{"CheckCS", 1, 1};
 inline constexpr PrintIntKey kCheckLS{"CheckLS", 0, 1};
 inline constexpr PrintIntKey kCheckPH{"CheckPH", 1, 1};
-inline constexpr PrintIntKey kCheckPF{"CheckPF", 1, 1};
+inline constexpr PrintIntKey kCheckPF{"CheckPF", 1, 1};  ///< the list printer does not read it
 inline constexpr PrintIntKey kCheckPL{"CheckPL", 0, 1};
 inline constexpr PrintIntKey kCheckPHR{"CheckPHR", 0, 0};
 inline constexpr PrintIntKey kCheckPFR{"CheckPFR", 0, 0};

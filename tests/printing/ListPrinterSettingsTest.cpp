@@ -71,9 +71,9 @@ TEST_F(ListPrinterSettingsTest, StoredValuesAreLoaded) {
       {"any non-zero CheckPL is landscape",
        [](SettingsStore& s) { s.setInteger(kPrintSection, kCheckPL.key, 5); },
        [](const ListPrinter& p) { return p.orientation() == QPageLayout::Landscape; }},
-      {"the stored footer choice is honoured",
+      {"a stored CheckPF of 0 does not turn the footer off",
        [](SettingsStore& s) { s.setInteger(kPrintSection, kCheckPF.key, 0); },
-       [](const ListPrinter& p) { return p.printFooter == 0; }},
+       [](const ListPrinter& p) { return p.printFooter == 1; }},
       {"flags",
        [](SettingsStore& s) {
          s.setInteger(kPrintSection, kCheckRC.key, 1);
