@@ -6,6 +6,25 @@
 #include <cmath>
 #include <limits>
 
+// How the search works.
+//
+// Slots 0..split_-1 are walked in enumeration order, pruned by the least and greatest sums the
+// remaining slots can add; slots split_..13 are tabulated once: every combination's sum, sorted.
+// The walk's leaves are matched against the table in batches (sorted leaf sums merged with the
+// table), and each candidate near or inside the window gets its exact mass: the same additions
+// in the same order as FormulaMass, continued from the leaf's exact running sum. Only masses
+// within `margin` (far beyond any rounding error) of a bound are ever in doubt, and those are
+// always decided exactly, so a mass equal to a bound behaves as in the literal enumeration.
+//
+// Searched is counted, not enumerated. With X* = (P*, k*) the last combination inside the window
+// (P* the counts of slots 0..12), the literal loops compute every prefix P < P* once, plus one
+// more slot-13 count for each earlier count that was not over the window (the innermost loop
+// stops at the first count over it; with a positive slot-13 mass the masses rise with the count,
+// so the stop never skips a combination inside the window), plus k* - min + 1. The prefixes
+// P < P* form one box per slot j (slots before j as in P*, slot j below P*_j, the rest free);
+// each box is counted with the same walk and table, whole subtrees at once where they are surely
+// on one side of the bound.
+
 namespace formivex {
 namespace {
 
@@ -94,7 +113,10 @@ std::optional<WindowSearch> WindowSearch::Create(const SlotTable& slots,
 
   // Choose the tabulated group slots split..13: balance the walk over the leading slots
   // against sorting the table, within the memory bound.
-  const auto maxTable = static_cast<double>(tuning.maxTableEntries);
+  // A table's ranks are 32-bit.
+  const auto maxTable = static_cast<double>(
+      std::min<std::size_t>(tuning.maxTableEntries, std::numeric_limits<std::uint32_t>::max()));
+  s.leafBatch_ = tuning.leafBatch;
   auto lengthProduct = [&s](int from, int to) {
     double p = 1.0;
     for (int i = from; i < to; ++i) p *= static_cast<double>(s.box_.length(i));
@@ -123,6 +145,12 @@ std::optional<WindowSearch> WindowSearch::Create(const SlotTable& slots,
     s.split_ = tuning.split;
   }
   return s;
+}
+
+// Leaves per batch: enough to pay for the merge's pass over the table, few enough to bound memory.
+void WindowSearch::ChooseBatch() {
+  batchLimit_ = leafBatch_ > 0 ? leafBatch_
+                               : std::clamp<std::size_t>(table_->size(), 1 << 16, 1 << 20);
 }
 
 // Room for one batch of leaves, or for every leaf the walk over slots before split_ can reach.
@@ -170,7 +198,7 @@ void WindowSearch::ForEachInWindow(const Visit& visit) {
   visit_ = &visit;
   if (split_ < kSlotCount) {
     table_.emplace(mass_, box_, split_);
-    batchLimit_ = std::clamp<std::size_t>(table_->size(), 1 << 16, 1 << 20);
+    ChooseBatch();
     ReserveLeaves();
     leafCounts_.reserve(leaves_.capacity() * static_cast<std::size_t>(split_));
   }
@@ -318,7 +346,7 @@ SearchCount WindowSearch::SearchedAt(const Counts& last) {
     if (tableUsed) {
       if (!table_) table_.emplace(mass_, box_, split_);
       table_->KeepLast(rest.lo[kLast], rest.hi[kLast]);
-      batchLimit_ = std::clamp<std::size_t>(table_->size(), 1 << 16, 1 << 20);
+      ChooseBatch();
       ReserveLeaves();
     }
     countedLeaves_ = SearchCount();
@@ -365,9 +393,13 @@ SearchCount WindowSearch::Count(int slot, double prefix) {
   if (m == 0.0) {
     // Every count gives the same sums.
     counts_[k] = static_cast<std::int32_t>(lo);
+    // Leaves gathered below stand for that many combinations each. The distinct weights are
+    // few (one per such slot and box), so the list stays short.
     const std::uint32_t outer = weight_;
-    weights_.push_back(Times(weights_[outer], Of(b.box.length(slot))));
-    weight_ = static_cast<std::uint32_t>(weights_.size() - 1);
+    const SearchCount weight = Times(weights_[outer], Of(b.box.length(slot)));
+    const auto known = std::find(weights_.begin(), weights_.end(), weight);
+    weight_ = static_cast<std::uint32_t>(known - weights_.begin());
+    if (known == weights_.end()) weights_.push_back(weight);
     const SearchCount inner = Count(slot + 1, prefix);
     weight_ = outer;
     return Times(inner, Of(b.box.length(slot)));

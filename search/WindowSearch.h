@@ -20,6 +20,8 @@ struct SearchTuning {
   std::size_t maxTableEntries = std::size_t{1} << 22;
   /// First slot of the tabulated group; -1 lets the search choose, 14 means no table.
   int split = -1;
+  /// Walk leaves matched against the table at a time; 0 lets the search choose.
+  std::size_t leafBatch = 0;
 };
 
 /// The fast form of the 14-level enumeration. It finds exactly the combinations that the
@@ -62,6 +64,7 @@ class WindowSearch {
   WindowSearch() = default;
   Bounds MakeBounds(const CountBox& box, bool useTable) const;
   void ReserveLeaves();
+  void ChooseBatch();
   double MassFrom(double prefix, int from) const;
   double MassWithLast(double prefix, std::int64_t last) const;
   void Enumerate(int slot, double prefix);
@@ -80,6 +83,7 @@ class WindowSearch {
   double reachHigh_ = 0.0;  ///< sums above this are surely over the window
   double sureHigh_ = 0.0;  ///< sums up to this are surely not over the window
   int split_ = kSlotCount;
+  std::size_t leafBatch_ = 0;  ///< from SearchTuning
 
   const Bounds* bounds_ = nullptr;
   std::optional<SumTable> table_;

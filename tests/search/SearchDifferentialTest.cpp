@@ -113,7 +113,8 @@ const std::vector<Tuning> kTunings = {
     {"chosen", {}},
     {"no table", {.split = kSlotCount}},
     {"one table", {.split = 0}},
-    {"tiny tables", {.maxTableEntries = 6}},
+    {"tiny tables", {.maxTableEntries = 6, .leafBatch = 3}},
+    {"small batches", {.leafBatch = 1}},
     {"table of the last slot", {.split = kSlotCount - 1}},
     {"middle split", {.split = 5}},
 };
