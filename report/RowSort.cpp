@@ -95,7 +95,7 @@ constexpr std::ptrdiff_t kShortScan = 128;
 // may go stale there without ever being asked about those rows.
 constexpr std::ptrdiff_t kSmallRange = 1024;
 
-// KeyExtremes created on the first long scan and brought up to date only when it is asked:
+// KeyExtremes created when first asked and brought up to date only when it is asked:
 // exchanges merely note their positions. With it, a range whose partition makes k exchanges
 // costs O((k + 1) log n), so the whole sort stays O(n log^2 n) on any input.
 template <typename Key>
@@ -129,8 +129,10 @@ class LazyExtremes {
 // recursion "sort low..hi, then lo..high" becomes a work list: the two partitions are disjoint
 // and each is sorted on its own, so the order in which they are taken does not change the
 // result. Taking the smaller one first keeps the work list at most log2(n) entries deep.
-// A long scan (rising-then-falling keys, for one, make scans as long as the list, over and over)
-// finds where it stops through the min/max index: the same stop, without visiting every row.
+// Columns shaped against the middle pivot (rising-then-falling keys, for one) make scans as long
+// as the list, over and over. Once a sort has walked far more than an ordinary column needs
+// (about 1.4 n log2 n steps), long scans find their stop through the min/max index instead: the
+// same stop, without visiting every row. Ordinary columns never get there and pay nothing.
 template <typename Key>
 void QuickOrder(std::vector<Key>& keys, std::vector<std::size_t>& order, std::ptrdiff_t first,
                 std::ptrdiff_t last, bool ascending) {
@@ -139,6 +141,10 @@ void QuickOrder(std::vector<Key>& keys, std::vector<std::size_t>& order, std::pt
   };
   const int sign = ascending ? 1 : -1;
   LazyExtremes<Key> extremes(keys);
+  std::ptrdiff_t log2Rows = 1;
+  while ((std::ptrdiff_t{1} << log2Rows) < last - first + 1) ++log2Rows;
+  const std::ptrdiff_t ordinaryWalk = 4 * (last - first + 1) * log2Rows;
+  std::ptrdiff_t walked = 0;
   std::vector<Range> pending{{first, last}};
   while (!pending.empty()) {
     const auto [low, high] = pending.back();
@@ -151,7 +157,8 @@ void QuickOrder(std::vector<Key>& keys, std::vector<std::size_t>& order, std::pt
       // Ascending: past keys below the pivot; descending: past keys above it.
       for (std::ptrdiff_t steps = 0; lo < high && sign * CompareKeys(keys[lo], pivot) < 0;) {
         ++lo;
-        if (large && ++steps == kShortScan && lo < high) {
+        ++walked;
+        if (large && ++steps >= kShortScan && walked > ordinaryWalk && lo < high) {
           const std::ptrdiff_t stop = extremes.Current().FindFirst(lo, high - 1, ascending, pivot);
           lo = stop < 0 ? high : stop;
           break;
@@ -159,7 +166,8 @@ void QuickOrder(std::vector<Key>& keys, std::vector<std::size_t>& order, std::pt
       }
       for (std::ptrdiff_t steps = 0; hi > low && sign * CompareKeys(keys[hi], pivot) > 0;) {
         --hi;
-        if (large && ++steps == kShortScan && hi > low) {
+        ++walked;
+        if (large && ++steps >= kShortScan && walked > ordinaryWalk && hi > low) {
           const std::ptrdiff_t stop = extremes.Current().FindLast(low + 1, hi, !ascending, pivot);
           hi = stop < 0 ? low : stop;
           break;

@@ -150,6 +150,11 @@ TEST(RowSort, MatchesTheLiteralProcedureOnShapedColumns) {
       {"falling", [](int i) { return kRows - i; }},
       {"rise then fall", [](int i) { return i < kRows / 2 ? i : kRows - i; }},
       {"fall then rise", [](int i) { return i < kRows / 2 ? -i : i - kRows; }},
+      {"rise then fall, mirrored",
+       [](int i) {
+         const int j = kRows - 1 - i;
+         return j < kRows / 2 ? j : kRows - j;
+       }},
       {"sawtooth", [](int i) { return i % 1500; }},
       {"four values", [&](int) { return int(random() % 4); }},
       {"sorted runs", [&](int i) { return (i % 500) * 7 + int(random() % 5); }},
