@@ -41,8 +41,8 @@ class SumTable {
     std::uint32_t rank;
   };
   template <typename Take>
-  void Walk(const std::array<double, kSlotCount>& masses, const CountBox& box, int slot,
-            double sum, std::uint32_t& rank, Take& take) const;
+  void Walk(const std::array<double, kSlotCount>& masses, const CountBox& box, int slot, double sum,
+            std::uint32_t& rank, Take& take) const;
   void PrepareDecode();
 
   int first_;

@@ -1,10 +1,10 @@
 #include "search/WindowSearch.h"
 
-#include "search/BucketSort.h"
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
+
+#include "search/BucketSort.h"
 
 // How the search works.
 //
@@ -90,8 +90,8 @@ std::optional<WindowSearch> WindowSearch::Create(const SlotTable& slots,
     if (!std::isfinite(s.mass_[k])) return std::nullopt;
     s.box_.lo[k] = slots[k].minCount;
     s.box_.hi[k] = slots[k].maxCount;
-    const double reach = static_cast<double>(
-        std::max(std::abs(s.box_.lo[k]), std::abs(s.box_.hi[k])));
+    const double reach =
+        static_cast<double>(std::max(std::abs(s.box_.lo[k]), std::abs(s.box_.hi[k])));
     extent += reach * std::abs(s.mass_[k]);
   }
   s.lower_ = window.lower;
@@ -149,8 +149,8 @@ std::optional<WindowSearch> WindowSearch::Create(const SlotTable& slots,
 
 // Leaves per batch: enough to pay for the merge's pass over the table, few enough to bound memory.
 void WindowSearch::ChooseBatch() {
-  batchLimit_ = leafBatch_ > 0 ? leafBatch_
-                               : std::clamp<std::size_t>(table_->size(), 1 << 16, 1 << 20);
+  batchLimit_ =
+      leafBatch_ > 0 ? leafBatch_ : std::clamp<std::size_t>(table_->size(), 1 << 16, 1 << 20);
 }
 
 // Room for one batch of leaves, or for every leaf the walk over slots before split_ can reach.
@@ -261,8 +261,9 @@ void WindowSearch::FlushLeaves() {
   for (std::size_t leaf = 0; leaf < n; ++leaf) {
     const auto [from, to, prefix] = leafRange_[leaf];
     if (from == to) continue;
-    std::copy_n(leafCounts_.begin() + static_cast<std::ptrdiff_t>(leaf * static_cast<std::size_t>(split_)),
-                split_, counts_.begin());
+    std::copy_n(
+        leafCounts_.begin() + static_cast<std::ptrdiff_t>(leaf * static_cast<std::size_t>(split_)),
+        split_, counts_.begin());
     found_.clear();
     for (std::size_t i = from; i < to; ++i) {
       table.Decode(table.rank(i), counts_);
@@ -341,7 +342,8 @@ SearchCount WindowSearch::SearchedAt(const Counts& last) {
     const bool tabulated = split_ < kSlotCount;
     bool tableUsed = false;
     for (int j = 0; tabulated && j < std::min(split_, kLast); ++j) {
-      tableUsed = tableUsed || last[static_cast<std::size_t>(j)] > box_.lo[static_cast<std::size_t>(j)];
+      tableUsed =
+          tableUsed || last[static_cast<std::size_t>(j)] > box_.lo[static_cast<std::size_t>(j)];
     }
     if (tableUsed) {
       if (!table_) table_.emplace(mass_, box_, split_);

@@ -55,8 +55,8 @@ class WindowSearch {
  private:
   struct Bounds {
     CountBox box;
-    std::array<double, kSlotCount + 1> minRest{};  ///< least sum of slots d..13
-    std::array<double, kSlotCount + 1> maxRest{};  ///< greatest sum of slots d..13
+    std::array<double, kSlotCount + 1> minRest{};            ///< least sum of slots d..13
+    std::array<double, kSlotCount + 1> maxRest{};            ///< greatest sum of slots d..13
     std::array<SearchCount, kSlotCount + 1> combinations{};  ///< combinations of slots d..13
     bool useTable = false;
   };
@@ -78,10 +78,10 @@ class WindowSearch {
   CountBox box_;
   double lower_ = 0.0;
   double upper_ = 0.0;
-  double electron_ = 0.0;  ///< electronMass * charge, subtracted last
-  double reachLow_ = 0.0;  ///< sums below this are surely under the window
+  double electron_ = 0.0;   ///< electronMass * charge, subtracted last
+  double reachLow_ = 0.0;   ///< sums below this are surely under the window
   double reachHigh_ = 0.0;  ///< sums above this are surely over the window
-  double sureHigh_ = 0.0;  ///< sums up to this are surely not over the window
+  double sureHigh_ = 0.0;   ///< sums up to this are surely not over the window
   int split_ = kSlotCount;
   std::size_t leafBatch_ = 0;  ///< from SearchTuning
 
@@ -109,7 +109,7 @@ class WindowSearch {
   std::vector<LeafMatch> leafRange_;
   SearchCount countedLeaves_;
   std::vector<SearchCount> weights_;  ///< combinations that one count leaf stands for
-  std::uint32_t weight_ = 0;         ///< index of the current leaves' weight
+  std::uint32_t weight_ = 0;          ///< index of the current leaves' weight
 };
 
 /// RunSearch with explicit tuning; the same output for every tuning.

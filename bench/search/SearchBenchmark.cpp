@@ -23,7 +23,7 @@ struct Expectation {
   std::string searched;
   std::string hits;
   std::string digest;
-  double computed = 0;      // combinations the literal enumeration computes
+  double computed = 0;  // combinations the literal enumeration computes
   double literalSeconds = 0;
   bool estimated = false;
 };

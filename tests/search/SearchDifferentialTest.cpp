@@ -29,8 +29,8 @@ std::string Describe(const SlotTable& slots, const SearchParameters& p) {
        << " slotCount " << p.slotCount << " |";
   for (const ElementSlot& s : slots) {
     if (s.minCount == 0 && s.maxCount == 0) continue;
-    text << " " << s.symbol << "(" << s.exactMass << "," << s.rdbCoefficient << ") "
-         << s.minCount << ".." << s.maxCount;
+    text << " " << s.symbol << "(" << s.exactMass << "," << s.rdbCoefficient << ") " << s.minCount
+         << ".." << s.maxCount;
   }
   return text.str();
 }
@@ -88,8 +88,8 @@ class SearchGenerator {
   }
 
   void Substitute(ElementSlot& s, bool odd) {
-    s.exactMass = odd ? Choose<double>({0.0, -7.3, 1e-7, 3e-12, 5000.123, 0.1, 0.2, 0.3, -0.1,
-                                        1.0, 2.0, 0.5, 97.976896, 1e-310})
+    s.exactMass = odd ? Choose<double>({0.0, -7.3, 1e-7, 3e-12, 5000.123, 0.1, 0.2, 0.3, -0.1, 1.0,
+                                        2.0, 0.5, 97.976896, 1e-310})
                       : Choose<double>({1.0, 2.0, 3.0, 0.5, 0.1, 0.2, 0.3, 39.9623831, 6.015122});
     s.rdbCoefficient = Choose<float>({-1.5f, -1.0f, 0.0f, 0.5f, 1.0f, 2.0f, 3.5f, -6.0f});
   }
@@ -157,7 +157,8 @@ TEST(SearchDifferential, BuiltInElementsOverWideRanges) {
   };
   for (const Case& c : cases) {
     SlotTable slots = BuiltInSlotTable();
-    for (int i = 0; i < kSlotCount; ++i) slots[static_cast<std::size_t>(i)].maxCount = c.max[static_cast<std::size_t>(i)];
+    for (int i = 0; i < kSlotCount; ++i)
+      slots[static_cast<std::size_t>(i)].maxCount = c.max[static_cast<std::size_t>(i)];
     const SearchParameters p{.measuredMass = c.mass, .toleranceMmu = c.tolerance};
     SlotTable reference = slots;
     const test::LiteralOutcome expected = test::LiteralSearch(reference, p);

@@ -18,9 +18,9 @@ namespace {
 using Rows = std::vector<CollectedResults::Row>;
 
 const Rows kSevenRows = {
-    {"CH8N5O3", "0.5", "138.062714", "-7.514"}, {"C2H8N3O4", "0.5", "138.051481", "3.719"},
+    {"CH8N5O3", "0.5", "138.062714", "-7.514"},   {"C2H8N3O4", "0.5", "138.051481", "3.719"},
     {"C3H10N2O4", "0.0", "138.064057", "-8.857"}, {"C4H10O5", "0.0", "138.052823", "2.377"},
-    {"C5H6N4O", "5.0", "138.054161", "1.039"},  {"C7H8NO2", "4.5", "138.055504", "-0.304"},
+    {"C5H6N4O", "5.0", "138.054161", "1.039"},    {"C7H8NO2", "4.5", "138.055504", "-0.304"},
     {"C11H6", "9.0", "138.046950", "8.250"}};
 const Rows kNoMatches = {{"No matches", "", "", ""}};
 
@@ -47,9 +47,8 @@ TEST_P(SearchExamples, MatchTheWorkedFigures) {
   SlotTable slots = BuiltInSlotTable();
   if (e.carbonMin) slots[0].minCount = *e.carbonMin;
   CollectedResults out;
-  const SearchCount hits =
-      RunSearch(slots, {.measuredMass = e.mass, .toleranceMmu = e.tolerance, .charge = e.charge},
-                out, out);
+  const SearchCount hits = RunSearch(
+      slots, {.measuredMass = e.mass, .toleranceMmu = e.tolerance, .charge = e.charge}, out, out);
   EXPECT_EQ(out.rows, e.rows);
   EXPECT_EQ(out.searched.text(), e.searched);
   EXPECT_EQ(out.hits.text(), e.hits);
@@ -63,13 +62,34 @@ INSTANTIATE_TEST_SUITE_P(
     BuiltInTable, SearchExamples,
     testing::Values(
         Example{"Mass138", 138.0552, 10, 0, {}, kSevenRows, "30619", "7", kPruned138},
-        Example{"ExactTwelve", 12, 0, 0, {}, {{"C", "2.0", "12.000000", "0.000"}}, "13", "1",
+        Example{"ExactTwelve",
+                12,
+                0,
+                0,
+                {},
+                {{"C", "2.0", "12.000000", "0.000"}},
+                "13",
+                "1",
                 {1, 0, 11, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
-        Example{"MassZero", 0, 10, 0, {}, {{"", "1.0", "0.000000", "0.000"}}, "1", "1",
+        Example{"MassZero",
+                0,
+                10,
+                0,
+                {},
+                {{"", "1.0", "0.000000", "0.000"}},
+                "1",
+                "1",
                 std::vector<int>(14, 0)},
         Example{"CarbonMinAboveMax", 138.0552, 10, 0, 12, kNoMatches, "0", "0", kPruned138},
         Example{"NarrowWindow", 138.0552, 0.001, 0, {}, kNoMatches, "0", "0", kPruned138},
-        Example{"NegativeTolerance", 138.0552, -10, 0, {}, kNoMatches, "0", "0",
+        Example{"NegativeTolerance",
+                138.0552,
+                -10,
+                0,
+                {},
+                kNoMatches,
+                "0",
+                "0",
                 {11, 0, 50, 0, 5, 0, 8, 0, 0, 0, 0, 0, 0, 0}}),
     [](const testing::TestParamInfo<Example>& info) { return std::string(info.param.name); });
 
@@ -93,9 +113,9 @@ TEST(SearchExamples, ChargeOneShiftsEveryMassByOneElectron) {
 
 TEST(SearchExamples, BuiltInSearchComputesTheStatedCombinations) {
   SlotTable slots = BuiltInSlotTable();
-  EXPECT_EQ(test::LiteralSearch(slots, {.measuredMass = 138.0552, .toleranceMmu = 10})
-                .computed.text(),
-            "33048");
+  EXPECT_EQ(
+      test::LiteralSearch(slots, {.measuredMass = 138.0552, .toleranceMmu = 10}).computed.text(),
+      "33048");
 }
 
 // Records the display calls in order, so that a window sees the counters as it expects.
@@ -135,14 +155,14 @@ TEST(PruneRanges, LowersOnlyWhatAFiniteQuotientBounds) {
     int expected;
   };
   const std::vector<Case> cases = {
-      {12.0, 30, 138.0652, 11},       // quotient 11.5 truncated
-      {12.0, 5, 138.0652, 5},         // already below
-      {12.0, 0, 138.0652, 0},         // 0 is left alone
-      {12.0, -3, 138.0652, -3},       // negative: quotient is larger
-      {12.0, 30, -30.0, -2},          // negative bound truncates toward zero
-      {0.0, 30, 138.0, 30},           // no bound from a weightless slot
-      {-5.0, 30, 138.0, 30},          // nor from a negative mass
-      {1e-300, 30, 138.0, 30},        // quotient beyond the 32-bit range
+      {12.0, 30, 138.0652, 11},               // quotient 11.5 truncated
+      {12.0, 5, 138.0652, 5},                 // already below
+      {12.0, 0, 138.0652, 0},                 // 0 is left alone
+      {12.0, -3, 138.0652, -3},               // negative: quotient is larger
+      {12.0, 30, -30.0, -2},                  // negative bound truncates toward zero
+      {0.0, 30, 138.0, 30},                   // no bound from a weightless slot
+      {-5.0, 30, 138.0, 30},                  // nor from a negative mass
+      {1e-300, 30, 138.0, 30},                // quotient beyond the 32-bit range
       {1e-300, 30, -138.0, -2147483647 - 1},  // clamped, never converted unchecked
       {12.0, 30, std::numeric_limits<double>::quiet_NaN(), 30},
       {std::numeric_limits<double>::infinity(), 30, 138.0, 30},

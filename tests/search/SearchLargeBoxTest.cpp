@@ -103,13 +103,16 @@ TEST(SearchLargeBox, NonFiniteArithmeticFollowsTheLiteralOrder) {
     double measured;
     double charge;
     std::vector<std::pair<int, double>> masses;  // substituted slot masses
-    std::vector<std::array<int, 3>> ranges;       // slot, min, max
+    std::vector<std::array<int, 3>> ranges;      // slot, min, max
   };
   const std::vector<Case> cases = {
       {"NaN measured mass", kNan, 0, {}, {{0, 0, 3}, {2, 0, 4}}},
       {"infinite slot mass", 30, 0, {{7, kInf}}, {{0, 0, 3}, {2, 0, 6}, {7, -1, 2}}},
       {"overflowing counts", 30, 0, {{3, 1e308}}, {{0, 0, 3}, {2, 0, 6}, {3, -3, 2}}},
-      {"infinity minus infinity", 30, 0, {{3, 1e308}, {5, -1e308}},
+      {"infinity minus infinity",
+       30,
+       0,
+       {{3, 1e308}, {5, -1e308}},
        {{0, 0, 2}, {3, 0, 2}, {5, 0, 2}, {13, 0, 1}}},
       {"infinite charge", 30, kInf, {}, {{0, 0, 3}, {2, 0, 4}}},
   };
@@ -117,7 +120,8 @@ TEST(SearchLargeBox, NonFiniteArithmeticFollowsTheLiteralOrder) {
     SCOPED_TRACE(c.name);
     SlotTable slots = BuiltInSlotTable();
     for (ElementSlot& s : slots) s.minCount = s.maxCount = 0;
-    for (const auto& [slot, mass] : c.masses) slots[static_cast<std::size_t>(slot)].exactMass = mass;
+    for (const auto& [slot, mass] : c.masses)
+      slots[static_cast<std::size_t>(slot)].exactMass = mass;
     for (const auto& r : c.ranges) {
       slots[static_cast<std::size_t>(r[0])].minCount = r[1];
       slots[static_cast<std::size_t>(r[0])].maxCount = r[2];
