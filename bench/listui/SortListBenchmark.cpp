@@ -66,14 +66,31 @@ void BM_RowOrderRealColumn(benchmark::State& state) {
 }
 BENCHMARK(BM_RowOrderRealColumn)->Arg(200000)->Unit(benchmark::kMillisecond);
 
-// A header click on a real column of a shown list: sort, rows permuted, view repainted.
+// A column that rises and then falls: the shape that drives this quicksort into its longest
+// scans, partition after partition.
+void BM_RowOrderRiseThenFall(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  Rows rows;
+  for (int i = 0; i < count; ++i) rows.push_back({std::to_string(i < count / 2 ? i : count - i)});
+  for (auto _ : state) {
+    auto order = formivex::SortRowOrder(rows, 1, 0, formivex::SortKind::Real, true);
+    benchmark::DoNotOptimize(order);
+  }
+}
+BENCHMARK(BM_RowOrderRiseThenFall)->Arg(200000)->Unit(benchmark::kMillisecond);
+
+// A header click on a real column of a shown list holding rows in calculation order, with a
+// selected row: sort, rows permuted, view repainted.
 void BM_HeaderClickRealColumn(benchmark::State& state) {
   auto list = ShownList();
-  list->setRows(ResultRows(static_cast<int>(state.range(0))));
-  list->selectRow(1234);
-  QCoreApplication::processEvents();
+  const Rows rows = ResultRows(static_cast<int>(state.range(0)));
   for (auto _ : state) {
-    list->OnHeaderItemClick(2);  // alternates ascending and descending
+    state.PauseTiming();
+    list->setRows(rows);
+    list->selectRow(1234);
+    QCoreApplication::processEvents();
+    state.ResumeTiming();
+    list->OnHeaderItemClick(2);
     QCoreApplication::processEvents();
   }
 }
