@@ -127,7 +127,7 @@ TEST_F(InputPersistenceTest, PruningAndSubstitutionNeverReachTheSettings) {
   {
     auto window = OpenWindow();
     Click(*window, kCalculate);  // lowers C's maximum to 11
-    slotTable[13].symbol = "I";
+    slotTable[13].symbol = std::string("I");
     Click(*window, kOk);
   }
   EXPECT_EQ(Stored("C_max"), "30");

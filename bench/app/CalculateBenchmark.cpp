@@ -1,0 +1,117 @@
+// Calculate in the calculator window with about 100,000 result rows: the search on its worker
+// thread plus filling the results list, and each of the two parts alone.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include "app/BackgroundSearch.h"
+#include "app/CompositionDlg.h"
+#include "listui/SortListCtrl.h"
+#include "search/CollectedResults.h"
+#include "search/SlotTable.h"
+#include "uikit/DialogTemplate.h"
+
+namespace formivex {
+namespace {
+
+// C 0-30, H 0-50, N 0-5, O 0-10, S 0-2 in the window 0 to 400 u: 102,767 formulas.
+constexpr const char* kMass = "200";
+constexpr const char* kToleranceMmu = "200000";
+constexpr int kSulfurMaxEdit = 1027;
+constexpr std::size_t kExpectedRows = 102767;
+
+void SetEdit(CompositionDlg& window, int id, const char* text) {
+  qobject_cast<QLineEdit*>(DialogTemplate::ControlById(&window, id))->setText(text);
+}
+
+void BM_CalculateHundredThousandRows(benchmark::State& state) {
+  slotTable = BuiltInSlotTable();
+  CompositionDlg window;
+  window.show();
+  SetEdit(window, 1000, kMass);
+  SetEdit(window, 1001, kToleranceMmu);
+  SetEdit(window, kSulfurMaxEdit, "2");
+  for (auto _ : state) {
+    window.OnCalculate();
+    QApplication::processEvents();  // paint the filled list
+  }
+  if (static_cast<std::size_t>(window.resultsList->itemCount()) != kExpectedRows)
+    state.SkipWithError("unexpected row count");
+  state.counters["rows"] = window.resultsList->itemCount();
+}
+BENCHMARK(BM_CalculateHundredThousandRows)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_SearchAloneHundredThousandRows(benchmark::State& state) {
+  SearchParameters parameters;
+  parameters.measuredMass = 200;
+  parameters.toleranceMmu = 200000;
+  for (auto _ : state) {
+    SlotTable table = BuiltInSlotTable();
+    table[11].maxCount = 2;
+    CollectedResults results;
+    RunSearch(table, parameters, results, results);
+    benchmark::DoNotOptimize(results.rows.data());
+  }
+}
+BENCHMARK(BM_SearchAloneHundredThousandRows)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_WorkerSearchHundredThousandRows(benchmark::State& state) {
+  SearchParameters parameters;
+  parameters.measuredMass = 200;
+  parameters.toleranceMmu = 200000;
+  SlotTable table = BuiltInSlotTable();
+  table[11].maxCount = 2;
+  for (auto _ : state) {
+    BackgroundSearch::Outcome outcome = BackgroundSearch::Run(table, parameters);
+    benchmark::DoNotOptimize(outcome.results.rows.data());
+  }
+}
+BENCHMARK(BM_WorkerSearchHundredThousandRows)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_FillListHundredThousandRows(benchmark::State& state) {
+  SlotTable table = BuiltInSlotTable();
+  table[11].maxCount = 2;
+  SearchParameters parameters;
+  parameters.measuredMass = 200;
+  parameters.toleranceMmu = 200000;
+  CollectedResults results;
+  RunSearch(table, parameters, results, results);
+
+  CompositionDlg window;
+  window.show();
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::vector<std::vector<std::string>> rows;
+    rows.reserve(results.rows.size());
+    for (const auto& row : results.rows) rows.push_back({row[0], row[1], row[2], row[3]});
+    state.ResumeTiming();
+    window.resultsList->setRows(std::move(rows));
+    QApplication::processEvents();
+  }
+  state.counters["rows"] = window.resultsList->itemCount();
+}
+BENCHMARK(BM_FillListHundredThousandRows)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+}  // namespace formivex
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // The window reads its inputs from the profile: keep the user's own out of reach.
+  QStandardPaths::setTestModeEnabled(true);
+  QTemporaryDir settingsDir;
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
+  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir.path());
+  QApplication app(argc, argv);
+  QCoreApplication::setApplicationName(QStringLiteral("formivex-bench"));
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
