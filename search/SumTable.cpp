@@ -1,6 +1,8 @@
 #include "search/SumTable.h"
 
 #include <algorithm>
+#include <tuple>
+#include <utility>
 
 namespace formivex {
 
@@ -24,7 +26,7 @@ SumTable::SumTable(const std::array<double, kSlotCount>& masses, const CountBox&
   // Bucket sort without a second copy: the sums are computed twice, once to size the buckets
   // (of equal width between the least and greatest possible sum), once to place each entry in
   // its bucket; then each small bucket is sorted on its own.
-  const std::size_t buckets = std::max<std::size_t>(1, total / 2);
+  const std::size_t buckets = std::max<std::size_t>(1, total / 4);
   const double scale = highest > lowest ? static_cast<double>(buckets) / (highest - lowest) : 0.0;
   auto bucketOf = [&](double sum) {
     const double b = (sum - lowest) * scale;  // rises with the sum
@@ -37,17 +39,27 @@ SumTable::SumTable(const std::array<double, kSlotCount>& masses, const CountBox&
   Walk(masses, box, first, 0.0, rank, count);
   for (std::size_t b = 0; b < buckets; ++b) start[b + 1] += start[b];
 
-  entries_.reset(new Entry[total]);
+  sums_.reset(new double[total]);
+  ranks_.reset(new std::uint32_t[total]);
   size_ = total;
   std::vector<std::uint32_t> next(start.begin(), start.end() - 1);
   rank = 0;
-  auto place = [&](double sum, std::uint32_t r) { entries_[next[bucketOf(sum)]++] = {sum, r}; };
+  auto place = [&](double sum, std::uint32_t r) {
+    const std::uint32_t at = next[bucketOf(sum)]++;
+    sums_[at] = sum;
+    ranks_[at] = r;
+  };
   Walk(masses, box, first, 0.0, rank, place);
+  std::vector<std::pair<double, std::uint32_t>> bucket;
   for (std::size_t b = 0; b < buckets; ++b) {
-    if (start[b + 1] - start[b] > 1) {
-      std::sort(entries_.get() + start[b], entries_.get() + start[b + 1],
-                [](const Entry& x, const Entry& y) { return x.sum < y.sum; });
-    }
+    const std::uint32_t from = start[b];
+    const std::uint32_t to = start[b + 1];
+    if (to - from < 2) continue;
+    bucket.clear();
+    for (std::uint32_t i = from; i < to; ++i) bucket.emplace_back(sums_[i], ranks_[i]);
+    std::sort(bucket.begin(), bucket.end(),
+              [](const auto& x, const auto& y) { return x.first < y.first; });
+    for (std::uint32_t i = from; i < to; ++i) std::tie(sums_[i], ranks_[i]) = bucket[i - from];
   }
   PrepareDecode();
 }
@@ -95,8 +107,12 @@ void SumTable::KeepLast(std::int64_t lastLo, std::int64_t lastHi) {
   const std::uint32_t length = length_[kLast];
   std::size_t kept = 0;
   for (std::size_t i = 0; i < size_; ++i) {
-    const std::int64_t last = lo_[kLast] + entries_[i].rank % length;
-    if (last >= lastLo && last <= lastHi) entries_[kept++] = entries_[i];
+    const std::int64_t last = lo_[kLast] + ranks_[i] % length;
+    if (last >= lastLo && last <= lastHi) {
+      sums_[kept] = sums_[i];
+      ranks_[kept] = ranks_[i];
+      ++kept;
+    }
   }
   size_ = kept;
 }
@@ -123,17 +139,13 @@ void SumTable::Walk(const std::array<double, kSlotCount>& masses, const CountBox
 }
 
 std::size_t SumTable::LowerBound(double key) const {
-  return static_cast<std::size_t>(
-      std::partition_point(entries_.get(), entries_.get() + size_,
-                           [key](const Entry& e) { return e.sum < key; }) -
-      entries_.get());
+  return static_cast<std::size_t>(std::lower_bound(sums_.get(), sums_.get() + size_, key) -
+                                  sums_.get());
 }
 
 std::size_t SumTable::UpperBound(double key) const {
-  return static_cast<std::size_t>(
-      std::partition_point(entries_.get(), entries_.get() + size_,
-                           [key](const Entry& e) { return e.sum <= key; }) -
-      entries_.get());
+  return static_cast<std::size_t>(std::upper_bound(sums_.get(), sums_.get() + size_, key) -
+                                  sums_.get());
 }
 
 void SumTable::Decode(std::uint32_t rank, std::array<std::int32_t, kSlotCount>& counts) const {

@@ -25,8 +25,8 @@ class SumTable {
 
   int first() const { return first_; }
   std::size_t size() const { return size_; }
-  double sum(std::size_t i) const { return entries_[i].sum; }
-  std::uint32_t rank(std::size_t i) const { return entries_[i].rank; }
+  double sum(std::size_t i) const { return sums_[i]; }
+  std::uint32_t rank(std::size_t i) const { return ranks_[i]; }
 
   /// Index of the first entry whose sum is >= key (LowerBound) or > key (UpperBound).
   std::size_t LowerBound(double key) const;
@@ -36,10 +36,6 @@ class SumTable {
   void Decode(std::uint32_t rank, std::array<std::int32_t, kSlotCount>& counts) const;
 
  private:
-  struct Entry {
-    double sum;
-    std::uint32_t rank;
-  };
   template <typename Take>
   void Walk(const std::array<double, kSlotCount>& masses, const CountBox& box, int slot, double sum,
             std::uint32_t& rank, Take& take) const;
@@ -48,7 +44,8 @@ class SumTable {
   int first_;
   std::array<std::int64_t, kSlotCount> lo_{};
   std::array<std::uint32_t, kSlotCount> length_{};
-  std::unique_ptr<Entry[]> entries_;
+  std::unique_ptr<double[]> sums_;  ///< rising
+  std::unique_ptr<std::uint32_t[]> ranks_;
   std::size_t size_ = 0;
   // Decoding by lookup: rank = high * lowSize_ + low, the counts of slots first..middle_-1 listed
   // per high part, those of middle_..13 per low part. Empty when the parts would be too large.
