@@ -96,8 +96,10 @@ constexpr std::ptrdiff_t kShortScan = 128;
 constexpr std::ptrdiff_t kSmallRange = 1024;
 
 // KeyExtremes created when first asked and brought up to date only when it is asked:
-// exchanges merely note their positions. With it, a range whose partition makes k exchanges
-// costs O((k + 1) log n), so the whole sort stays O(n log^2 n) on any input.
+// exchanges merely note their positions. With it, the partition of a large range that makes k
+// exchanges needs O(k + 1) scans of at most kShortScan steps and one O(log n) look-up each; both
+// parts then hold about k rows or more, so the whole sort stays within O(n log^2 n) steps plus
+// kSmallRange per row, whatever the column.
 template <typename Key>
 class LazyExtremes {
  public:
