@@ -1,6 +1,7 @@
 #include "listui/SortListCtrl.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -53,7 +54,7 @@ SortListCtrl::SortListCtrl(QWidget* parent)
   // Uniform row heights keep very long lists fast to lay out and scroll.
   verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   verticalHeader()->setMinimumSectionSize(1);
-  verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+  fitRowHeight();
   connect(header_, &QHeaderView::sectionClicked, this, &SortListCtrl::OnHeaderItemClick);
 }
 
@@ -145,6 +146,15 @@ void SortListCtrl::OnHeaderItemClick(int column) {
   } else {
     SortByText(column, ascending_);
   }
+}
+
+void SortListCtrl::changeEvent(QEvent* event) {
+  QTableView::changeEvent(event);
+  if (event->type() == QEvent::FontChange) fitRowHeight();
+}
+
+void SortListCtrl::fitRowHeight() {
+  verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
 }
 
 bool SortListCtrl::sortRows(int column, SortKind kind, bool ascending, int low, int high) {

@@ -74,7 +74,11 @@ class SortListCtrl : public QTableView {
   /// What a click on a column header does: direction, arrow, then a sort of the whole list.
   void OnHeaderItemClick(int column);
 
+ protected:
+  void changeEvent(QEvent* event) override;
+
  private:
+  void fitRowHeight();
   bool sortRows(int column, SortKind kind, bool ascending, int low, int high);
 
   ListTableModel* model_;

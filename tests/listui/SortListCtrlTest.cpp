@@ -310,6 +310,14 @@ TEST_F(SortListCtrlTest, ItemAccessOutsideTheListIsHarmless) {
   EXPECT_EQ(list->selectedRow(), -1);
 }
 
+TEST_F(SortListCtrlTest, RowsFollowTheFontHeight) {
+  list->setRows({{"C6H6"}, {"CH4"}});
+  QFont font = list->font();
+  font.setPointSize(font.pointSize() * 3);
+  list->setFont(font);
+  EXPECT_GE(list->rowHeight(1), QFontMetrics(font).height());
+}
+
 TEST_F(SortListCtrlTest, UnicodeTextsRoundTrip) {
   const QString text = QString::fromUtf8("C\xe2\x82\x81\xe2\x82\x82 \xc3\xa9");
   list->insertItem(0, text);
