@@ -16,7 +16,7 @@ namespace formivex {
 /// How WindowSearch trades memory for time. The defaults suit every search; tests use other
 /// values to reach each path on small inputs.
 struct SearchTuning {
-  /// Largest sorted table of partial sums, in entries (16 bytes each).
+  /// Largest sorted table of partial sums, in entries (12 bytes each).
   std::size_t maxTableEntries = std::size_t{1} << 22;
   /// First slot of the tabulated group; -1 lets the search choose, 14 means no table.
   int split = -1;
