@@ -44,16 +44,23 @@ Expectation StoredMass612() {
           .estimated = true};
 }
 
+// Runs the literal enumeration; small searches are repeated for a steadier time (the fastest).
 Expectation RunLiteral(const SearchCase& c) {
-  SlotTable slots = SlotsOf(c);
-  const auto start = std::chrono::steady_clock::now();
-  const test::LiteralOutcome out = test::LiteralSearch(slots, ParametersOf(c));
-  const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-  return {.searched = out.searched.text(),
-          .hits = out.hits.text(),
-          .digest = Digest(out.rows),
-          .computed = static_cast<double>(out.computed.value()),
-          .literalSeconds = elapsed.count()};
+  Expectation e;
+  double spent = 0;
+  do {
+    SlotTable slots = SlotsOf(c);
+    const auto start = std::chrono::steady_clock::now();
+    const test::LiteralOutcome out = test::LiteralSearch(slots, ParametersOf(c));
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    if (spent == 0 || elapsed.count() < e.literalSeconds) e.literalSeconds = elapsed.count();
+    spent += elapsed.count();
+    e.searched = out.searched.text();
+    e.hits = out.hits.text();
+    e.digest = Digest(out.rows);
+    e.computed = static_cast<double>(out.computed.value());
+  } while (spent < 0.5);
+  return e;
 }
 
 // The literal enumeration's figures for case i, run once on first use (the largest search's are
