@@ -112,7 +112,8 @@ BackgroundSearch::Outcome BackgroundSearch::Run(const SlotTable& table,
       outcome.error = failure.what();
     }
     finished.store(true);
-    QMetaObject::invokeMethod(&loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
   });
 
   if (!finished.load()) {

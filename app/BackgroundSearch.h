@@ -15,9 +15,9 @@ namespace formivex {
 class BackgroundSearch {
  public:
   struct Outcome {
-    SlotTable searchedSlots;    ///< the slots as the search left them (pruned maximums)
-    CollectedResults results;   ///< rows and final counts
-    std::string error;          ///< empty, or why the search could not finish (out of memory)
+    SlotTable searchedSlots;   ///< the slots as the search left them (pruned maximums)
+    CollectedResults results;  ///< rows and final counts
+    std::string error;         ///< empty, or why the search could not finish (out of memory)
   };
 
   /// Counts so far (searched, hits), saturating at the 64-bit maximum.

@@ -206,7 +206,8 @@ void CompositionDlg::SetupResultColumns() {
                                                {"Deviation mmu", "1234567890"}}};
   const QFontMetrics metrics(resultsList->font());
   for (std::size_t i = 0; i < kColumns.size(); ++i) {
-    const int width = metrics.horizontalAdvance(QString::fromLatin1(kColumns[i].widthSample)) * 15 / 10;
+    const int width =
+        metrics.horizontalAdvance(QString::fromLatin1(kColumns[i].widthSample)) * 15 / 10;
     resultsList->insertColumn(static_cast<int>(i), QString::fromLatin1(kColumns[i].title), width,
                               Qt::AlignLeft);
   }
@@ -229,15 +230,16 @@ void CompositionDlg::LoadInputs() {
             store.text(settings::kCompSection, key.key, FromView(settings::kDefaultTolerance));
         break;
       case InputField::Charge:
-        chargeText = store.text(settings::kCompSection, key.key, FromView(settings::kDefaultCharge));
+        chargeText =
+            store.text(settings::kCompSection, key.key, FromView(settings::kDefaultCharge));
         break;
       case InputField::MaxCount:
-        maxText[slot] = store.text(settings::kCompSection, key.key,
-                                   QString::number(slotTable[slot].maxCount));
+        maxText[slot] =
+            store.text(settings::kCompSection, key.key, QString::number(slotTable[slot].maxCount));
         break;
       case InputField::MinCount:
-        minText[slot] = store.text(settings::kCompSection, key.key,
-                                   QString::number(slotTable[slot].minCount));
+        minText[slot] =
+            store.text(settings::kCompSection, key.key, QString::number(slotTable[slot].minCount));
         break;
     }
   }
@@ -314,8 +316,8 @@ void CompositionDlg::OnCalculate() {
   parameters.slotCount = slotCount;
 
   searching_ = true;
-  BackgroundSearch::Outcome outcome =
-      BackgroundSearch::Run(slotTable, parameters, [this](std::uint64_t searched, std::uint64_t hits) {
+  BackgroundSearch::Outcome outcome = BackgroundSearch::Run(
+      slotTable, parameters, [this](std::uint64_t searched, std::uint64_t hits) {
         showCount(searchedCount_, QString::number(searched));
         showCount(hitCount_, QString::number(hits));
       });
@@ -364,7 +366,8 @@ void CompositionDlg::BuildReport() {
   inputs.slotCount = slotCount;
   for (auto& row : resultsList->rowTexts()) {
     row.resize(4);
-    inputs.rows.push_back({std::move(row[0]), std::move(row[1]), std::move(row[2]), std::move(row[3])});
+    inputs.rows.push_back(
+        {std::move(row[0]), std::move(row[1]), std::move(row[2]), std::move(row[3])});
   }
   reportLines = BuildReportLines(slotTable, inputs);
   headerListBox->clear();
@@ -419,8 +422,8 @@ bool CompositionDlg::WriteResultListing(const QString& path) {
   const auto size = static_cast<qint64>(text.size());
   // QSaveFile::commit() does not notice a failed flush of its buffer (a short write leaves a
   // truncated file in place), so the buffer is flushed and checked before the commit.
-  bool written = file.write(text.data(), size) == size && file.flush() &&
-                 file.error() == QFileDevice::NoError;
+  bool written =
+      file.write(text.data(), size) == size && file.flush() && file.error() == QFileDevice::NoError;
   QString reason = written ? QString() : file.errorString();
   if (written) {
     written = file.commit();
@@ -431,10 +434,12 @@ bool CompositionDlg::WriteResultListing(const QString& path) {
   if (written) return true;
 
   if (reason.isEmpty() || reason == QStringLiteral("Unknown error"))
-    reason = QStringLiteral("not all of the listing could be written (disk full or file too large)");
+    reason =
+        QStringLiteral("not all of the listing could be written (disk full or file too large)");
   UserPrompts::Current().message(
       this, QStringLiteral("File error"),
-      QStringLiteral("The listing could not be written to \"%1\": %2.\nThe file was left as it was.")
+      QStringLiteral(
+          "The listing could not be written to \"%1\": %2.\nThe file was left as it was.")
           .arg(QDir::toNativeSeparators(path), reason),
       QMessageBox::Warning, QMessageBox::Ok);
   return false;

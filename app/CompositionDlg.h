@@ -38,7 +38,7 @@ class CompositionDlg : public QDialog {
 
   // Numbers parsed by the last Calculate; start values until then.
   double charge = 0.0;
-  double toleranceMmu = 5.0;    ///< mmu
+  double toleranceMmu = 5.0;       ///< mmu
   double measuredMass = 138.0552;  ///< u
   int slotCount = kSlotCount;
   double electronMass = 0.000549;  ///< u

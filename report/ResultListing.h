@@ -8,8 +8,7 @@
 namespace formivex {
 
 /// Heading line of a saved result listing: the four column titles, tab-separated.
-inline constexpr std::string_view kResultListingHeading =
-    "Formula\tRDB\tCalc Mass\tDeviation mmu";
+inline constexpr std::string_view kResultListingHeading = "Formula\tRDB\tCalc Mass\tDeviation mmu";
 
 /// The text of a saved result listing, made to be read by a chemist and opened in columns by a
 /// spreadsheet (tab-separated values):

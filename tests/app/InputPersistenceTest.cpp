@@ -29,9 +29,9 @@ struct PersistenceCase {
   const char* name;
   std::function<void(CompositionDlg&)> actions;  // ends the window
   bool saved;
-  const char* key;       // a key of "Comp" and the edit that shows it
+  const char* key;  // a key of "Comp" and the edit that shows it
   int editId;
-  const char* stored;    // when saved
+  const char* stored;  // when saved
 };
 
 TEST_F(InputPersistenceTest, OkSavesWhatTheLastCalculateReadAndCancelSavesNothing) {
@@ -121,6 +121,28 @@ TEST_F(InputPersistenceTest, OkSavesWhatTheLastCalculateReadAndCancelSavesNothin
     auto next = OpenWindow();
     EXPECT_EQ(Edit(*next, c.editId)->text(), QString::fromUtf8(c.stored));
   }
+}
+
+TEST_F(InputPersistenceTest, StoredTextsReachTheEditsUnchanged) {
+  struct Case {
+    const char* key;
+    int editId;
+    QString stored;
+  };
+  const std::vector<Case> cases = {
+      {"Mass", kMassEdit, QString(40000, u'1')},  // longer than an edit's usual limit
+      {"H_max", 1007, QString()},
+      {"C_min", 1002, QStringLiteral(" 7 ")},
+      {"Charge", kChargeEdit, QStringLiteral("-1,5")},
+  };
+  {
+    QSettings profile(Utf8(settings::kOrganization), QCoreApplication::applicationName());
+    for (const Case& c : cases)
+      profile.setValue(Utf8(settings::kCompSection) + u'/' + QString::fromUtf8(c.key), c.stored);
+  }
+  auto window = OpenWindow();
+  for (const Case& c : cases) EXPECT_EQ(Edit(*window, c.editId)->text(), c.stored) << c.key;
+  EXPECT_EQ(Edit(*window, kToleranceEdit)->text(), "10");  // missing key: its default
 }
 
 TEST_F(InputPersistenceTest, PruningAndSubstitutionNeverReachTheSettings) {
