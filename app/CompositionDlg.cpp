@@ -3,7 +3,6 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
-#include <QDir>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
@@ -12,7 +11,6 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QShortcut>
 #include <limits>
 
@@ -24,10 +22,12 @@
 #include "listui/SortListCtrl.h"
 #include "printing/PrintList_Setup.h"
 #include "report/ReportLines.h"
+#include "report/ResultColumns.h"
 #include "report/ResultListing.h"
 #include "search/SlotTable.h"
 #include "search/TextNumber.h"
 #include "uikit/DialogTemplate.h"
+#include "uikit/ListingFile.h"
 #include "uikit/SettingsStore.h"
 #include "uikit/SettingsTable.h"
 #include "uikit/UserPrompts.h"
@@ -196,20 +196,16 @@ void CompositionDlg::SetupResultColumns() {
   resultsList->setSelectionBehavior(QAbstractItemView::SelectRows);
   resultsList->horizontalHeader()->setSectionsMovable(true);
 
-  struct Column {
-    const char* title;
-    const char* widthSample;
-  };
-  constexpr std::array<Column, 4> kColumns = {{{"Formula:  ", "1234567899000"},
-                                               {"RDB", "1234"},
-                                               {"Calc Mass", "123457890"},
-                                               {"Deviation mmu", "1234567890"}}};
+  // Each column is as wide as its sample text, times 1.5.
+  constexpr std::array<const char*, 4> kWidthSamples = {"1234567899000", "1234", "123457890",
+                                                        "1234567890"};
   const QFontMetrics metrics(resultsList->font());
-  for (std::size_t i = 0; i < kColumns.size(); ++i) {
-    const int width =
-        metrics.horizontalAdvance(QString::fromLatin1(kColumns[i].widthSample)) * 15 / 10;
-    resultsList->insertColumn(static_cast<int>(i), QString::fromLatin1(kColumns[i].title), width,
-                              Qt::AlignLeft);
+  for (std::size_t i = 0; i < kResultColumnTitles.size(); ++i) {
+    const int width = metrics.horizontalAdvance(QString::fromLatin1(kWidthSamples[i])) * 15 / 10;
+    const std::string_view title = kResultColumnTitles[i];
+    resultsList->insertColumn(static_cast<int>(i),
+                              QString::fromLatin1(title.data(), static_cast<qsizetype>(title.size())),
+                              width, Qt::AlignLeft);
   }
   resultsList->AddRealColumn(1);
   resultsList->AddRealColumn(2);
@@ -383,7 +379,8 @@ void CompositionDlg::OnCopy() {
 
 void CompositionDlg::OnPrint() {
   BuildReport();
-  if (!printer.print(this, QStringLiteral("Vudizeroz Composition Listing")))
+  if (!printer.print(this, QString::fromLatin1(kListingTitle.data(),
+                                               static_cast<qsizetype>(kListingTitle.size()))))
     UserPrompts::Current().message(this, QCoreApplication::applicationName(),
                                    QStringLiteral("Failed to Print List Control"),
                                    QMessageBox::Warning, QMessageBox::Ok);
@@ -406,43 +403,12 @@ void CompositionDlg::OnSaveAs() {
 }
 
 bool CompositionDlg::WriteResultListing(const QString& path) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) {
-    UserPrompts::Current().message(this, QStringLiteral("File error"),
-                                   QStringLiteral("Invalid drive or directory"),
-                                   QMessageBox::Question, QMessageBox::Ok);
-    return false;
-  }
   std::vector<std::array<std::string, 4>> rows;
   for (auto& row : resultsList->rowTexts()) {
     row.resize(4);
     rows.push_back({std::move(row[0]), std::move(row[1]), std::move(row[2]), std::move(row[3])});
   }
-  const std::string text = ResultListingText(rows);
-  const auto size = static_cast<qint64>(text.size());
-  // QSaveFile::commit() does not notice a failed flush of its buffer (a short write leaves a
-  // truncated file in place), so the buffer is flushed and checked before the commit.
-  bool written =
-      file.write(text.data(), size) == size && file.flush() && file.error() == QFileDevice::NoError;
-  QString reason = written ? QString() : file.errorString();
-  if (written) {
-    written = file.commit();
-    if (!written) reason = file.errorString();
-  } else {
-    file.cancelWriting();
-  }
-  if (written) return true;
-
-  if (reason.isEmpty() || reason == QStringLiteral("Unknown error"))
-    reason =
-        QStringLiteral("not all of the listing could be written (disk full or file too large)");
-  UserPrompts::Current().message(
-      this, QStringLiteral("File error"),
-      QStringLiteral(
-          "The listing could not be written to \"%1\": %2.\nThe file was left as it was.")
-          .arg(QDir::toNativeSeparators(path), reason),
-      QMessageBox::Warning, QMessageBox::Ok);
-  return false;
+  return SaveListingFile(this, path, ResultListingText(rows));
 }
 
 void CompositionDlg::OnElementButton(int controlId, int slot) {

@@ -3,16 +3,15 @@
 #include <QAbstractItemModel>
 #include <QClipboard>
 #include <QCoreApplication>
-#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QListWidget>
 #include <QPushButton>
-#include <QSaveFile>
 
 #include "listui/SortListCtrl.h"
 #include "printing/PrintList_Setup.h"
 #include "uikit/DialogTemplate.h"
+#include "uikit/ListingFile.h"
 #include "uikit/UserPrompts.h"
 
 namespace formivex {
@@ -100,25 +99,7 @@ ListingTable MyGeneralListCtrl::listingTable() const {
 }
 
 bool MyGeneralListCtrl::WriteListing(const QString& path, std::string_view separator) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) {
-    UserPrompts::Current().message(this, QStringLiteral("File error"),
-                                   QStringLiteral("Invalid drive or directory"),
-                                   QMessageBox::Question, QMessageBox::Ok);
-    return false;
-  }
-  const std::string bytes = ListingFileText(listingTable(), separator);
-  const qint64 written = file.write(bytes.data(), static_cast<qint64>(bytes.size()));
-  if (written != static_cast<qint64>(bytes.size()) || !file.commit()) {
-    const QString reason = file.errorString();
-    file.cancelWriting();
-    UserPrompts::Current().message(
-        this, QStringLiteral("File error"),
-        QStringLiteral("Could not write %1: %2").arg(QDir::toNativeSeparators(path), reason),
-        QMessageBox::Warning, QMessageBox::Ok);
-    return false;
-  }
-  return true;
+  return SaveListingFile(this, path, ListingFileText(listingTable(), separator));
 }
 
 void MyGeneralListCtrl::OnPrint() {
