@@ -10,7 +10,7 @@
 #include "app/CompositionDlg.h"
 #include "listui/SortListCtrl.h"
 #include "search/SlotTable.h"
-#include "tests/app/ScriptedPrompts.h"
+#include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestSettings.h"
 #include "uikit/DialogTemplate.h"
 
@@ -22,10 +22,8 @@ class AppFixture : public ::testing::Test {
   void SetUp() override {
     ClearSettings();
     slotTable = BuiltInSlotTable();
-    UserPrompts::Install(&prompts);
   }
   void TearDown() override {
-    UserPrompts::Install(nullptr);
     slotTable = BuiltInSlotTable();
   }
 

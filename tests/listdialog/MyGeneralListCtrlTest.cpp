@@ -17,7 +17,7 @@
 #include "listdialog/MyGeneralListCtrl.h"
 #include "listui/SortListCtrl.h"
 #include "printing/PrintList_Setup.h"
-#include "tests/listdialog/ScriptedPrompts.h"
+#include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestSettings.h"
 #include "uikit/DialogTemplate.h"
 #include "uikit/SettingsStore.h"

@@ -8,9 +8,13 @@
 
 namespace formivex::test {
 
-/// Answers the program's modal questions from a script and records what was asked.
+/// Answers the program's file, message and print questions from a script and records what was
+/// asked; installed as the current prompts for its lifetime.
 class ScriptedPrompts : public UserPrompts {
  public:
+  ScriptedPrompts() { UserPrompts::Install(this); }
+  ~ScriptedPrompts() override { UserPrompts::Install(nullptr); }
+
   struct SaveQuestion {
     QString initialName;
     QString filter;
