@@ -5,6 +5,7 @@
 
 #include "cli/CliOutput.h"
 #include "elements/ElementSubstitution.h"
+#include "report/ListingText.h"
 
 namespace formivex::cli {
 namespace {

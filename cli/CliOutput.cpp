@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "report/ListingText.h"
+
 namespace formivex::cli {
 
 std::string JsonString(const std::string& text) {
@@ -20,16 +22,6 @@ std::string JsonString(const std::string& text) {
     } else {
       out += ch;
     }
-  }
-  return out + "\"";
-}
-
-std::string CsvField(const std::string& text) {
-  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
-  std::string out = "\"";
-  for (const char c : text) {
-    if (c == '"') out += '"';
-    out += c;
   }
   return out + "\"";
 }

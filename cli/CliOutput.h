@@ -21,7 +21,4 @@ std::string FormatCsv(const std::vector<ResultRow>& rows);
 /// A JSON string literal of `text` (quotes included, control characters escaped).
 std::string JsonString(const std::string& text);
 
-/// A CSV field: `text` itself, or quoted with doubled quotes when it holds , " CR or LF.
-std::string CsvField(const std::string& text);
-
 }  // namespace formivex::cli

@@ -17,24 +17,22 @@ std::string_view Title(std::string_view title) {
   return title.substr(0, end);
 }
 
-bool NeedsQuotes(std::string_view field) {
-  return field.find_first_of(",\"\r\n") != std::string_view::npos;
+void AppendField(std::string& out, std::string_view field, bool quoteSpecial) {
+  if (quoteSpecial) out += CsvField(field);
+  else out += field;
 }
 
-void AppendField(std::string& out, std::string_view field, bool quoteSpecial) {
-  if (!quoteSpecial || !NeedsQuotes(field)) {
-    out += field;
-    return;
-  }
-  out += '"';
+}  // namespace
+
+std::string CsvField(std::string_view field) {
+  if (field.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(field);
+  std::string out = "\"";
   for (const char c : field) {
     if (c == '"') out += '"';
     out += c;
   }
-  out += '"';
+  return out + '"';
 }
-
-}  // namespace
 
 std::string ListingSeparator(std::string_view extension) {
   return extension == "csv" ? std::string(",") : std::string(5, ' ');

@@ -25,6 +25,10 @@ std::string ListingSeparator(std::string_view extension);
 /// doubled, so the file keeps its columns; every other byte is written as held.
 std::string ListingFileText(const ListingTable& table, std::string_view separator);
 
+/// A comma-separated field: the text itself, or, when it holds a comma, double quote, CR or LF,
+/// the text in double quotes with its quotes doubled.
+std::string CsvField(std::string_view field);
+
 /// The clipboard text of a list: the titles, then one line per row; every field followed by six
 /// spaces, every line ending in a line feed. No header lines, no quoting; titles cut to 255 bytes.
 std::string ListingClipboardText(const ListingTable& table);
