@@ -1,4 +1,5 @@
-// Takes pictures of the calculator window and its about box as an X server shows them, for the
+// Takes pictures of the calculator window, its about box, the element picker and the print
+// options dialog as an X server shows them, for the
 // documentation: run under a virtual display, e.g.
 //   xvfb-run -a -s "-screen 0 1024x768x24" build/tests/app_window_screenshot docs
 #include <QApplication>
@@ -14,6 +15,8 @@
 
 #include "app/AboutDlg.h"
 #include "app/CompositionDlg.h"
+#include "app/GeneralList.h"
+#include "printing/PrintList_Setup.h"
 #include "uikit/DialogTemplate.h"
 
 namespace {
@@ -50,6 +53,16 @@ int main(int argc, char** argv) {
   formivex::AboutDlg about(&window);
   about.move(0, 0);
   ok = Grab(about, out.filePath(QStringLiteral("screenshot-about.png"))) && ok;
+  about.hide();
+
+  formivex::GeneralList picker(&window);
+  picker.move(0, 0);
+  ok = Grab(picker, out.filePath(QStringLiteral("screenshot-picker.png"))) && ok;
+  picker.hide();
+
+  formivex::PrintList_Setup options(&window);
+  options.move(0, 0);
+  ok = Grab(options, out.filePath(QStringLiteral("screenshot-print-options.png"))) && ok;
   if (!ok) std::fputs("could not save the pictures\n", stderr);
   return ok ? 0 : 1;
 }
