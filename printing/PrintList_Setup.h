@@ -27,8 +27,8 @@ class PrintList_Setup : public QDialog {
   QFont headerLogFont;
   QFont footerLogFont;
   QFont listLogFont;
-  /// Whole point sizes handed to the list printer: the stored ones (12 when none is stored) until
-  /// a font is chosen.
+  /// Whole point sizes handed to the list printer: 12 when the dialog opens, changed only by
+  /// choosing that font here.
   int headerPointSize = 12;
   int footerPointSize = 12;
   int listPointSize = 12;
