@@ -346,7 +346,11 @@ int ListPrinter::drawPageHeader(PrintRun& run, int y, int page) {
   return y2 + h + 20;
 }
 
-int ListPrinter::drawColumnTitles(PrintRun& run, int y) {
+// One line of cells in the header's item order: a column that would pass the page width ends the
+// line when truncating (a column starting beyond it always does), a 0-wide column takes no room,
+// and every printed column but the table's first gets a separator at its left edge.
+void ListPrinter::drawCells(PrintRun& run, int y, int cellWidthAdjust, int separatorLength,
+                            const std::function<QString(int column)>& cellText) {
   const int h = run.listHeight;
   const int width = run.pageWidth;
   int x = 0;
@@ -354,37 +358,31 @@ int ListPrinter::drawColumnTitles(PrintRun& run, int y) {
     const PrintRun::Column& column = run.columns[i];
     if ((truncateColumns && x + column.width > width) || x > width) break;
     if (column.width == 0) continue;
-    run.canvas.drawText(Edges(x, y, x + column.width - 1, y + h), column.alignment, column.title,
-                        run.listFont);
+    run.canvas.drawText(Edges(x, y, x + column.width + cellWidthAdjust, y + h), column.alignment,
+                        cellText(static_cast<int>(i)), run.listFont);
     const int left = x;
     x += column.width;
     if (columnSeparator && i != 0)
-      run.canvas.drawLine(QPoint(left - 2, y), QPoint(left - 2, y + h + 10), 1);
+      run.canvas.drawLine(QPoint(left - 2, y), QPoint(left - 2, y + h + separatorLength), 1);
   }
-  run.canvas.drawLine(QPoint(0, y + h), QPoint(width, y + h), 3);
+}
+
+int ListPrinter::drawColumnTitles(PrintRun& run, int y) {
+  const int h = run.listHeight;
+  drawCells(run, y, -1, 10,
+            [&](int column) { return run.columns[static_cast<size_t>(column)].title; });
+  run.canvas.drawLine(QPoint(0, y + h), QPoint(run.pageWidth, y + h), 3);
   return y + h + 10;
 }
 
 int ListPrinter::drawRow(PrintRun& run, int row, int y, int bottom) {
   const int h = run.listHeight;
   if (y > bottom - h) return -1;
-  const int width = run.pageWidth;
-  int x = 0;
-  for (size_t i = 0; i < run.columns.size(); ++i) {
-    const PrintRun::Column& column = run.columns[i];
-    if ((truncateColumns && x + column.width > width) || x > width) break;
-    if (column.width == 0) continue;
-    const QString text =
-        Cut(run.model->index(row, static_cast<int>(i)).data(Qt::DisplayRole).toString(),
-            kMaxTextLength);
-    run.canvas.drawText(Edges(x, y, x + column.width, y + h), column.alignment, text, run.listFont);
-    const int left = x;
-    x += column.width;
-    if (columnSeparator && i != 0)
-      run.canvas.drawLine(QPoint(left - 2, y), QPoint(left - 2, y + h + 6), 1);
-  }
+  drawCells(run, y, 0, 6, [&](int column) {
+    return Cut(run.model->index(row, column).data(Qt::DisplayRole).toString(), kMaxTextLength);
+  });
   y += h;
-  if (lineSeparator) run.canvas.drawLine(QPoint(0, y + 3), QPoint(width, y + 3), 1);
+  if (lineSeparator) run.canvas.drawLine(QPoint(0, y + 3), QPoint(run.pageWidth, y + 3), 1);
   return y + 6;
 }
 

@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QPageLayout>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class QListWidget;
@@ -94,6 +95,8 @@ class ListPrinter {
   int drawPageHeader(PrintRun& run, int y, int page);
   int drawColumnTitles(PrintRun& run, int y);
   int drawRow(PrintRun& run, int row, int y, int bottom);
+  void drawCells(PrintRun& run, int y, int cellWidthAdjust, int separatorLength,
+                 const std::function<QString(int column)>& cellText);
   void drawFooter(PrintRun& run, int y, int page);
   static int bandHeight(const PrintRun& run);
 
