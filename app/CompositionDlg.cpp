@@ -22,6 +22,7 @@
 #include "app/FinderLauncher.h"
 #include "details/DetailsWindow.h"
 #include "elements/ElementSubstitution.h"
+#include "listdialog/TableToPrint.h"
 #include "listui/SortListCtrl.h"
 #include "printing/PrintOptionsDialog.h"
 #include "report/ReportLines.h"
@@ -114,9 +115,7 @@ CompositionDlg::CompositionDlg(QWidget* parent) : QDialog(parent) {
     elementButtons_[static_cast<std::size_t>(slot)]->setText(
         ButtonCaption(slotTable[static_cast<std::size_t>(slot)].symbol));
   SetupResultColumns();
-  printer.listView = resultsList;
-  printer.loadSettings();
-  printer.headerLines = headerListBox;
+  printOptions = LoadPrintOptions(PrintOptionsReader::Printer);
   addSystemMenuItem();
   setWindowIcon(appIcon);
 
@@ -386,8 +385,12 @@ void CompositionDlg::OnCopy() {
 
 void CompositionDlg::OnPrint() {
   BuildReport();
-  if (!printer.print(this, QString::fromLatin1(kListingTitle.data(),
-                                               static_cast<qsizetype>(kListingTitle.size()))))
+  const auto table = [this] {
+    return TableToPrint(*resultsList, headerListBox, printOptions.resizeColumns);
+  };
+  if (!printer.print(
+          this, printOptions, table,
+          QString::fromLatin1(kListingTitle.data(), static_cast<qsizetype>(kListingTitle.size()))))
     UserPrompts::Current().message(this, QCoreApplication::applicationName(),
                                    QStringLiteral("Failed to Print List Control"),
                                    QMessageBox::Warning, QMessageBox::Ok);
@@ -395,7 +398,7 @@ void CompositionDlg::OnPrint() {
 
 void CompositionDlg::OnPrintSetup() {
   PrintOptionsDialog setup(this);
-  if (setup.exec() == QDialog::Accepted) printer.applyOptions(setup);
+  if (setup.exec() == QDialog::Accepted) printOptions = setup.options();
 }
 
 void CompositionDlg::OnSaveAs() {

@@ -56,6 +56,8 @@ class CompositionDlg : public QDialog {
   std::vector<std::string> reportLines;
   /// Prints the results list with the report's summary lines in its page header.
   ListPrinter printer;
+  /// The options of the window's prints: loaded at start, the print options dialog's after OK.
+  PrintOptions printOptions;
   /// Hidden list box 1035: the four summary lines of the last report.
   QListWidget* headerListBox = nullptr;
   /// The results list 1012: formula, RDB, calculated mass, deviation in mmu.

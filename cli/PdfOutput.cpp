@@ -27,19 +27,20 @@ bool PrintListingToPdf(const PdfListing& listing, std::string& error) {
       settings::kOrganization.data(), static_cast<qsizetype>(settings::kOrganization.size())));
   QCoreApplication::setApplicationName(QStringLiteral("formivex"));
 
-  QStringList headerLines, columns;
+  // The table is built from the listing's rows directly: no model, view or list widget.
+  PrintedTable table;
+  QStringList headerLines;
   for (const auto& line : listing.headerLines) headerLines << Text(line);
-  for (const auto& title : listing.columnTitles) columns << Text(title);
-  QList<QStringList> rows;
-  rows.reserve(static_cast<qsizetype>(listing.rows.size()));
+  table.headerLines = headerLines;
+  for (const auto& title : listing.columnTitles) table.columns.push_back({Text(title)});
+  table.rows.reserve(static_cast<qsizetype>(listing.rows.size()));
   for (const auto& row : listing.rows) {
     QStringList cells;
     for (const auto& cell : row) cells << Text(cell);
-    rows << cells;
+    table.rows << cells;
   }
   QString why;
-  const bool printed =
-      PrintTableToPdf(Text(listing.path), Text(listing.title), headerLines, columns, rows, &why);
+  const bool printed = PrintTableToPdf(Text(listing.path), Text(listing.title), table, &why);
   if (!printed) error = why.toStdString();
   return printed;
 }

@@ -37,6 +37,7 @@
 #include "finderui/CandidateTableModel.h"
 #include "finderui/QueryPanel.h"
 #include "isotopes/CandidateScoring.h"
+#include "listdialog/TableToPrint.h"
 #include "uikit/ListingFile.h"
 #include "uikit/UserPrompts.h"
 
@@ -429,10 +430,9 @@ void FinderWindow::exportCandidates() {
 }
 
 void FinderWindow::printCandidates() {
-  printer_.listView = resultsView_;
-  printer_.headerLines = nullptr;
-  printer_.loadSettings();
-  if (!printer_.print(this, kTitle) && !printer_.failureText().isEmpty()) {
+  const PrintOptions options = LoadPrintOptions(PrintOptionsReader::Printer);
+  const auto table = [&] { return TableToPrint(*resultsView_, nullptr, options.resizeColumns); };
+  if (!printer_.print(this, options, table, kTitle) && !printer_.failureText().isEmpty()) {
     UserPrompts::Current().message(this, kTitle, printer_.failureText(), QMessageBox::Warning,
                                    QMessageBox::Ok);
   }

@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include "listdialog/TableToPrint.h"
 #include "listui/SortListCtrl.h"
 #include "printing/PrintOptionsDialog.h"
 #include "uikit/DialogTemplate.h"
@@ -78,9 +79,7 @@ void ListDialog::setVisible(bool visible) {
 }
 
 void ListDialog::prepareTable() {
-  printer.listView = listCtrl;
-  printer.loadSettings();
-  printer.headerLines = headerListBox;
+  printOptions = LoadPrintOptions(PrintOptionsReader::Printer);
   fillHeaderLines();
   insertColumns();
   fillList();
@@ -105,7 +104,10 @@ bool ListDialog::WriteListing(const QString& path, std::string_view separator) {
 }
 
 void ListDialog::OnPrint() {
-  if (!printer.print(this, windowTitle())) {
+  const auto table = [this] {
+    return TableToPrint(*listCtrl, headerListBox, printOptions.resizeColumns);
+  };
+  if (!printer.print(this, printOptions, table, windowTitle())) {
     UserPrompts::Current().message(this, QCoreApplication::applicationName(),
                                    QStringLiteral("Failed to Print List Control"),
                                    QMessageBox::NoIcon, QMessageBox::Ok);
@@ -124,7 +126,7 @@ void ListDialog::OnSaveAs() {
 
 void ListDialog::OnPrintSetup() {
   PrintOptionsDialog setup(this);
-  if (setup.exec() == QDialog::Accepted) printer.applyOptions(setup);
+  if (setup.exec() == QDialog::Accepted) printOptions = setup.options();
 }
 
 void ListDialog::OnCopy() {

@@ -26,7 +26,10 @@ class ListDialog : public QDialog {
   explicit ListDialog(QWidget* parent);
   ~ListDialog() override;
 
+  /// The printer of this dialog's prints, and the options they use (loaded when the dialog is
+  /// first shown, replaced by the print options dialog's on OK).
   ListPrinter printer;
+  PrintOptions printOptions;
   QListWidget* headerListBox = nullptr;
   SortListCtrl* listCtrl = nullptr;
 
@@ -52,14 +55,13 @@ class ListDialog : public QDialog {
   void OnPrint();
   /// Asks for a file and writes the listing; "," separators for the extension "csv" only.
   void OnSaveAs();
-  /// Runs the print options dialog and, on OK, applies its options to `printer`.
+  /// Runs the print options dialog and, on OK, takes its options as printOptions.
   void OnPrintSetup();
   /// Puts the titles and rows on the clipboard as text.
   void OnCopy();
 
  private:
-  /// Attaches `printer` to the list and the header list box, loads its options, then runs the
-  /// three hooks.
+  /// Loads the print options, then runs the three hooks.
   void prepareTable();
 
   bool initialised_ = false;

@@ -36,10 +36,6 @@ enum ControlId {
   kFooterBackgroundBox = 1097,
 };
 
-QString Text(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 const settings::PrintFontKeys& KeysOf(int which) {
   switch (which) {
     case kHeaderFontButton:
@@ -64,14 +60,14 @@ int WholePoints(const QFont& font, int screenDpi) {
   return 0;
 }
 
-/// The preview font: the system font with the stored face and logical height.
-QFont PreviewFont(const SettingsStore& store, const settings::PrintFontKeys& keys) {
+/// The sample font: the system font with `face` and the stored logical height.
+QFont SampleFont(const QString& face, const settings::PrintFontKeys& keys) {
   QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-  font.setFamily(store.text(settings::kPrintSection, keys.face, Text(settings::kDefaultFace))
-                     .left(kMaxFaceLength));
-  const int height = store.integer(settings::kPrintSection, keys.height, keys.heightDefault);
+  font.setFamily(face);
+  const int height =
+      SettingsStore().integer(settings::kPrintSection, keys.height, keys.heightDefault);
   // Positive heights ask for a cell height, negative ones for a character height; both come
-  // close enough to a pixel size for the preview. Absurd heights keep the system size.
+  // close enough to a pixel size for the sample. Absurd heights keep the system size.
   if (height != 0 && height > -1000 && height < 1000)
     font.setPixelSize(height < 0 ? -height : height);
   return font;
@@ -79,27 +75,8 @@ QFont PreviewFont(const SettingsStore& store, const settings::PrintFontKeys& key
 
 }  // namespace
 
-PrintOptionsDialog::PrintOptionsDialog(QWidget* parent) : QDialog(parent) {
-  using namespace settings;
-  const SettingsStore store;
-  const auto flag = [&](const PrintIntKey& key) {
-    return store.integer(kPrintSection, key.key, key.dialogDefault);
-  };
-  columnSeparator = flag(kCheckCS);
-  lineSeparator = flag(kCheckLS);
-  printHeader = flag(kCheckPH);
-  landscape = flag(kCheckPL);
-  resizeColumns = flag(kCheckRC);
-  truncateColumns = flag(kCheckTC);
-  printFooter = flag(kCheckPF);
-  footerBackground = flag(kCheckPFR);
-  headerBackground = flag(kCheckPHR);
-  // The sizes handed to the list printer start at 12 and change only when a font is chosen here;
-  // the stored pointsize keys keep their values and are read again by the next loadSettings.
-  headerPointSize = 12;
-  footerPointSize = 12;
-  listPointSize = 12;
-
+PrintOptionsDialog::PrintOptionsDialog(QWidget* parent)
+    : QDialog(parent), options_(LoadPrintOptions(PrintOptionsReader::Dialog)) {
   setWindowTitle(QStringLiteral("Dialog"));
   // The template's 8-point "MS Shell Dlg"; where it is absent, fonts of the same widths.
   QFont dialogFont(QStringLiteral("MS Shell Dlg"), 8);
@@ -121,31 +98,33 @@ PrintOptionsDialog::PrintOptionsDialog(QWidget* parent) : QDialog(parent) {
     int id;
     const char* text;
     int x, y, width, height;
-    int* flag;
+    bool* flag;
   };
   const Box boxes[] = {
-      {kPrintHeaderBox, "Print Header", 167, 50, 58, 11, &printHeader},
-      {kPrintFooterBox, "Print Footer", 167, 63, 63, 11, &printFooter},
-      {kColumnSeparatorBox, "Print column seperator", 167, 79, 87, 11, &columnSeparator},
-      {kLineSeparatorBox, "Print line seperator", 167, 93, 74, 11, &lineSeparator},
-      {kResizeColumnsBox, "Resize columns", 167, 106, 68, 11, &resizeColumns},
-      {kTruncateColumnsBox, "Truncate Columns", 167, 119, 87, 11, &truncateColumns},
-      {kLandscapeBox, "Print in Landscape", 167, 135, 83, 11, &landscape},
-      {kHeaderBackgroundBox, "Print Header Bkgd (red)", 167, 149, 87, 11, &headerBackground},
-      {kFooterBackgroundBox, "Print Footer Bkgd (Red)", 167, 162, 88, 11, &footerBackground},
+      {kPrintHeaderBox, "Print Header", 167, 50, 58, 11, &options_.printHeader},
+      {kPrintFooterBox, "Print Footer", 167, 63, 63, 11, &options_.printFooter},
+      {kColumnSeparatorBox, "Print column seperator", 167, 79, 87, 11, &options_.columnSeparator},
+      {kLineSeparatorBox, "Print line seperator", 167, 93, 74, 11, &options_.lineSeparator},
+      {kResizeColumnsBox, "Resize columns", 167, 106, 68, 11, &options_.resizeColumns},
+      {kTruncateColumnsBox, "Truncate Columns", 167, 119, 87, 11, &options_.truncateColumns},
+      {kLandscapeBox, "Print in Landscape", 167, 135, 83, 11, &options_.landscape},
+      {kHeaderBackgroundBox, "Print Header Bkgd (red)", 167, 149, 87, 11,
+       &options_.headerBackground},
+      {kFooterBackgroundBox, "Print Footer Bkgd (Red)", 167, 162, 88, 11,
+       &options_.footerBackground},
   };
   for (const Box& box : boxes) {
     auto* check = layout.place(new QCheckBox(QString::fromLatin1(box.text)), box.id, box.x, box.y,
                                box.width, box.height);
-    check->setChecked(*box.flag != 0);
-    int* target = box.flag;
+    check->setChecked(*box.flag);
+    bool* target = box.flag;
     switch (box.id) {
       case kPrintHeaderBox:
       case kPrintFooterBox:
       case kColumnSeparatorBox:
       case kLineSeparatorBox:
         connect(check, &QCheckBox::clicked, this, [this, target] {
-          *target = *target == 0 ? 1 : 0;
+          *target = !*target;
           checksStored_ = false;
           update();
         });
@@ -168,9 +147,9 @@ PrintOptionsDialog::PrintOptionsDialog(QWidget* parent) : QDialog(parent) {
   connect(listButton, &QPushButton::clicked, this, [this] { OnListFont(); });
 
   sampleRect = sampleBox->geometry();
-  headerLogFont = PreviewFont(store, kHeaderFont);
-  footerLogFont = PreviewFont(store, kFooterFont);
-  listLogFont = PreviewFont(store, kListFont);
+  headerFont = SampleFont(options_.headerFace, settings::kHeaderFont);
+  footerFont = SampleFont(options_.footerFace, settings::kFooterFont);
+  listFont = SampleFont(options_.listFace, settings::kListFont);
   ok->setFocus();
 }
 
@@ -179,56 +158,48 @@ PrintOptionsDialog::~PrintOptionsDialog() {
 }
 
 void PrintOptionsDialog::done(int result) {
-  if (result == QDialog::Accepted) exchangeToFlags();
+  if (result == QDialog::Accepted) readCheckBoxes();
   storeChecks();
   QDialog::done(result);
 }
 
-void PrintOptionsDialog::exchangeToFlags() {
-  const auto read = [this](int id, int& flag) {
+void PrintOptionsDialog::readCheckBoxes() {
+  const auto read = [this](int id, bool& flag) {
     if (const auto* box = qobject_cast<QCheckBox*>(DialogTemplate::ControlById(this, id)))
-      flag = box->isChecked() ? 1 : 0;
+      flag = box->isChecked();
   };
-  read(kPrintHeaderBox, printHeader);
-  read(kPrintFooterBox, printFooter);
-  read(kColumnSeparatorBox, columnSeparator);
-  read(kLineSeparatorBox, lineSeparator);
-  read(kResizeColumnsBox, resizeColumns);
-  read(kTruncateColumnsBox, truncateColumns);
-  read(kLandscapeBox, landscape);
-  read(kHeaderBackgroundBox, headerBackground);
-  read(kFooterBackgroundBox, footerBackground);
+  read(kPrintHeaderBox, options_.printHeader);
+  read(kPrintFooterBox, options_.printFooter);
+  read(kColumnSeparatorBox, options_.columnSeparator);
+  read(kLineSeparatorBox, options_.lineSeparator);
+  read(kResizeColumnsBox, options_.resizeColumns);
+  read(kTruncateColumnsBox, options_.truncateColumns);
+  read(kLandscapeBox, options_.landscape);
+  read(kHeaderBackgroundBox, options_.headerBackground);
+  read(kFooterBackgroundBox, options_.footerBackground);
 }
 
 void PrintOptionsDialog::storeChecks() {
-  using namespace settings;
-  SettingsStore store;
-  store.setInteger(kPrintSection, kCheckCS.key, columnSeparator);
-  store.setInteger(kPrintSection, kCheckLS.key, lineSeparator);
-  store.setInteger(kPrintSection, kCheckPH.key, printHeader);
-  store.setInteger(kPrintSection, kCheckPL.key, landscape);
-  store.setInteger(kPrintSection, kCheckRC.key, resizeColumns);
-  store.setInteger(kPrintSection, kCheckTC.key, truncateColumns);
-  store.setInteger(kPrintSection, kCheckPF.key, printFooter);
-  store.setInteger(kPrintSection, kCheckPFR.key, footerBackground);
-  store.setInteger(kPrintSection, kCheckPHR.key, headerBackground);
-  store.sync();
+  StorePrintFlags(options_);
   checksStored_ = true;
 }
 
 void PrintOptionsDialog::OnHeaderFont() {
-  chooseFont(headerLogFont, headerPointSize, kHeaderFontButton);
+  chooseFont(headerFont, options_.headerFace, options_.headerPointSize, kHeaderFontButton);
 }
 void PrintOptionsDialog::OnFooterFont() {
-  chooseFont(footerLogFont, footerPointSize, kFooterFontButton);
+  chooseFont(footerFont, options_.footerFace, options_.footerPointSize, kFooterFontButton);
 }
-void PrintOptionsDialog::OnListFont() { chooseFont(listLogFont, listPointSize, kListFontButton); }
+void PrintOptionsDialog::OnListFont() {
+  chooseFont(listFont, options_.listFace, options_.listPointSize, kListFontButton);
+}
 
-void PrintOptionsDialog::chooseFont(QFont& font, int& pointSize, int which) {
+void PrintOptionsDialog::chooseFont(QFont& font, QString& face, int& pointSize, int which) {
   const std::optional<QFont> chosen = UserPrompts::Current().chooseFont(this, font);
   if (!chosen) return;
   font = *chosen;
   font.setFamily(font.family().left(kMaxFaceLength));
+  face = font.family();
   const int screenDpi = logicalDpiY();
   pointSize = WholePoints(font, screenDpi);
   const settings::PrintFontKeys& keys = KeysOf(which);
@@ -243,12 +214,12 @@ void PrintOptionsDialog::chooseFont(QFont& font, int& pointSize, int which) {
 void PrintOptionsDialog::OnLandscape() {
   int left = sampleRect.left();
   int right = sampleRect.left() + sampleRect.width();
-  if (landscape) {
-    landscape = 0;
+  if (options_.landscape) {
+    options_.landscape = false;
     left += kLandscapeShift;
     right -= kLandscapeShift;
   } else {
-    landscape = 1;
+    options_.landscape = true;
     left -= kLandscapeShift;
     right += kLandscapeShift;
   }
@@ -275,21 +246,21 @@ void PrintOptionsDialog::paintEvent(QPaintEvent* event) {
     painter.drawText(QRect(cx - kReach, y, 2 * kReach, kReach), Qt::AlignHCenter | Qt::AlignTop,
                      text);
   };
-  if (printHeader) {
-    painter.setFont(headerLogFont);
+  if (options_.printHeader) {
+    painter.setFont(headerFont);
     topCentred(top + 10, QStringLiteral("Vudizeroz Composition"));
     topCentred(top + 20, QStringLiteral("Possible Comp"));
   }
-  if (printFooter) {
-    painter.setFont(footerLogFont);
+  if (options_.printFooter) {
+    painter.setFont(footerFont);
     painter.drawText(QRect(cx - kReach, bottom - 10 - kReach, 2 * kReach, kReach),
                      Qt::AlignHCenter | Qt::AlignBottom,
                      QStringLiteral("Page :          1/1/2005"));
   }
-  painter.setFont(listLogFont);
-  topCentred(mid + 1, columnSeparator ? QStringLiteral("| C6H6 | 200 | 0.11111 |")
-                                      : QStringLiteral(" C6H6  200  0.11111 "));
-  if (lineSeparator) {
+  painter.setFont(listFont);
+  topCentred(mid + 1, options_.columnSeparator ? QStringLiteral("| C6H6 | 200 | 0.11111 |")
+                                               : QStringLiteral(" C6H6  200  0.11111 "));
+  if (options_.lineSeparator) {
     painter.drawLine(left + 5, mid, right - 5, mid);
     painter.drawLine(left + 5, mid + 30, right - 5, mid + 30);
   }

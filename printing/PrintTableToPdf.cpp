@@ -4,16 +4,13 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QListWidget>
 #include <QPrinter>
-#include <QStandardItemModel>
-#include <QTableView>
 #include <QTemporaryFile>
 #include <cerrno>
-#include <memory>
 #include <system_error>
 
-#include "printing/ListPrinter.h"
+#include "printing/PrintPages.h"
+#include "printing/PrinterCanvas.h"
 #include "report/TargetFile.h"
 
 namespace formivex {
@@ -26,26 +23,10 @@ bool Fail(QString* error, const QString& text) {
 
 }  // namespace
 
-bool PrintTableToPdf(const QString& path, const QString& title, const QStringList& headerLines,
-                     const QStringList& columns, const QList<QStringList>& rows, QString* error,
-                     const QList<int>& alignments) {
-  if (rows.isEmpty()) return Fail(error, QStringLiteral("The table has no rows; no PDF written."));
-
-  QStandardItemModel model(static_cast<int>(rows.size()), static_cast<int>(columns.size()));
-  for (int column = 0; column < columns.size(); ++column) {
-    model.setHeaderData(column, Qt::Horizontal, columns[column], Qt::DisplayRole);
-    if (column < alignments.size())
-      model.setHeaderData(column, Qt::Horizontal, alignments[column], Qt::TextAlignmentRole);
-  }
-  for (int row = 0; row < rows.size(); ++row) {
-    const QStringList& cells = rows[row];
-    for (int column = 0; column < columns.size() && column < cells.size(); ++column)
-      model.setItem(row, column, new QStandardItem(cells[column]));
-  }
-  QTableView view;
-  view.setModel(&model);
-  QListWidget lines;
-  lines.addItems(headerLines);
+bool PrintTableToPdf(const QString& path, const QString& title, const PrintedTable& table,
+                     QString* error) {
+  if (table.rows.isEmpty())
+    return Fail(error, QStringLiteral("The table has no rows; no PDF written."));
 
   // The print goes to a scratch file in the temporary folder (the target may be a pipe, a
   // device or standard output), then to the target in one checked write.
@@ -54,17 +35,17 @@ bool PrintTableToPdf(const QString& path, const QString& title, const QStringLis
     return Fail(error, QStringLiteral("Cannot write to %1: %2").arg(path, scratch.errorString()));
   scratch.close();
 
-  ListPrinter printer;
-  printer.listView = &view;
-  printer.loadSettings();
-  printer.headerLines = &lines;
-  auto pdf = std::make_unique<QPrinter>(QPrinter::HighResolution);
-  pdf->setOutputFormat(QPrinter::PdfFormat);
-  pdf->setOutputFileName(scratch.fileName());
-  pdf->setPageOrientation(printer.orientation());
-  printer.holdPrinter(std::move(pdf));
-  if (!printer.print(nullptr, title))
-    return Fail(error, QStringLiteral("Cannot print to %1: %2").arg(path, printer.failureText()));
+  const PrintOptions options = LoadPrintOptions(PrintOptionsReader::Printer);
+  QPrinter pdf(QPrinter::HighResolution);
+  pdf.setOutputFormat(QPrinter::PdfFormat);
+  pdf.setOutputFileName(scratch.fileName());
+  pdf.setPageOrientation(options.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+  {
+    PrinterCanvas canvas(pdf);  // the PDF is complete when the canvas ends
+    const PrintOutcome outcome = PrintPages(canvas, options, table, title);
+    if (!outcome.printed)
+      return Fail(error, QStringLiteral("Cannot print to %1: %2").arg(path, outcome.failureText));
+  }
 
   if (!scratch.open())
     return Fail(

@@ -45,12 +45,14 @@ inline constexpr std::string_view kDefaultMass = "138.0552";
 inline constexpr std::string_view kDefaultTolerance = "10";
 inline constexpr std::string_view kDefaultCharge = "0";
 
-/// An integer key of "Rezevedo Globals" with the default of each of its two readers: the list
-/// printer's loadSettings and the print options dialog.
+/// A flag key of "Rezevedo Globals" with the default of each of its two readers
+/// (printing/PrintOptions.h, LoadPrintOptions): the list printer's owners and the print options
+/// dialog. A key the printer does not read keeps PrintOptions' own value there.
 struct PrintIntKey {
   std::string_view key;
   int printerDefault;
   int dialogDefault;
+  bool printerReads = true;
 };
 
 inline constexpr PrintIntKey kCheckRC{"CheckRC", 0, 1};
@@ -58,7 +60,8 @@ inline constexpr PrintIntKey kCheckTC{"CheckTC", 1, 1};
 inline constexpr PrintIntKey kCheckCS{"CheckCS", 1, 1};
 inline constexpr PrintIntKey kCheckLS{"CheckLS", 0, 1};
 inline constexpr PrintIntKey kCheckPH{"CheckPH", 1, 1};
-inline constexpr PrintIntKey kCheckPF{"CheckPF", 1, 1};  ///< the list printer does not read it
+/// Not read for the printer: a print prints its footer until the options dialog turns it off.
+inline constexpr PrintIntKey kCheckPF{"CheckPF", 1, 1, false};
 inline constexpr PrintIntKey kCheckPL{"CheckPL", 0, 1};
 inline constexpr PrintIntKey kCheckPHR{"CheckPHR", 0, 0};
 inline constexpr PrintIntKey kCheckPFR{"CheckPFR", 0, 0};
@@ -66,7 +69,7 @@ inline constexpr PrintIntKey kCheckPFR{"CheckPFR", 0, 0};
 /// The three keys of one print font; the face defaults to "Times New Roman" for both readers.
 struct PrintFontKeys {
   std::string_view face;
-  std::string_view pointSize;  ///< read by the list printer
+  std::string_view pointSize;  ///< read for the printer only
   int pointSizeDefault;
   std::string_view height;  ///< read by the options dialog's preview
   int heightDefault;

@@ -24,18 +24,20 @@ QList<QStringList> Rows(int count) {
 }
 
 void BM_PrintRowsToPdf(benchmark::State& state) {
-  const QList<QStringList> rows = Rows(static_cast<int>(state.range(0)));
-  const QStringList header{QStringLiteral("Measured Mass = 138.0552"),
-                           QStringLiteral("Tolerance = 10 mmu"), QStringLiteral("Charge = 0"),
-                           QStringLiteral("Ranges")};
-  const QStringList columns{QStringLiteral("Formula"), QStringLiteral("RDB"),
-                            QStringLiteral("Calc Mass"), QStringLiteral("Mmu Dev")};
+  formivex::PrintedTable table;
+  table.rows = Rows(static_cast<int>(state.range(0)));
+  table.headerLines =
+      QStringList{QStringLiteral("Measured Mass = 138.0552"), QStringLiteral("Tolerance = 10 mmu"),
+                  QStringLiteral("Charge = 0"), QStringLiteral("Ranges")};
+  for (const QString& title : {QStringLiteral("Formula"), QStringLiteral("RDB"),
+                               QStringLiteral("Calc Mass"), QStringLiteral("Mmu Dev")})
+    table.columns.push_back({title});
   QTemporaryDir folder;
   const QString path = folder.filePath(QStringLiteral("listing.pdf"));
   for (auto _ : state) {
     QString error;
-    if (!formivex::PrintTableToPdf(path, QStringLiteral("Vudizeroz Composition Listing"), header,
-                                   columns, rows, &error)) {
+    if (!formivex::PrintTableToPdf(path, QStringLiteral("Vudizeroz Composition Listing"), table,
+                                   &error)) {
       state.SkipWithError(error.toStdString().c_str());
       break;
     }

@@ -95,14 +95,13 @@ class ListDialogTest : public ::testing::Test {
   ScriptedPrompts prompts;
 };
 
-TEST_F(ListDialogTest, TemplateControlsAndPrinterAttachment) {
+// What the dialog prints (its list and header lines) is checked on the real PDF below.
+TEST_F(ListDialogTest, TemplateControls) {
   for (const int id : {1, 2, 1062, 1063, 1012, 1128, 1035, 1002})
     EXPECT_NE(DialogTemplate::ControlById(&dialog, id), nullptr) << id;
   EXPECT_EQ(DialogTemplate::ControlById(&dialog, 1012), dialog.listCtrl);
   EXPECT_EQ(DialogTemplate::ControlById(&dialog, 1035), dialog.headerListBox);
   EXPECT_TRUE(dialog.headerListBox->isVisible());
-  EXPECT_EQ(dialog.printer.listView, dialog.listCtrl);
-  EXPECT_EQ(dialog.printer.headerLines, dialog.headerListBox);
 }
 
 TEST(ListDialogSettings, OpeningLoadsPrintOptions) {
@@ -115,8 +114,8 @@ TEST(ListDialogSettings, OpeningLoadsPrintOptions) {
   }
   TableDialog dialog(SmallTable());
   dialog.show();
-  EXPECT_EQ(dialog.printer.listFace, QStringLiteral("Courier"));
-  EXPECT_EQ(dialog.printer.lineSeparator, 1);
+  EXPECT_EQ(dialog.printOptions.listFace, QStringLiteral("Courier"));
+  EXPECT_TRUE(dialog.printOptions.lineSeparator);
   test::ClearSettings();
 }
 
@@ -231,12 +230,12 @@ TEST_F(ListDialogTest, PrintFailureNamesTheApplication) {
 TEST_F(ListDialogTest, PrintSetupAppliesOptionsOnlyOnOk) {
   const struct {
     bool accept;
-    int lineSeparator;
-  } cases[] = {{false, 0}, {true, 1}};
+    bool lineSeparator;
+  } cases[] = {{false, false}, {true, true}};
   for (const auto& c : cases) {
     test::ClearSettings();
-    dialog.printer.loadSettings();
-    ASSERT_EQ(dialog.printer.lineSeparator, 0);
+    dialog.printOptions = LoadPrintOptions(PrintOptionsReader::Printer);
+    ASSERT_FALSE(dialog.printOptions.lineSeparator);
     bool answered = false;
     QTimer::singleShot(0, [&] {
       auto* setup = qobject_cast<PrintOptionsDialog*>(QApplication::activeModalWidget());
@@ -249,7 +248,7 @@ TEST_F(ListDialogTest, PrintSetupAppliesOptionsOnlyOnOk) {
     });
     ClickButton(&dialog, 1128);
     EXPECT_TRUE(answered);
-    EXPECT_EQ(dialog.printer.lineSeparator, c.lineSeparator) << c.accept;
+    EXPECT_EQ(dialog.printOptions.lineSeparator, c.lineSeparator) << c.accept;
   }
 }
 

@@ -26,6 +26,19 @@ QString RunTool(const QString& program, const QStringList& arguments) {
   return QString::fromUtf8(process.readAllStandardOutput());
 }
 
+/// The command-line tool's way to print: a table built from rows, no widget.
+bool PrintRowsToPdf(const QString& path, const QString& title, const QStringList& headerLines,
+                    const QStringList& columns, const QList<QStringList>& rows,
+                    QString* error = nullptr, const QList<Qt::Alignment>& alignments = {}) {
+  PrintedTable table;
+  table.headerLines = headerLines;
+  for (qsizetype column = 0; column < columns.size(); ++column)
+    table.columns.push_back(
+        {columns[column], column < alignments.size() ? alignments[column] : Qt::AlignLeft});
+  table.rows = rows;
+  return PrintTableToPdf(path, title, table, error);
+}
+
 class PdfOutputTest : public ::testing::Test {
  protected:
   void SetUp() override { test::ClearSettings(); }
@@ -54,9 +67,9 @@ class PdfOutputTest : public ::testing::Test {
 TEST_F(PdfOutputTest, EveryRowAndEveryPageHeaderIsInThePdf) {
   const QList<QStringList> rows = Rows(250);
   QString error;
-  ASSERT_TRUE(PrintTableToPdf(path("list.pdf"), QStringLiteral("Vudizeroz Composition Listing"),
-                              header, columns, rows, &error,
-                              {Qt::AlignLeft, Qt::AlignRight, Qt::AlignRight, Qt::AlignRight}))
+  ASSERT_TRUE(PrintRowsToPdf(path("list.pdf"), QStringLiteral("Vudizeroz Composition Listing"),
+                             header, columns, rows, &error,
+                             {Qt::AlignLeft, Qt::AlignRight, Qt::AlignRight, Qt::AlignRight}))
       << error.toStdString();
   EXPECT_TRUE(error.isEmpty());
 
@@ -101,7 +114,7 @@ TEST_F(PdfOutputTest, UsersPrintOptionsApply) {
     store.sync();
   }
   ASSERT_TRUE(
-      PrintTableToPdf(path("wide.pdf"), QStringLiteral("Listing"), header, columns, Rows(3)));
+      PrintRowsToPdf(path("wide.pdf"), QStringLiteral("Listing"), header, columns, Rows(3)));
   const QString info = RunTool(QStringLiteral("pdfinfo"), {path("wide.pdf")});
   const auto size =
       QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+)")).match(info);
@@ -132,8 +145,8 @@ TEST_F(PdfOutputTest, AFailedRunLeavesTheExistingFileAlone) {
     old.write("previous listing");
     old.close();
     QString error;
-    EXPECT_FALSE(PrintTableToPdf(path("kept.pdf"), QStringLiteral("Listing"), header, columns,
-                                 Rows(c.rows), &error));
+    EXPECT_FALSE(PrintRowsToPdf(path("kept.pdf"), QStringLiteral("Listing"), header, columns,
+                                Rows(c.rows), &error));
     EXPECT_FALSE(error.isEmpty());
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     EXPECT_EQ(old.readAll(), QByteArray("previous listing"));
@@ -144,8 +157,8 @@ TEST_F(PdfOutputTest, AFailedRunLeavesTheExistingFileAlone) {
 
 TEST_F(PdfOutputTest, UnwritableFolderIsReported) {
   QString error;
-  EXPECT_FALSE(PrintTableToPdf(path("missing/folder/list.pdf"), QStringLiteral("Listing"), header,
-                               columns, Rows(2), &error));
+  EXPECT_FALSE(PrintRowsToPdf(path("missing/folder/list.pdf"), QStringLiteral("Listing"), header,
+                              columns, Rows(2), &error));
   EXPECT_TRUE(error.contains(QLatin1String("missing/folder/list.pdf"))) << error.toStdString();
 }
 

@@ -11,7 +11,6 @@
 #include <QTimer>
 #include <functional>
 
-#include "printing/ListPrinter.h"
 #include "printing/PrintOptionsDialog.h"
 #include "tests/printing/ScriptedPrintPrompts.h"
 #include "tests/support/TestSettings.h"
@@ -97,13 +96,13 @@ TEST_F(PrintOptionsDialogTest, EmptyProfileOpensWithTheDialogDefaults) {
   PrintOptionsDialog dialog(nullptr);
   EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Dialog"));
   EXPECT_EQ(Ticks(dialog), "1 1 1 1 1 1 1 0 0");
-  for (const QFont* font : {&dialog.headerLogFont, &dialog.footerLogFont, &dialog.listLogFont}) {
+  for (const QFont* font : {&dialog.headerFont, &dialog.footerFont, &dialog.listFont}) {
     EXPECT_EQ(font->family(), QStringLiteral("Times New Roman"));
     EXPECT_EQ(font->pixelSize(), 12);
   }
-  EXPECT_EQ(dialog.headerPointSize, 12);
-  EXPECT_EQ(dialog.footerPointSize, 12);
-  EXPECT_EQ(dialog.listPointSize, 12);
+  EXPECT_EQ(dialog.options().headerPointSize, 12);
+  EXPECT_EQ(dialog.options().footerPointSize, 12);
+  EXPECT_EQ(dialog.options().listPointSize, 12);
   EXPECT_EQ(dialog.sampleBox, DialogTemplate::ControlById(&dialog, kSample));
   EXPECT_EQ(dialog.sampleBox->title(), QStringLiteral("Sample"));
   EXPECT_EQ(dialog.sampleRect, dialog.sampleBox->geometry());
@@ -124,11 +123,11 @@ TEST_F(PrintOptionsDialogTest, StoredValuesOpenTheDialog) {
   }
   PrintOptionsDialog dialog(nullptr);
   EXPECT_EQ(Ticks(dialog), "1 0 1 1 1 1 1 0 1");
-  EXPECT_EQ(dialog.footerLogFont.family(), QString(31, QChar('W')));
-  EXPECT_EQ(dialog.footerLogFont.pixelSize(), 16);
+  EXPECT_EQ(dialog.footerFont.family(), QString(31, QChar('W')));
+  EXPECT_EQ(dialog.footerFont.pixelSize(), 16);
   // The sizes handed to the list printer are not read from the profile.
-  EXPECT_EQ(dialog.listPointSize, 12);
-  EXPECT_EQ(dialog.headerPointSize, 12);
+  EXPECT_EQ(dialog.options().listPointSize, 12);
+  EXPECT_EQ(dialog.options().headerPointSize, 12);
 }
 
 TEST_F(PrintOptionsDialogTest, CheckKeysAreWrittenOnOkAndOnCancel) {
@@ -192,15 +191,15 @@ TEST_F(PrintOptionsDialogTest, ChoosingAFontWritesItsKeys) {
     int button;
     const PrintFontKeys* keys;
     QFont PrintOptionsDialog::*font;
-    int PrintOptionsDialog::*pointSize;
+    int PrintOptions::*pointSize;
   };
   const std::vector<Case> cases = {
-      {kHeaderFontButton, &settings::kHeaderFont, &PrintOptionsDialog::headerLogFont,
-       &PrintOptionsDialog::headerPointSize},
-      {kFooterFontButton, &settings::kFooterFont, &PrintOptionsDialog::footerLogFont,
-       &PrintOptionsDialog::footerPointSize},
-      {kListFontButton, &settings::kListFont, &PrintOptionsDialog::listLogFont,
-       &PrintOptionsDialog::listPointSize},
+      {kHeaderFontButton, &settings::kHeaderFont, &PrintOptionsDialog::headerFont,
+       &PrintOptions::headerPointSize},
+      {kFooterFontButton, &settings::kFooterFont, &PrintOptionsDialog::footerFont,
+       &PrintOptions::footerPointSize},
+      {kListFontButton, &settings::kListFont, &PrintOptionsDialog::listFont,
+       &PrintOptions::listPointSize},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys->face.data());
@@ -212,7 +211,7 @@ TEST_F(PrintOptionsDialogTest, ChoosingAFontWritesItsKeys) {
     Click(dialog, c.button);
     EXPECT_EQ(prompts.lastInitialFont.family(), QStringLiteral("Times New Roman"));
     EXPECT_EQ((dialog.*c.font).family(), QStringLiteral("Times New Roman"));
-    EXPECT_EQ(dialog.*c.pointSize, 12);
+    EXPECT_EQ(dialog.options().*c.pointSize, 12);
     SettingsStore store;
     EXPECT_EQ(store.text(kPrintSection, c.keys->face, "none"), "none");
 
@@ -222,7 +221,7 @@ TEST_F(PrintOptionsDialogTest, ChoosingAFontWritesItsKeys) {
     Click(dialog, c.button);
     const QString face31 = QStringLiteral("Liberation Mono 0123456789 0123");
     EXPECT_EQ((dialog.*c.font).family(), face31);
-    EXPECT_EQ(dialog.*c.pointSize, 14);
+    EXPECT_EQ(dialog.options().*c.pointSize, 14);
     EXPECT_EQ(store.text(kPrintSection, c.keys->face, "none"), face31);
     EXPECT_EQ(store.integer(kPrintSection, c.keys->pointSize, 0), 14);
     EXPECT_EQ(store.integer(kPrintSection, c.keys->height, 0), -19);  // 14.5 pt at 96 dpi
@@ -232,14 +231,14 @@ TEST_F(PrintOptionsDialogTest, ChoosingAFontWritesItsKeys) {
     PrintOptionsDialog reopened(nullptr);
     EXPECT_EQ((reopened.*c.font).family(), face31);
     EXPECT_EQ((reopened.*c.font).pixelSize(), 19);
-    EXPECT_EQ(reopened.*c.pointSize, 12);  // the pointsize key is for the list printer only
+    EXPECT_EQ(reopened.options().*c.pointSize,
+              12);  // the pointsize key is for the list printer only
   }
   EXPECT_EQ(prompts.fontDialogs, 6);
 }
 
-TEST_F(PrintOptionsDialogTest, OkResultIsAppliedToTheListPrinter) {
-  ListPrinter printer;
-  printer.loadSettings();
+TEST_F(PrintOptionsDialogTest, OkResultIsTheOwnersOptions) {
+  PrintOptions owned = LoadPrintOptions(PrintOptionsReader::Printer);
   PrintOptionsDialog dialog(nullptr);
   // Run it modally, as the owners do, answering from inside the event loop.
   QFont chosen(QStringLiteral("Courier New"));
@@ -255,23 +254,23 @@ TEST_F(PrintOptionsDialogTest, OkResultIsAppliedToTheListPrinter) {
     Click(*modal, kOk);
   });
   ASSERT_EQ(dialog.exec(), QDialog::Accepted);
-  printer.applyOptions(dialog);
-  EXPECT_EQ(printer.resizeColumns, 0);
-  EXPECT_EQ(printer.truncateColumns, 1);
-  EXPECT_EQ(printer.columnSeparator, 1);
-  EXPECT_EQ(printer.printFooter, 0);
-  EXPECT_EQ(printer.lineSeparator, 1);
-  EXPECT_EQ(printer.printHeader, 1);
-  EXPECT_EQ(printer.headerBackground, 1);
-  EXPECT_EQ(printer.footerBackground, 0);
-  EXPECT_EQ(printer.orientation(), QPageLayout::Landscape);
-  EXPECT_EQ(printer.listFace, QStringLiteral("Courier New"));
-  EXPECT_EQ(printer.listPointSize, 9);
-  EXPECT_EQ(printer.headerFace, QStringLiteral("Times New Roman"));
-  EXPECT_EQ(printer.headerPointSize, 12);
-  EXPECT_EQ(printer.footerPointSize, 12);
-  EXPECT_EQ(printer.headerBackColour, QColor(255, 0, 0));
-  EXPECT_EQ(printer.footerBackColour, QColor(255, 0, 0));
+  owned = dialog.options();
+  EXPECT_FALSE(owned.resizeColumns);
+  EXPECT_TRUE(owned.truncateColumns);
+  EXPECT_TRUE(owned.columnSeparator);
+  EXPECT_FALSE(owned.printFooter);
+  EXPECT_TRUE(owned.lineSeparator);
+  EXPECT_TRUE(owned.printHeader);
+  EXPECT_TRUE(owned.headerBackground);
+  EXPECT_FALSE(owned.footerBackground);
+  EXPECT_TRUE(owned.landscape);
+  EXPECT_EQ(owned.listFace, QStringLiteral("Courier New"));
+  EXPECT_EQ(owned.listPointSize, 9);
+  EXPECT_EQ(owned.headerFace, QStringLiteral("Times New Roman"));
+  EXPECT_EQ(owned.headerPointSize, 12);
+  EXPECT_EQ(owned.footerPointSize, 12);
+  EXPECT_EQ(owned.headerBackColour, QColor(255, 0, 0));
+  EXPECT_EQ(owned.footerBackColour, QColor(255, 0, 0));
 }
 
 TEST_F(PrintOptionsDialogTest, LandscapeWidensTheSampleBy20Pixels) {

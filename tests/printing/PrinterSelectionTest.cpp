@@ -4,8 +4,6 @@
 #include <QFile>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QStandardItemModel>
-#include <QTableView>
 #include <QTemporaryDir>
 
 #include "printing/ListPrinter.h"
@@ -19,10 +17,13 @@ class PrinterSelectionTest : public ::testing::Test {
  protected:
   void SetUp() override {
     test::ClearSettings();
-    model.setHorizontalHeaderLabels({QStringLiteral("Formula")});
-    model.appendRow(new QStandardItem(QStringLiteral("C6H6")));
-    view.setModel(&model);
-    printer.listView = &view;
+    table.columns = {{QStringLiteral("Formula")}};
+    table.rows = {{QStringLiteral("C6H6")}};
+  }
+
+  bool print() {
+    return printer.print(
+        nullptr, options, [this] { return table; }, QStringLiteral("Listing"));
   }
 
   /// Accepts the print dialog with a PDF file as printer, noting what the dialog offered.
@@ -41,8 +42,8 @@ class PrinterSelectionTest : public ::testing::Test {
 
   QTemporaryDir folder;
   test::ScriptedPrintPrompts prompts;
-  QStandardItemModel model;
-  QTableView view;
+  PrintedTable table;
+  PrintOptions options;
   ListPrinter printer;
   bool pageRangeOffered = true;
   bool selectionOffered = true;
@@ -52,8 +53,8 @@ class PrinterSelectionTest : public ::testing::Test {
 
 TEST_F(PrinterSelectionTest, FirstPrintAsksOnceThenKeepsThePrinter) {
   acceptToPdf();
-  printer.setOrientation(1);
-  ASSERT_TRUE(printer.print(nullptr, QStringLiteral("Listing")));
+  options.landscape = true;
+  ASSERT_TRUE(print());
   EXPECT_EQ(prompts.printDialogs, 1);
   EXPECT_FALSE(pageRangeOffered);
   EXPECT_FALSE(selectionOffered);
@@ -65,8 +66,8 @@ TEST_F(PrinterSelectionTest, FirstPrintAsksOnceThenKeepsThePrinter) {
 
   // Later prints go to the same printer in the orientation chosen then, without asking.
   QFile::remove(pdfPath());
-  printer.setOrientation(0);
-  ASSERT_TRUE(printer.print(nullptr, QStringLiteral("Listing")));
+  options.landscape = false;
+  ASSERT_TRUE(print());
   EXPECT_EQ(prompts.printDialogs, 1);
   EXPECT_EQ(printer.heldPrinter(), held);
   EXPECT_EQ(held->pageLayout().orientation(), QPageLayout::Landscape);
@@ -75,13 +76,13 @@ TEST_F(PrinterSelectionTest, FirstPrintAsksOnceThenKeepsThePrinter) {
 
 TEST_F(PrinterSelectionTest, CancelLeavesNoPrinterAndAsksAgain) {
   prompts.printDialog = nullptr;  // cancel
-  EXPECT_FALSE(printer.print(nullptr, QStringLiteral("Listing")));
+  EXPECT_FALSE(print());
   EXPECT_EQ(printer.heldPrinter(), nullptr);
   EXPECT_EQ(printer.scaleToPrinter(10), -1);
   EXPECT_FALSE(printer.failureText().isEmpty());
 
   acceptToPdf();
-  EXPECT_TRUE(printer.print(nullptr, QStringLiteral("Listing")));
+  EXPECT_TRUE(print());
   EXPECT_EQ(prompts.printDialogs, 2);
   EXPECT_NE(printer.heldPrinter(), nullptr);
   EXPECT_TRUE(printer.failureText().isEmpty());
@@ -89,12 +90,12 @@ TEST_F(PrinterSelectionTest, CancelLeavesNoPrinterAndAsksAgain) {
 
 TEST_F(PrinterSelectionTest, EmptyListPrintsNothingAndSucceeds) {
   acceptToPdf();
-  model.removeRows(0, model.rowCount());
-  EXPECT_TRUE(printer.print(nullptr, QStringLiteral("Listing")));
+  table.rows.clear();
+  EXPECT_TRUE(print());
   EXPECT_NE(printer.heldPrinter(), nullptr);
   EXPECT_FALSE(QFile::exists(pdfPath()));  // a document without pages
-  model.appendRow(new QStandardItem(QStringLiteral("C6H6")));
-  EXPECT_TRUE(printer.print(nullptr, QStringLiteral("Listing")));
+  table.rows = {{QStringLiteral("C6H6")}};
+  EXPECT_TRUE(print());
   EXPECT_TRUE(QFile::exists(pdfPath()));
   EXPECT_EQ(prompts.printDialogs, 1);
 }
@@ -104,7 +105,7 @@ TEST_F(PrinterSelectionTest, PrinterThatCannotOpenFails) {
   pdf->setOutputFormat(QPrinter::PdfFormat);
   pdf->setOutputFileName(folder.filePath(QStringLiteral("missing/list.pdf")));
   printer.holdPrinter(std::move(pdf));
-  EXPECT_FALSE(printer.print(nullptr, QStringLiteral("Listing")));
+  EXPECT_FALSE(print());
   EXPECT_FALSE(printer.failureText().isEmpty());
   EXPECT_EQ(prompts.printDialogs, 0);
 }

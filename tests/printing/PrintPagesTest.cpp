@@ -1,15 +1,11 @@
-// The page picture of the list print engine, recorded call by call on a canvas whose device has
-// twice the screen's dpi (10-point fonts are 20 units high) and 10-unit-wide characters.
+// The page picture of the page engine, recorded call by call on a canvas whose device has twice
+// the screen's dpi (10-point fonts are 20 units high) and 10-unit-wide characters.
 #include <gtest/gtest.h>
 
-#include <QHeaderView>
-#include <QListWidget>
 #include <QRegularExpression>
-#include <QStandardItemModel>
-#include <QTableView>
 #include <functional>
 
-#include "printing/ListPrinter.h"
+#include "printing/PrintPages.h"
 #include "tests/printing/RecordingCanvas.h"
 
 namespace formivex {
@@ -17,34 +13,33 @@ namespace {
 
 using test::RecordingCanvas;
 
-class ListPrinterEngineTest : public ::testing::Test {
+class PrintPagesTest : public ::testing::Test {
  protected:
-  ListPrinterEngineTest() {
-    view.setModel(&model);
-    lines.addItems({QStringLiteral("Mass 138.0552"), QStringLiteral("Tol 10")});
-    printer.listView = &view;
-    printer.headerLines = &lines;
+  PrintPagesTest() {
+    table.headerLines = QStringList{QStringLiteral("Mass 138.0552"), QStringLiteral("Tol 10")};
   }
 
   /// Columns "Formula" (80 wide), "Mass" (110, right-aligned) and, when asked, "Dev" (60).
   void fill(int rows, bool third = false) {
-    model.clear();
-    QStringList titles{QStringLiteral("Formula"), QStringLiteral("Mass")};
-    if (third) titles << QStringLiteral("Dev");
-    model.setHorizontalHeaderLabels(titles);
-    model.setHeaderData(1, Qt::Horizontal, int(Qt::AlignRight | Qt::AlignVCenter),
-                        Qt::TextAlignmentRole);
+    table.columns = {{QStringLiteral("Formula")}, {QStringLiteral("Mass"), Qt::AlignRight}};
+    if (third) table.columns.push_back({QStringLiteral("Dev")});
+    table.rows.clear();
     for (int row = 0; row < rows; ++row) {
-      QList<QStandardItem*> cells{
-          new QStandardItem(QStringLiteral("R%1").arg(row + 1, 2, 10, QChar('0'))),
-          new QStandardItem(row == 1 ? QStringLiteral("106.065674") : QStringLiteral("78.046950"))};
-      if (third) cells << new QStandardItem(QStringLiteral("-1.23"));
-      model.appendRow(cells);
+      QStringList cells{QStringLiteral("R%1").arg(row + 1, 2, 10, QChar('0')),
+                        row == 1 ? QStringLiteral("106.065674") : QStringLiteral("78.046950")};
+      if (third) cells << QStringLiteral("-1.23");
+      table.rows << cells;
     }
   }
 
+  /// Prints `table` with `options` on `canvas`, keeping the outcome.
+  bool printOn(RecordingCanvas& target) {
+    outcome = PrintPages(target, options, table, QStringLiteral("Listing"));
+    return outcome.printed;
+  }
+
   QString stamp() const {
-    return printer.printTime.toString(QStringLiteral("dd/MM/yyyy  HH:mm:ss"));
+    return outcome.printTime.toString(QStringLiteral("dd/MM/yyyy  HH:mm:ss"));
   }
 
   /// The printed texts of page `n` that start with one of `prefixes`, text only.
@@ -58,21 +53,21 @@ class ListPrinterEngineTest : public ::testing::Test {
     return result;
   }
 
-  QStandardItemModel model;
-  QTableView view;
-  QListWidget lines;
-  ListPrinter printer;
+  PrintedTable table;
+  PrintOptions options;
+  PrintOutcome outcome;
   RecordingCanvas canvas;
 };
 
-TEST_F(ListPrinterEngineTest, SmallListGivesThePagePicture) {
+TEST_F(PrintPagesTest, SmallListGivesThePagePicture) {
   fill(2);
   const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-1);
-  ASSERT_TRUE(printer.printOn(canvas, QStringLiteral("Listing")));
+  ASSERT_TRUE(printOn(canvas));
 
-  EXPECT_EQ(printer.printTime.timeSpec(), Qt::UTC);
-  EXPECT_GE(printer.printTime, before);
-  EXPECT_LE(printer.printTime, QDateTime::currentDateTimeUtc());
+  EXPECT_TRUE(outcome.failureText.isEmpty());
+  EXPECT_EQ(outcome.printTime.timeSpec(), Qt::UTC);
+  EXPECT_GE(outcome.printTime, before);
+  EXPECT_LE(outcome.printTime, QDateTime::currentDateTimeUtc());
   EXPECT_EQ(canvas.documentName, QStringLiteral("Listing"));
   EXPECT_TRUE(canvas.ended);
   const QStringList expected{
@@ -104,63 +99,63 @@ TEST_F(ListPrinterEngineTest, SmallListGivesThePagePicture) {
 
 struct OptionCase {
   const char* name;
-  std::function<void(ListPrinter&)> set;
+  std::function<void(PrintOptions&, PrintedTable&)> set;
   QStringList present;  ///< calls on page 1; "STAMP" stands for the time stamp
   QStringList absent;
 };
 
-TEST_F(ListPrinterEngineTest, OptionsChangeThePage) {
+TEST_F(PrintPagesTest, OptionsChangeThePage) {
   const QColor red(255, 0, 0);
   const std::vector<OptionCase> cases = {
       {"line separator",
-       [](ListPrinter& p) { p.lineSeparator = 1; },
+       [](PrintOptions& p, PrintedTable&) { p.lineSeparator = true; },
        {"line 0,273-1000,273 w1", "line 0,299-1000,299 w1", "text 0,276,80,296 left @Arial/20 R02"},
        {}},
       {"no column separator",
-       [](ListPrinter& p) { p.columnSeparator = 0; },
+       [](PrintOptions& p, PrintedTable&) { p.columnSeparator = false; },
        {"text 80,250,190,270 right @Arial/20 78.046950"},
        {"line 78,220-78,250 w1", "line 78,250-78,276 w1"}},
       {"no footer: page and stamp in the header",
-       [](ListPrinter& p) { p.printFooter = 0; },
+       [](PrintOptions& p, PrintedTable&) { p.printFooter = false; },
        {"text 0,0,1000,20 right @Arial/20 Page : 1", "text 0,180,1000,200 right @Arial/20 STAMP",
         "text 0,220,79,240 left @Arial/20 Formula"},
        {"frame 0,1976,999,2000", "text 2,1976,500,2000 left @Arial/20 Page : 1"}},
       {"no footer, no header lines: stamp in the box",
-       [](ListPrinter& p) {
-         p.printFooter = 0;
-         p.headerLines = nullptr;
+       [](PrintOptions& p, PrintedTable& t) {
+         p.printFooter = false;
+         t.headerLines.reset();
        },
        {"text 0,60,1000,80 right @Arial/20 STAMP", "frame 0,0,999,80",
         "text 0,100,79,120 left @Arial/20 Formula"},
        {"text 0,100,1000,140 left @Arial/40 Mass 138.0552"}},
       {"no header: titles at the top",
-       [](ListPrinter& p) { p.printHeader = 0; },
+       [](PrintOptions& p, PrintedTable&) { p.printHeader = false; },
        {"text 0,0,79,20 left @Arial/20 Formula", "text 0,30,80,50 left @Arial/20 R01",
         "text 2,1976,500,2000 left @Arial/20 Page : 1"},
        {"frame 0,0,999,80", "text 0,20,1000,60 centre @Arial/40 Listing"}},
       {"neither header nor footer: no page number, no stamp",
-       [](ListPrinter& p) {
-         p.printHeader = 0;
-         p.printFooter = 0;
+       [](PrintOptions& p, PrintedTable&) {
+         p.printHeader = false;
+         p.printFooter = false;
        },
        {"text 0,0,79,20 left @Arial/20 Formula"},
        {"text 0,0,1000,20 right @Arial/20 Page : 1", "frame 0,1976,999,2000"}},
       {"header background",
-       [&](ListPrinter& p) {
-         p.headerBackground = 1;
+       [&](PrintOptions& p, PrintedTable&) {
+         p.headerBackground = true;
          p.headerBackColour = red;
        },
        {"fill 0,0,999,80 #ff0000", "frame 0,0,999,80"},
        {"fill 0,1976,999,2000 #ff0000"}},
       {"footer background",
-       [&](ListPrinter& p) {
-         p.footerBackground = 1;
+       [&](PrintOptions& p, PrintedTable&) {
+         p.footerBackground = true;
          p.footerBackColour = red;
        },
        {"fill 0,1976,999,2000 #ff0000"},
        {"fill 0,0,999,80 #ff0000"}},
       {"fonts and sizes",
-       [](ListPrinter& p) {
+       [](PrintOptions& p, PrintedTable&) {
          p.headerFace = QStringLiteral("Times New Roman");
          p.headerPointSize = 12;
          p.listFace = QStringLiteral("Courier New");
@@ -178,13 +173,13 @@ TEST_F(ListPrinterEngineTest, OptionsChangeThePage) {
   for (const OptionCase& c : cases) {
     SCOPED_TRACE(c.name);
     fill(2);
-    ListPrinter optioned;
-    optioned.listView = &view;
-    optioned.headerLines = &lines;
-    c.set(optioned);
+    PrintOptions optioned;
+    PrintedTable shown = table;
+    c.set(optioned, shown);
     RecordingCanvas recording;
-    ASSERT_TRUE(optioned.printOn(recording, QStringLiteral("Listing")));
-    const QString stampText = optioned.printTime.toString(QStringLiteral("dd/MM/yyyy  HH:mm:ss"));
+    const PrintOutcome run = PrintPages(recording, optioned, shown, QStringLiteral("Listing"));
+    ASSERT_TRUE(run.printed);
+    const QString stampText = run.printTime.toString(QStringLiteral("dd/MM/yyyy  HH:mm:ss"));
     const QStringList page = recording.pageCalls(1);
     for (QString call : c.present) {
       call.replace(QLatin1String("STAMP"), stampText);
@@ -197,7 +192,7 @@ TEST_F(ListPrinterEngineTest, OptionsChangeThePage) {
   }
 }
 
-TEST_F(ListPrinterEngineTest, RowsBreakAtTheBottomLimit) {
+TEST_F(PrintPagesTest, RowsBreakAtTheBottomLimit) {
   // No header: titles end at 30, rows are 26 apart and need 20 below their top.
   struct Case {
     int footer;
@@ -214,13 +209,12 @@ TEST_F(ListPrinterEngineTest, RowsBreakAtTheBottomLimit) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "footer " << c.footer << ", height " << c.height);
     fill(10);
-    ListPrinter paged;
-    paged.listView = &view;
-    paged.printHeader = 0;
-    paged.printFooter = c.footer;
+    table.headerLines.reset();
+    options.printHeader = false;
+    options.printFooter = c.footer;
     RecordingCanvas recording;
     recording.page = QSize(1000, c.height);
-    ASSERT_TRUE(paged.printOn(recording, QStringLiteral("Listing")));
+    ASSERT_TRUE(printOn(recording));
     ASSERT_EQ(recording.pages, c.pages.size());
     for (int n = 1; n <= recording.pages; ++n) {
       const QStringList page = recording.pageCalls(n);
@@ -235,21 +229,21 @@ TEST_F(ListPrinterEngineTest, RowsBreakAtTheBottomLimit) {
   }
 }
 
-TEST_F(ListPrinterEngineTest, HeaderLinesAreReadForEveryPage) {
+// The table is a value: its header lines are printed, whole, in the header of every page.
+TEST_F(PrintPagesTest, HeaderLinesArePrintedOnEveryPage) {
   fill(10);
   canvas.page = QSize(1000, 420);  // header 220 + titles 30 + footer: 5 rows a page
-  canvas.onPage = [this](int page) {
-    if (page == 2) lines.item(1)->setText(QStringLiteral("Tol 20"));
-  };
-  ASSERT_TRUE(printer.printOn(canvas, QStringLiteral("Listing")));
+  ASSERT_TRUE(printOn(canvas));
   ASSERT_EQ(canvas.pages, 2);
-  EXPECT_TRUE(texts(1).contains("Tol 10"));
-  EXPECT_TRUE(texts(2).contains("Tol 20"));
-  EXPECT_TRUE(texts(2).contains("Mass 138.0552"));
-  EXPECT_TRUE(texts(2).contains("Listing"));
+  for (int page = 1; page <= 2; ++page) {
+    SCOPED_TRACE(page);
+    EXPECT_TRUE(texts(page).contains("Tol 10"));
+    EXPECT_TRUE(texts(page).contains("Mass 138.0552"));
+    EXPECT_TRUE(texts(page).contains("Listing"));
+  }
 }
 
-TEST_F(ListPrinterEngineTest, TruncationStopsTheLine) {
+TEST_F(PrintPagesTest, TruncationStopsTheLine) {
   struct Case {
     int width;
     int truncate;
@@ -264,10 +258,10 @@ TEST_F(ListPrinterEngineTest, TruncationStopsTheLine) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "width " << c.width << ", truncate " << c.truncate);
     fill(2, true);
-    printer.truncateColumns = c.truncate;
+    options.truncateColumns = c.truncate;
     RecordingCanvas recording;
     recording.page = QSize(c.width, 2000);
-    ASSERT_TRUE(printer.printOn(recording, QStringLiteral("Listing")));
+    ASSERT_TRUE(printOn(recording));
     QStringList titles;
     for (const QString& call : recording.calls)
       if (call.startsWith(QLatin1String("text ")) && call.contains(QLatin1String(",220,")) &&
@@ -282,122 +276,102 @@ TEST_F(ListPrinterEngineTest, TruncationStopsTheLine) {
   }
 }
 
-TEST_F(ListPrinterEngineTest, ZeroWidthColumnsTakeNoRoom) {
+// Which list columns are hidden or 0 wide is TableToPrint's part (tests/listdialog).
+TEST_F(PrintPagesTest, InvisibleColumnsTakeNoRoom) {
   struct Case {
     const char* name;
-    std::function<void(QTableView&)> hide;
-    int resize;
+    int invisible;
     QStringList expected;  // title and separator calls
   };
   const std::vector<Case> cases = {
-      {"middle column 0 wide",
-       [](QTableView& v) { v.setColumnWidth(1, 0); },
-       0,
+      {"middle column",
+       1,
        {"text 0,220,79,240 left @Arial/20 Formula", "text 80,220,139,240 left @Arial/20 Dev",
         "line 78,220-78,250 w1"}},
       // the first printed column is not the table's first, so it keeps its separator
-      {"first column hidden",
-       [](QTableView& v) { v.setColumnHidden(0, true); },
+      {"first column",
        0,
        {"text 0,220,109,240 right @Arial/20 Mass", "line -2,220--2,250 w1",
         "text 110,220,169,240 left @Arial/20 Dev", "line 108,220-108,250 w1"}},
-      {"0 wide but autosized first",
-       [](QTableView& v) { v.setColumnWidth(0, 0); },
-       1,
-       {"text 0,220,79,240 left @Arial/20 Formula", "text 80,220,189,240 right @Arial/20 Mass",
-        "line 78,220-78,250 w1", "text 190,220,249,240 left @Arial/20 Dev",
-        "line 188,220-188,250 w1"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     fill(2, true);
-    c.hide(view);
-    printer.resizeColumns = c.resize;
+    table.columns[static_cast<size_t>(c.invisible)].visible = false;
     RecordingCanvas recording;
-    ASSERT_TRUE(printer.printOn(recording, QStringLiteral("Listing")));
+    ASSERT_TRUE(printOn(recording));
     QStringList titles;
     for (const QString& call : recording.calls)
       if ((call.startsWith(QLatin1String("text ")) || call.startsWith(QLatin1String("line "))) &&
           call.contains(QLatin1String(",220")) && !call.contains(QLatin1String(" w3")))
         titles << call;
     EXPECT_EQ(titles, c.expected);
-    if (c.resize) {
-      EXPECT_GT(view.columnWidth(0), 0);
-    }
   }
 }
 
-TEST_F(ListPrinterEngineTest, ColumnsPrintInModelOrderWhateverTheScreenOrder) {
-  fill(2, true);
-  view.horizontalHeader()->moveSection(0, 2);
-  ASSERT_TRUE(printer.printOn(canvas, QStringLiteral("Listing")));
-  const QStringList page = canvas.pageCalls(1);
-  EXPECT_TRUE(page.contains("text 0,220,79,240 left @Arial/20 Formula"));
-  EXPECT_TRUE(page.contains("text 80,220,189,240 right @Arial/20 Mass"));
-  EXPECT_TRUE(page.contains("text 190,250,250,270 left @Arial/20 -1.23"));
-}
-
-TEST_F(ListPrinterEngineTest, EmptyListMakesADocumentWithoutPages) {
+TEST_F(PrintPagesTest, EmptyListMakesADocumentWithoutPages) {
   fill(0);
-  EXPECT_TRUE(printer.printOn(canvas, QStringLiteral("Listing")));
+  EXPECT_TRUE(printOn(canvas));
   EXPECT_TRUE(canvas.begun);
   EXPECT_TRUE(canvas.ended);
   EXPECT_EQ(canvas.pages, 0);
   EXPECT_TRUE(canvas.calls.isEmpty());
 }
 
-TEST_F(ListPrinterEngineTest, RowThatCannotFitOnAnyPageEndsTheRun) {
+TEST_F(PrintPagesTest, RowThatCannotFitOnAnyPageEndsTheRun) {
   struct Case {
     const char* name;
-    std::function<void(ListPrinter&)> set;
+    std::function<void(PrintOptions&)> set;
     QSize page;
   };
   const std::vector<Case> cases = {
-      {"header taller than the page", [](ListPrinter& p) { p.headerPointSize = 200; },
+      {"header taller than the page", [](PrintOptions& p) { p.headerPointSize = 200; },
        QSize(1000, 2000)},
       {"page shorter than titles and one row",
-       [](ListPrinter& p) {
-         p.printHeader = 0;
-         p.printFooter = 0;
+       [](PrintOptions& p) {
+         p.printHeader = false;
+         p.printFooter = false;
        },
        QSize(1000, 49)},
-      {"footer leaves no room", [](ListPrinter& p) { p.footerPointSize = 1000; },
+      {"footer leaves no room", [](PrintOptions& p) { p.footerPointSize = 1000; },
        QSize(1000, 2000)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     fill(3);
-    ListPrinter big;
-    big.listView = &view;
-    big.headerLines = &lines;
+    PrintOptions big;
     c.set(big);
     RecordingCanvas recording;
     recording.page = c.page;
-    EXPECT_FALSE(big.printOn(recording, QStringLiteral("Listing")));
+    const PrintOutcome run = PrintPages(recording, big, table, QStringLiteral("Listing"));
+    EXPECT_FALSE(run.printed);
     EXPECT_EQ(recording.pages, 1);
     EXPECT_TRUE(recording.ended);
-    EXPECT_FALSE(big.failureText().isEmpty());
+    EXPECT_FALSE(run.failureText.isEmpty());
     EXPECT_FALSE(recording.calls.join('\n').contains(QLatin1String(" R01")));
   }
 }
 
-TEST_F(ListPrinterEngineTest, ARunThatCannotStartEndsWithFalse) {
+TEST_F(PrintPagesTest, ARunThatCannotStartEndsWithFalse) {
   struct Case {
     const char* name;
-    std::function<void(ListPrinter&, RecordingCanvas&)> set;
+    std::function<void(PrintOptions&, PrintedTable&, RecordingCanvas&)> set;
     bool begun;
     int pages;
   };
   const std::vector<Case> cases = {
-      {"list font of size 0", [](ListPrinter& p, RecordingCanvas&) { p.listPointSize = 0; }, false,
-       0},
-      {"negative header size", [](ListPrinter& p, RecordingCanvas&) { p.headerPointSize = -5; },
-       false, 0},
+      {"list font of size 0",
+       [](PrintOptions& p, PrintedTable&, RecordingCanvas&) { p.listPointSize = 0; }, false, 0},
+      {"negative header size",
+       [](PrintOptions& p, PrintedTable&, RecordingCanvas&) { p.headerPointSize = -5; }, false, 0},
       {"footer font beyond any rasteriser",
-       [](ListPrinter& p, RecordingCanvas&) { p.footerPointSize = 100000; }, false, 0},
-      {"no list", [](ListPrinter& p, RecordingCanvas&) { p.listView = nullptr; }, false, 0},
+       [](PrintOptions& p, PrintedTable&, RecordingCanvas&) { p.footerPointSize = 100000; }, false,
+       0},
+      // a table without columns is the value's way to have no list
+      {"no list", [](PrintOptions&, PrintedTable& t, RecordingCanvas&) { t.columns.clear(); },
+       false, 0},
       {"second page cannot start",
-       [](ListPrinter&, RecordingCanvas& r) {
+       [](PrintOptions&, PrintedTable&, RecordingCanvas& r) {
          r.failingPage = 2;
          r.page = QSize(1000, 400);
        },
@@ -406,33 +380,37 @@ TEST_F(ListPrinterEngineTest, ARunThatCannotStartEndsWithFalse) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     fill(20);
-    ListPrinter failing;
-    failing.listView = &view;
+    PrintOptions failing;
+    PrintedTable failingTable = table;
     RecordingCanvas recording;
-    c.set(failing, recording);
-    EXPECT_FALSE(failing.printOn(recording, QStringLiteral("Listing")));
+    c.set(failing, failingTable, recording);
+    const PrintOutcome run =
+        PrintPages(recording, failing, failingTable, QStringLiteral("Listing"));
+    EXPECT_FALSE(run.printed);
     EXPECT_EQ(recording.begun, c.begun);
     EXPECT_EQ(recording.ended, c.begun);
     EXPECT_EQ(recording.pages, c.pages);
-    EXPECT_FALSE(failing.failureText().isEmpty());
+    EXPECT_FALSE(run.failureText.isEmpty());
   }
 }
 
-TEST_F(ListPrinterEngineTest, ColumnTextLengthIsTheWidestText) {
+TEST_F(PrintPagesTest, ColumnTextLengthIsTheWidestText) {
   fill(2);
-  model.setItem(1, 0, new QStandardItem(QString(300, QChar('C'))));
+  table.rows[1][0] = QString(300, QChar('C'));
   struct Case {
     int column;
     int length;
   };
   for (const Case& c : std::vector<Case>{{0, 254}, {1, 10}, {2, -1}, {-1, -1}})
-    EXPECT_EQ(printer.columnTextLength(c.column), c.length) << "column " << c.column;
-  ListPrinter unattached;
-  EXPECT_EQ(unattached.columnTextLength(0), 0);
+    EXPECT_EQ(ColumnTextLength(table, c.column), c.length) << "column " << c.column;
+  // An untitled column without rows has no text.
+  PrintedTable untitled;
+  untitled.columns.push_back({});
+  EXPECT_EQ(ColumnTextLength(untitled, 0), 0);
 
   // A cell longer than a text field prints its first 254 characters.
   canvas.page = QSize(5000, 2000);
-  ASSERT_TRUE(printer.printOn(canvas, QStringLiteral("Listing")));
+  ASSERT_TRUE(printOn(canvas));
   EXPECT_TRUE(canvas.calls.join('\n').contains(" " + QString(254, QChar('C')) + "\n"));
   EXPECT_FALSE(canvas.calls.join('\n').contains(QString(255, QChar('C'))));
 }
