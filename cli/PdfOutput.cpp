@@ -1,6 +1,6 @@
 #include "cli/PdfOutput.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <memory>
 
 #include "printing/PrintTableToPdf.h"
@@ -14,13 +14,15 @@ QString Text(const std::string& text) { return QString::fromStdString(text); }
 }  // namespace
 
 bool PrintListingToPdf(const PdfListing& listing, std::string& error) {
-  std::unique_ptr<QApplication> app;
+  // A QGuiApplication, not a QApplication: the PDF is printed without any widget (creating one
+  // here would stop the program).
+  std::unique_ptr<QGuiApplication> app;
   if (!QCoreApplication::instance()) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     static int argc = 1;
     static char name[] = "formivex";
     static char* argv[] = {name, nullptr};
-    app = std::make_unique<QApplication>(argc, argv);
+    app = std::make_unique<QGuiApplication>(argc, argv);
   }
   // The print options are the window's: same organisation, same application name.
   QCoreApplication::setOrganizationName(QString::fromUtf8(

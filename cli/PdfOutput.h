@@ -6,8 +6,8 @@
 
 namespace formivex::cli {
 
-/// Prints a listing to PDF with the list print engine and the window's print options. Starts an
-/// offscreen Qt application for the purpose when none runs.
+/// Prints a listing to PDF with the page engine and the window's print options, without any
+/// widget. Starts an offscreen QGuiApplication for the purpose when no Qt application runs.
 bool PrintListingToPdf(const PdfListing& listing, std::string& error);
 
 }  // namespace formivex::cli

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <sstream>
 
@@ -47,6 +48,27 @@ TEST(CliPdf, ListingHoldsTitleSummaryLinesAndEveryRow) {
                             "8.250",
                             "Page : 1"};
   for (const char* e : expected)
+    EXPECT_TRUE(text.contains(QLatin1String(e))) << e << "\n" << text.toStdString();
+}
+
+// The real tool prints its PDF under a QGuiApplication: a widget created on the way would stop
+// it ("Must construct a QApplication before a QWidget").
+TEST(CliPdf, TheToolPrintsWithoutAnyWidget) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("tool.pdf"));
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("HOME"), dir.path());  // an empty profile, never the user's
+  environment.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  QProcess tool;
+  tool.setProcessEnvironment(environment);
+  tool.start(QStringLiteral(FORMIVEX_CLI),
+             {QStringLiteral("--mass"), QStringLiteral("138.0552"), QStringLiteral("--pdf"), path});
+  ASSERT_TRUE(tool.waitForFinished(60000));
+  EXPECT_EQ(tool.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+  const QString text = PdfText(path);
+  for (const char* e : {"Vudizeroz Composition Listing", "Calc Mass", "C11H6", "Page : 1"})
     EXPECT_TRUE(text.contains(QLatin1String(e))) << e << "\n" << text.toStdString();
 }
 
