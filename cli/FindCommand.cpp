@@ -1,8 +1,11 @@
 #include "cli/FindCommand.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <exception>
 #include <fstream>
+#include <map>
+#include <mutex>
 #include <sstream>
 
 #include "cli/FindOptions.h"
@@ -141,20 +144,23 @@ int Run(const std::vector<std::string>& arguments, FindStreams& s,
             << std::flush;
     };
   }
-  SearchStats stats;
-  std::vector<QueryResult> results = finder.FindBatch(queries, batch);
-  stats.stop();
-  if (showProgress) s.err << "\n";
-  for (std::size_t q = 0; q < results.size(); ++q) {
-    for (const CandidateList& list : results[q].lists) {
+  auto checkOverflow = [&](std::size_t q, const QueryResult& result) {
+    for (const CandidateList& list : result.lists) {
       if (!list.overflowed) continue;
       Fail(s.err, 2,
            "m/z " + MeasuredMzText(queries[q].mz) + " " + list.adduct.text + ": more than " +
                std::to_string(settings.maxCandidates) +
                " candidates; narrow --ppm, --mda or --elements, or give --limit");
     }
-  }
+  };
+  SearchStats stats;
+  std::uint64_t rows = 0;
   if (o.spectrum) {
+    // One query, scored before its text: the scores decide the columns.
+    std::vector<QueryResult> results = finder.FindBatch(queries, batch);
+    stats.stop();
+    if (showProgress) s.err << "\n";
+    for (std::size_t q = 0; q < results.size(); ++q) checkOverflow(q, results[q]);
     const IsotopeTable isotopes(table.entries());
     for (std::size_t q = 0; q < results.size(); ++q) {
       const double sigma = ScoreSigmaPpm(o.settings.tolerance, queries[q].mz);
@@ -164,20 +170,54 @@ int Run(const std::vector<std::string>& arguments, FindStreams& s,
         if (o.settings.limit && list.candidates.size() > *o.settings.limit) {
           list.candidates.resize(*o.settings.limit);
         }
+        rows += list.candidates.size();
       }
     }
+    s.out << FormatCandidates(queries, results, o.format);
+  } else {
+    // Each query's text is made on the worker that found it and written once every earlier
+    // query's text is out: only the queries in flight are held.
+    s.out << CandidateTextHead(o.format, false);
+    std::mutex textsMutex;
+    std::map<std::size_t, std::string> texts;
+    std::atomic<std::uint64_t> rowCount{0};
+    batch.afterQuery = [&](std::size_t q, QueryResult& result) {
+      std::uint64_t found = 0;
+      for (const CandidateList& list : result.lists) {
+        if (list.overflowed) return;  // refused when delivered
+        found += list.candidates.size();
+      }
+      std::string text;
+      AppendQueryText(text, q, queries[q], result, o.format, false);
+      result.lists.clear();
+      rowCount += found;
+      const std::lock_guard lock(textsMutex);
+      texts[q] = std::move(text);
+    };
+    finder.FindBatch(
+        queries,
+        [&](std::size_t q, QueryResult& result) {
+          checkOverflow(q, result);
+          std::string text;
+          {
+            const std::lock_guard lock(textsMutex);
+            const auto found = texts.find(q);
+            text = std::move(found->second);
+            texts.erase(found);
+          }
+          s.out << text;
+          if (!s.out) Fail(s.err, 1, "cannot write the results");
+          return true;
+        },
+        batch);
+    stats.stop();
+    if (showProgress) s.err << "\n";
+    s.out << CandidateTextTail(o.format, queries.size());
+    rows = rowCount;
   }
-
-  s.out << FormatCandidates(queries, results, o.format);
   s.out.flush();
   if (!s.out) Fail(s.err, 1, "cannot write the results");
-  if (o.stats) {
-    std::uint64_t rows = 0;
-    for (const QueryResult& r : results) {
-      for (const CandidateList& list : r.lists) rows += list.candidates.size();
-    }
-    s.err << stats.line(rows) << "\n";
-  }
+  if (o.stats) s.err << stats.line(rows) << "\n";
   return 0;
 }
 

@@ -79,6 +79,20 @@ void AppendCandidateJson(std::string& out, const Candidate& c, bool withScores) 
   out += "}}";
 }
 
+// One tsv or csv line. Tab-separated fields cannot hold a tab or line break: those become
+// blanks.
+void AppendLine(std::string& out, CandidateFormat format, const std::vector<std::string>& cells) {
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    if (i) out += format == CandidateFormat::Csv ? ',' : '\t';
+    if (format == CandidateFormat::Csv) {
+      out += CsvField(cells[i]);
+      continue;
+    }
+    for (const char c : cells[i]) out += c == '\t' || c == '\n' || c == '\r' ? ' ' : c;
+  }
+  out += '\n';
+}
+
 }  // namespace
 
 std::vector<std::string> CandidateColumnTitles(bool withScores) {
@@ -107,6 +121,45 @@ std::string MeasuredMzText(double mz) {
   return error == std::errc() ? std::string(text, end) : std::string("nan");
 }
 
+std::string CandidateTextHead(CandidateFormat format, bool withScores) {
+  if (format == CandidateFormat::Json) return "{\"queries\": [";
+  std::string out;
+  AppendLine(out, format, CandidateColumnTitles(withScores));
+  return out;
+}
+
+void AppendQueryText(std::string& out, std::size_t index, const FindQuery& query,
+                     const QueryResult& result, CandidateFormat format, bool withScores) {
+  if (format == CandidateFormat::Json) {
+    out += index ? ",\n  " : "\n  ";
+    out += "{\"mz\": " + MeasuredMzText(query.mz) + ", \"label\": " + Json(query.label) +
+           ", \"candidates\": [";
+    bool first = true;
+    for (const CandidateList& list : result.lists) {
+      for (const Candidate& c : list.candidates) {
+        out += first ? "" : ", ";
+        first = false;
+        AppendCandidateJson(out, c, withScores);
+      }
+    }
+    out += "]}";
+    return;
+  }
+  for (const CandidateList& list : result.lists) {
+    for (const Candidate& c : list.candidates) {
+      std::vector<std::string> cells = {std::to_string(index + 1), query.label,
+                                        MeasuredMzText(query.mz), c.adduct};
+      for (std::string& cell : CandidateCellTexts(c, withScores)) cells.push_back(std::move(cell));
+      AppendLine(out, format, cells);
+    }
+  }
+}
+
+std::string CandidateTextTail(CandidateFormat format, std::size_t queries) {
+  if (format != CandidateFormat::Json) return {};
+  return queries ? "\n]}\n" : "]}\n";
+}
+
 std::string FormatCandidates(const std::vector<FindQuery>& queries,
                              const std::vector<QueryResult>& results, CandidateFormat format) {
   const std::size_t count = std::min(queries.size(), results.size());
@@ -116,55 +169,11 @@ std::string FormatCandidates(const std::vector<FindQuery>& queries,
       for (const Candidate& c : list.candidates) withScores = withScores || c.score.has_value();
     }
   }
-  std::string out;
-  if (format == CandidateFormat::Json) {
-    out = "{\"queries\": [";
-    for (std::size_t q = 0; q < count; ++q) {
-      out += q ? ",\n  " : "\n  ";
-      out += "{\"mz\": " + MeasuredMzText(queries[q].mz) +
-             ", \"label\": " + Json(queries[q].label) + ", \"candidates\": [";
-      bool first = true;
-      for (const CandidateList& list : results[q].lists) {
-        for (const Candidate& c : list.candidates) {
-          out += first ? "" : ", ";
-          first = false;
-          AppendCandidateJson(out, c, withScores);
-        }
-      }
-      out += "]}";
-    }
-    return out + (count ? "\n]}\n" : "]}\n");
-  }
-  const char separator = format == CandidateFormat::Csv ? ',' : '\t';
-  // Tab-separated fields cannot hold a tab or line break: those become blanks.
-  auto field = [format](std::string_view text) {
-    if (format == CandidateFormat::Csv) return CsvField(text);
-    std::string clean(text);
-    for (char& c : clean) {
-      if (c == '\t' || c == '\n' || c == '\r') c = ' ';
-    }
-    return clean;
-  };
-  auto line = [&](const std::vector<std::string>& cells) {
-    for (std::size_t i = 0; i < cells.size(); ++i) {
-      if (i) out += separator;
-      out += field(cells[i]);
-    }
-    out += '\n';
-  };
-  line(CandidateColumnTitles(withScores));
+  std::string out = CandidateTextHead(format, withScores);
   for (std::size_t q = 0; q < count; ++q) {
-    for (const CandidateList& list : results[q].lists) {
-      for (const Candidate& c : list.candidates) {
-        std::vector<std::string> cells = {std::to_string(q + 1), queries[q].label,
-                                          MeasuredMzText(queries[q].mz), c.adduct};
-        for (std::string& cell : CandidateCellTexts(c, withScores))
-          cells.push_back(std::move(cell));
-        line(cells);
-      }
-    }
+    AppendQueryText(out, q, queries[q], results[q], format, withScores);
   }
-  return out;
+  return out + CandidateTextTail(format, count);
 }
 
 }  // namespace formivex

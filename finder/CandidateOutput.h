@@ -37,4 +37,12 @@ std::string MeasuredMzText(double mz);
 std::string FormatCandidates(const std::vector<FindQuery>& queries,
                              const std::vector<QueryResult>& results, CandidateFormat format);
 
+/// FormatCandidates in pieces, for output written as the queries finish: the head (tsv, csv:
+/// the header line; json: the opening), each query's text in order (index from 0), the tail.
+/// Whether the candidates carry scores must be known before the head.
+std::string CandidateTextHead(CandidateFormat format, bool withScores);
+void AppendQueryText(std::string& out, std::size_t index, const FindQuery& query,
+                     const QueryResult& result, CandidateFormat format, bool withScores);
+std::string CandidateTextTail(CandidateFormat format, std::size_t queries);
+
 }  // namespace formivex

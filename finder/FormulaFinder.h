@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,9 +37,19 @@ struct QueryResult {
 /// How a batch runs.
 struct BatchOptions {
   unsigned threads = 0;  ///< workers; 0: one per core
-  /// Called after each finished query with the number done and the total; calls never overlap.
+  /// Called after each delivered query with the number delivered and the total; calls never
+  /// overlap each other or a delivery.
   std::function<void(std::size_t done, std::size_t total)> progress;
+  /// Run on the worker that finished query `index`, before the query is delivered; calls for
+  /// different queries may overlap. For work that shares the cores with the search (scoring,
+  /// formatting the query's text).
+  std::function<void(std::size_t index, QueryResult& result)> afterQuery;
 };
+
+/// Receives the result of query `index` of a batch; false stops the batch.
+using DeliverResult = std::function<bool(std::size_t index, QueryResult& result)>;
+
+class BoxSearch;
 
 /// Finds the neutral molecules of an element box whose ions match measured m/z values.
 ///
@@ -60,8 +71,17 @@ class FormulaFinder {
   /// none.
   CandidateList Find(double measuredMz, const Adduct& adduct) const;
 
-  /// Every query of a peak list over this box, on several threads; results in input order,
-  /// each exactly what Find gives.
+  /// Every query of a peak list over this box, on several threads, each result exactly what
+  /// Find gives. `deliver` receives the results in input order, each as soon as its query and
+  /// every earlier one are done; calls never overlap. Only the queries in flight are held (a
+  /// few per worker), so memory does not grow with the batch. When `deliver` returns false, no
+  /// further query starts and none is delivered. The queries share one table of partial sums,
+  /// built for the highest mass of the batch. An exception from the search or a callback stops
+  /// the batch and is rethrown once every worker has stopped.
+  void FindBatch(const std::vector<FindQuery>& queries, const DeliverResult& deliver,
+                 const BatchOptions& options = {}) const;
+
+  /// The same, every result held and returned in input order.
   std::vector<QueryResult> FindBatch(const std::vector<FindQuery>& queries,
                                      const BatchOptions& options = {}) const;
 
@@ -69,6 +89,11 @@ class FormulaFinder {
   const FindSettings& settings() const { return settings_; }
 
  private:
+  struct Plan;
+  std::optional<Plan> PlanQuery(double measuredMz, const Adduct& adduct) const;
+  CandidateList FindPlanned(const Plan& plan, double measuredMz, const Adduct& adduct,
+                            const BoxSearch* shared) const;
+
   ElementBox box_;
   FindSettings settings_;
   SlotTable slots_;

@@ -1,0 +1,184 @@
+#include "finder/BoxSearch.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <utility>
+
+namespace formivex {
+namespace {
+
+// Slack for sums taken in another order than the box's: far beyond their rounding (a few units
+// in 10⁻¹⁶ relative), far below any window. Formulas in the slack are decided by their exact mass.
+double Slack(double a, double b) { return (std::abs(a) + std::abs(b) + 1.0) * 1e-10; }
+
+}  // namespace
+
+std::optional<BoxSearch> BoxSearch::Create(const ElementBox& box, double highestMass,
+                                           std::size_t maxTableEntries) {
+  if (box.elements.size() > kSlotCount || !std::isfinite(highestMass)) return std::nullopt;
+  BoxSearch search;
+  search.used_ = box.elements.size();
+  for (std::size_t i = 0; i < search.used_; ++i) {
+    const ElementRange& range = box.elements[i];
+    const double mass = range.element.exactMass;
+    if (!std::isfinite(mass) || !(mass > 0.0) || range.minCount < 0 ||
+        range.maxCount < range.minCount) {
+      return std::nullopt;
+    }
+    search.mass_[i] = mass;
+    search.lo_[i] = range.minCount;
+    search.hi_[i] = range.maxCount;
+    // No formula above the highest mass is ever asked for.
+    const double fit = std::floor(std::max(highestMass, 0.0) / mass) + 1.0;
+    if (fit < static_cast<double>(search.hi_[i])) search.hi_[i] = static_cast<std::int32_t>(fit);
+    search.hi_[i] = std::max(search.hi_[i], search.lo_[i]);
+  }
+  // Tabulate as many of the last elements as fit: the fewer walked, the less each window costs.
+  const double cap = static_cast<double>(
+      std::min<std::size_t>(maxTableEntries, std::numeric_limits<std::uint32_t>::max()));
+  search.split_ = search.used_;
+  double product = 1.0;
+  while (search.split_ > 0) {
+    const std::size_t i = search.split_ - 1;
+    const double size = static_cast<double>(search.hi_[i] - search.lo_[i]) + 1.0;
+    if (product * size > cap) break;
+    product *= size;
+    search.split_ = i;
+  }
+  std::uint32_t radix = 1;
+  for (std::size_t i = search.used_; i-- > search.split_;) {
+    search.radix_[i] = radix;
+    radix *= static_cast<std::uint32_t>(search.hi_[i] - search.lo_[i] + 1);
+  }
+  search.BuildTable(highestMass);
+  return search;
+}
+
+void BoxSearch::BuildTable(double highestMass) {
+  const double limit = highestMass + Slack(highestMass, 0.0);
+  std::vector<std::pair<double, std::uint32_t>> entries;
+  // Depth-first over the tabulated elements; sums rise with every count, so a sum over the
+  // limit ends its loop.
+  auto walk = [&](auto& self, std::size_t slot, double sum, std::uint32_t code) -> void {
+    if (slot == used_) {
+      entries.emplace_back(sum, code);
+      return;
+    }
+    for (std::int32_t n = lo_[slot]; n <= hi_[slot]; ++n) {
+      const double next = sum + static_cast<double>(n) * mass_[slot];
+      if (next > limit) break;
+      self(self, slot + 1, next,
+           code + static_cast<std::uint32_t>(n - lo_[slot]) * radix_[slot]);
+    }
+  };
+  walk(walk, split_, 0.0, 0);
+  std::sort(entries.begin(), entries.end());
+  sums_.reserve(entries.size());
+  codes_.reserve(entries.size());
+  for (const auto& [sum, code] : entries) {
+    sums_.push_back(sum);
+    codes_.push_back(code);
+  }
+  // About one sum per bucket: a search is one index look-up and a short binary search.
+  const std::size_t bucketCount = std::max<std::size_t>(1, sums_.size());
+  const double top = sums_.empty() ? 1.0 : std::max(sums_.back(), 1e-9);
+  bucketScale_ = static_cast<double>(bucketCount) / top;
+  buckets_.assign(bucketCount + 1, static_cast<std::uint32_t>(sums_.size()));
+  std::size_t b = 0;
+  for (std::size_t i = 0; i < sums_.size(); ++i) {
+    const double scaled = sums_[i] * bucketScale_;
+    const std::size_t bucket =
+        !(scaled > 0.0) ? 0
+                        : std::min(bucketCount - 1,
+                                   static_cast<std::size_t>(
+                                       std::min(scaled, static_cast<double>(bucketCount))));
+    while (b <= bucket) buckets_[b++] = static_cast<std::uint32_t>(i);
+  }
+}
+
+// First table entry whose sum is not below `sum`. The bucket of a value never falls as the value
+// rises, so the answer lies within the bucket of `sum`.
+std::size_t BoxSearch::FirstNotBelow(double sum) const {
+  const std::size_t bucketCount = buckets_.size() - 1;
+  const double scaled = sum * bucketScale_;
+  const std::size_t bucket =
+      !(scaled > 0.0)
+          ? 0
+          : std::min(bucketCount - 1, static_cast<std::size_t>(
+                                          std::min(scaled, static_cast<double>(bucketCount))));
+  const auto begin = sums_.begin() + buckets_[bucket];
+  const auto end = sums_.begin() + buckets_[bucket + 1];
+  return static_cast<std::size_t>(std::lower_bound(begin, end, sum) - sums_.begin());
+}
+
+void BoxSearch::ForEachInWindow(const Counts& lo, const Counts& hi, double lower, double upper,
+                                const Visit& visit) const {
+  if (!(lower <= upper) || sums_.empty()) return;
+  Counts low{}, high{};
+  for (std::size_t i = 0; i < used_; ++i) {
+    low[i] = std::max(lo[i], lo_[i]);
+    high[i] = std::min(hi[i], hi_[i]);
+    if (low[i] > high[i]) return;
+  }
+  // Least and greatest sums of the elements from d on.
+  std::array<double, kSlotCount + 1> minRest{}, maxRest{};
+  for (std::size_t d = used_; d-- > 0;) {
+    minRest[d] = minRest[d + 1] + static_cast<double>(low[d]) * mass_[d];
+    maxRest[d] = maxRest[d + 1] + static_cast<double>(high[d]) * mass_[d];
+  }
+  const double slack = Slack(lower, upper);
+  const double reachLow = lower - slack;
+  const double reachHigh = upper + slack;
+
+  Counts counts{};
+  std::vector<std::pair<std::uint32_t, double>> found;
+  // The walked elements' counts set, `prefix` their exact sum: the table entries that can put the
+  // formula in the window, each decided by its mass summed in box order.
+  auto meet = [&](double prefix) {
+    const std::size_t first = FirstNotBelow(reachLow - prefix);
+    const std::size_t end = FirstNotBelow(reachHigh - prefix);
+    found.clear();
+    for (std::size_t e = first; e < end; ++e) {
+      const std::uint32_t code = codes_[e];
+      double mass = prefix;
+      bool inside = true;
+      for (std::size_t i = split_; i < used_; ++i) {
+        const auto size = static_cast<std::uint32_t>(hi_[i] - lo_[i] + 1);
+        const auto n = static_cast<std::int32_t>(lo_[i] + (code / radix_[i]) % size);
+        if (n < low[i] || n > high[i]) {
+          inside = false;
+          break;
+        }
+        counts[i] = n;
+        if (n != 0) mass += static_cast<double>(n) * mass_[i];
+      }
+      if (inside && !(mass < lower) && !(mass > upper)) found.emplace_back(code, mass);
+    }
+    // Codes follow the enumeration order of the tabulated elements.
+    if (found.size() > 1) std::sort(found.begin(), found.end());
+    for (const auto& [code, mass] : found) {
+      for (std::size_t i = split_; i < used_; ++i) {
+        const auto size = static_cast<std::uint32_t>(hi_[i] - lo_[i] + 1);
+        counts[i] = static_cast<std::int32_t>(lo_[i] + (code / radix_[i]) % size);
+      }
+      visit(counts, mass);
+    }
+  };
+  auto walk = [&](auto& self, std::size_t slot, double prefix) -> void {
+    if (slot == split_) {
+      meet(prefix);
+      return;
+    }
+    for (std::int32_t n = low[slot]; n <= high[slot]; ++n) {
+      const double sum = n != 0 ? prefix + static_cast<double>(n) * mass_[slot] : prefix;
+      if (sum + minRest[slot + 1] > reachHigh) break;
+      if (sum + maxRest[slot + 1] < reachLow) continue;
+      counts[slot] = n;
+      self(self, slot + 1, sum);
+    }
+  };
+  walk(walk, 0, 0.0);
+}
+
+}  // namespace formivex
