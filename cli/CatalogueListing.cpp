@@ -5,6 +5,7 @@
 
 #include "cli/CliOutput.h"
 #include "elements/ElementSubstitution.h"
+#include "report/JsonString.h"
 #include "report/ListingText.h"
 
 namespace formivex::cli {
@@ -27,7 +28,7 @@ std::string FormatCatalogue(const std::vector<CatalogueEntry>& entries, OutputFo
         const CatalogueEntry& e = entries[i];
         out += i ? ",\n " : "";
         out += "{\"atomicWeight\": " + std::to_string(e.atomicWeight) +
-               ", \"symbol\": " + JsonString(e.symbol) +
+               ", \"symbol\": " + JsonString(e.symbol, JsonControls::Short) +
                ", \"exactMass\": " + Shortest(e.exactMass) +
                ", \"relativeAbundance\": " + Shortest(e.relativeAbundance) +
                ", \"valence\": " + std::to_string(e.valence) + "}";

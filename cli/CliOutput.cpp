@@ -1,39 +1,13 @@
 #include "cli/CliOutput.h"
 
-#include <cstdio>
-
+#include "report/JsonString.h"
 #include "report/ListingText.h"
 
 namespace formivex::cli {
 
-std::string JsonString(const std::string& text) {
-  std::string out = "\"";
-  for (const char ch : text) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c == '"')
-      out += "\\\"";
-    else if (c == '\\')
-      out += "\\\\";
-    else if (c == '\n')
-      out += "\\n";
-    else if (c == '\r')
-      out += "\\r";
-    else if (c == '\t')
-      out += "\\t";
-    else if (c < 0x20) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-      out += escaped;
-    } else {
-      out += ch;
-    }
-  }
-  return out + "\"";
-}
-
 std::string JsonHead(const SearchCount& searched, const SearchCount& hits) {
   auto count = [](const SearchCount& c) {
-    return c.overflowed() ? JsonString(c.text()) : c.text();
+    return c.overflowed() ? JsonString(c.text(), JsonControls::Short) : c.text();
   };
   return "{\"searched\": " + count(searched) + ", \"hits\": " + count(hits) + ", \"rows\": [";
 }
@@ -42,7 +16,7 @@ std::string JsonRow(const RowCells& row, bool first) {
   std::string out = first ? "[" : ", [";
   for (std::size_t c = 0; c < row.size(); ++c) {
     if (c) out += ", ";
-    out += JsonString(std::string(row[c]));
+    out += JsonString(row[c], JsonControls::Short);
   }
   return out + "]";
 }

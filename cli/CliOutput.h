@@ -25,7 +25,4 @@ inline constexpr std::string_view kJsonTail = "]}\n";
 std::string CsvHead();
 std::string CsvRow(const RowCells& row);
 
-/// A JSON string literal of `text` (quotes included, control characters escaped).
-std::string JsonString(const std::string& text);
-
 }  // namespace formivex::cli

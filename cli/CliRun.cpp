@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "cli/CatalogueListing.h"
+#include "cli/CatalogueLoading.h"
 #include "cli/CliOptions.h"
 #include "cli/CliOutput.h"
 #include "cli/DescriptorBuffer.h"
@@ -12,7 +13,6 @@
 #include "cli/ResultWriter.h"
 #include "cli/RowAssembler.h"
 #include "cli/SearchStats.h"
-#include "elements/CatalogueLocation.h"
 #include "elements/CatalogueReader.h"
 #include "elements/ElementSubstitution.h"
 #include "formivex/Version.h"
@@ -104,30 +104,6 @@ ResultHead ScanResults(SlotTable& slots, const SearchParameters& parameters) {
   return head;
 }
 
-// Reads the catalogue named on the command line, or the one the window would find.
-std::optional<CatalogueEntries> LoadCatalogue(const CliOptions& o,
-                                              const std::filesystem::path& executableDir,
-                                              std::ostream& err) {
-  std::optional<std::filesystem::path> path;
-  if (o.cataloguePath)
-    path = *o.cataloguePath;
-  else
-    path = LocateCatalogue(executableDir);
-  if (!path) {
-    err << kProgram << ": no element catalogue found (looked for " << kCatalogueFileName
-        << " in the current folder, beside the program and in the installed data folder)\n";
-    return std::nullopt;
-  }
-  CatalogueEntries read = ReadCatalogueEntries(*path);
-  if (read.entries.empty()) {
-    err << kProgram << ": " << (read.error.empty() ? "the catalogue holds no entries" : read.error)
-        << "\n";
-    return std::nullopt;
-  }
-  if (!read.error.empty()) err << kProgram << ": warning: " << read.error << "\n";
-  return read;
-}
-
 // Puts each --element KEY=SYMBOL into its slot as the element picker does.
 bool SubstituteElements(const CliOptions& o, const std::vector<CatalogueEntry>& entries,
                         SlotTable& slots, std::ostream& err) {
@@ -165,7 +141,7 @@ int RunCli(const std::vector<std::string>& arguments, std::ostream& out, std::os
   }
 
   if (o.listElements) {
-    const auto catalogue = LoadCatalogue(o, executableDir, err);
+    const auto catalogue = LoadCatalogue(o.cataloguePath, executableDir, kProgram, err);
     if (!catalogue) return 2;
     out << FormatCatalogue(catalogue->entries, o.format);
     return OutputStatus(out, err);
@@ -173,7 +149,7 @@ int RunCli(const std::vector<std::string>& arguments, std::ostream& out, std::os
 
   SlotTable slots = BuiltInSlotTable();
   if (!o.elements.empty()) {
-    const auto catalogue = LoadCatalogue(o, executableDir, err);
+    const auto catalogue = LoadCatalogue(o.cataloguePath, executableDir, kProgram, err);
     if (!catalogue || !SubstituteElements(o, catalogue->entries, slots, err)) return 2;
   }
   for (const auto& [key, text] : o.minTexts) {

@@ -8,10 +8,9 @@
 #include <mutex>
 #include <sstream>
 
+#include "cli/CatalogueLoading.h"
 #include "cli/FindOptions.h"
 #include "cli/SearchStats.h"
-#include "elements/CatalogueLocation.h"
-#include "elements/CatalogueReader.h"
 #include "finder/CandidateOutput.h"
 #include "finder/ElementBox.h"
 #include "finder/FormulaFinder.h"
@@ -37,24 +36,13 @@ struct Failure {
   throw Failure{status};
 }
 
+// A missing or empty catalogue is an I/O failure here: exit status 1.
 ElementTable LoadElements(const FindOptions& o, const std::filesystem::path& executableDir,
                           std::ostream& err) {
-  std::optional<std::filesystem::path> path;
-  if (o.cataloguePath)
-    path = *o.cataloguePath;
-  else
-    path = LocateCatalogue(executableDir);
-  if (!path) {
-    Fail(err, 1,
-         std::string("no element catalogue found (looked for ") + kCatalogueFileName +
-             " in the current folder, beside the program and in the installed data folder)");
-  }
-  CatalogueEntries read = ReadCatalogueEntries(*path);
-  if (read.entries.empty()) {
-    Fail(err, 1, read.error.empty() ? "the catalogue holds no entries" : read.error);
-  }
-  if (!read.error.empty()) err << kProgram << ": warning: " << read.error << "\n";
-  return ElementTable(std::move(read.entries));
+  std::optional<CatalogueEntries> read =
+      LoadCatalogue(o.cataloguePath, executableDir, kProgram, err);
+  if (!read) throw Failure{1};
+  return ElementTable(std::move(read->entries));
 }
 
 Adduct ReadAdduct(const std::string& text, const ElementTable& table, std::ostream& err,

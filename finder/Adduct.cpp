@@ -106,9 +106,12 @@ ParsedAdduct ParseAdduct(std::string_view text, const ElementTable& table) {
 }
 
 Formula IonFormula(const Adduct& adduct, const Formula& neutral) {
-  Formula ion = neutral.times(adduct.multiplier);
-  ion += adduct.change;
-  return ion;
+  Formula::Counts counts;
+  counts.reserve(neutral.counts().size() + adduct.change.counts().size());
+  for (const auto& [symbol, n] : neutral.counts())
+    counts.emplace_back(symbol, n * adduct.multiplier);
+  for (const auto& pair : adduct.change.counts()) counts.push_back(pair);
+  return Formula::FromCounts(std::move(counts));
 }
 
 double IonMass(const Adduct& adduct, double neutralMass) {

@@ -68,8 +68,7 @@ void BoxSearch::BuildTable(double highestMass) {
     for (std::int32_t n = lo_[slot]; n <= hi_[slot]; ++n) {
       const double next = sum + static_cast<double>(n) * mass_[slot];
       if (next > limit) break;
-      self(self, slot + 1, next,
-           code + static_cast<std::uint32_t>(n - lo_[slot]) * radix_[slot]);
+      self(self, slot + 1, next, code + static_cast<std::uint32_t>(n - lo_[slot]) * radix_[slot]);
     }
   };
   walk(walk, split_, 0.0, 0);
@@ -90,9 +89,8 @@ void BoxSearch::BuildTable(double highestMass) {
     const double scaled = sums_[i] * bucketScale_;
     const std::size_t bucket =
         !(scaled > 0.0) ? 0
-                        : std::min(bucketCount - 1,
-                                   static_cast<std::size_t>(
-                                       std::min(scaled, static_cast<double>(bucketCount))));
+                        : std::min(bucketCount - 1, static_cast<std::size_t>(std::min(
+                                                        scaled, static_cast<double>(bucketCount))));
     while (b <= bucket) buckets_[b++] = static_cast<std::uint32_t>(i);
   }
 }
@@ -105,8 +103,8 @@ std::size_t BoxSearch::FirstNotBelow(double sum) const {
   const std::size_t bucket =
       !(scaled > 0.0)
           ? 0
-          : std::min(bucketCount - 1, static_cast<std::size_t>(
-                                          std::min(scaled, static_cast<double>(bucketCount))));
+          : std::min(bucketCount - 1,
+                     static_cast<std::size_t>(std::min(scaled, static_cast<double>(bucketCount))));
   const auto begin = sums_.begin() + buckets_[bucket];
   const auto end = sums_.begin() + buckets_[bucket + 1];
   return static_cast<std::size_t>(std::lower_bound(begin, end, sum) - sums_.begin());
@@ -136,10 +134,10 @@ void BoxSearch::ForEachInWindow(const Counts& lo, const Counts& hi, double lower
   // The walked elements' counts set, `prefix` their exact sum: the table entries that can put the
   // formula in the window, each decided by its mass summed in box order.
   auto meet = [&](double prefix) {
-    const std::size_t first = FirstNotBelow(reachLow - prefix);
-    const std::size_t end = FirstNotBelow(reachHigh - prefix);
+    const double highest = reachHigh - prefix;
     found.clear();
-    for (std::size_t e = first; e < end; ++e) {
+    for (std::size_t e = FirstNotBelow(reachLow - prefix); e < sums_.size() && sums_[e] < highest;
+         ++e) {
       const std::uint32_t code = codes_[e];
       double mass = prefix;
       bool inside = true;

@@ -2,8 +2,8 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 
+#include "report/JsonString.h"
 #include "report/ListingText.h"
 
 namespace formivex {
@@ -12,85 +12,121 @@ namespace {
 constexpr const char* kOwnColumns[] = {"formula", "ion", "mass", "mz", "ppm", "mda", "rdb"};
 
 // printf("%.<decimals>f") with "." whatever the locale; a value that rounds to zero has no sign.
-std::string Fixed(double value, int decimals) {
+void AppendFixed(std::string& out, double value, int decimals) {
   char text[400];
   const auto [end, error] =
       std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
-  std::string out = error == std::errc() ? std::string(text, end) : std::string("nan");
-  if (out.size() > 1 && out[0] == '-' && out.find_first_not_of("-0.") == std::string::npos) {
-    out.erase(0, 1);
+  if (error != std::errc()) {
+    out += "nan";
+    return;
   }
-  return out;
+  const std::string_view written(text, static_cast<std::size_t>(end - text));
+  const bool negativeZero =
+      written.size() > 1 && written[0] == '-' && written.find_first_not_of("-0.") == written.npos;
+  out += negativeZero ? written.substr(1) : written;
 }
 
-// A JSON string literal: quotes, backslashes and control characters escaped.
-std::string Json(std::string_view text) {
-  std::string out = "\"";
-  for (const char ch : text) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += ch;
-    } else if (c < 0x20) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-      out += escaped;
-    } else {
-      out += ch;
+// The texts of a candidate's own columns, in order, each handed to `cell` from `scratch`.
+template <typename Cell>
+void ForEachOwnCell(const Candidate& c, bool withScores, std::string& scratch, Cell cell) {
+  auto fixed = [&](double value, int decimals) {
+    scratch.clear();
+    AppendFixed(scratch, value, decimals);
+    cell(scratch);
+  };
+  scratch.clear();
+  c.formula.appendHillText(scratch);
+  cell(scratch);
+  scratch.clear();
+  AppendIonText(scratch, c.ion, c.charge);
+  cell(scratch);
+  fixed(c.mass, 5);
+  fixed(c.mz, 5);
+  fixed(c.ppm, 2);
+  fixed(c.mDa, 2);
+  fixed(c.rdb, 1);
+  if (withScores) {
+    for (const std::optional<double>& score : {c.isotopeScore, c.score}) {
+      if (score) {
+        fixed(*score, 3);
+      } else {
+        cell(std::string_view());
+      }
     }
   }
-  return out + "\"";
+  for (const bool passed : c.rules.passed) cell(std::string_view(passed ? "pass" : "fail"));
 }
 
-void AppendCandidateJson(std::string& out, const Candidate& c, bool withScores) {
-  auto field = [&out](std::string_view name, const std::string& value) {
-    out += '"';
-    out += name;
-    out += "\": ";
-    out += value;
-  };
-  out += '{';
-  field("formula", Json(c.formula.hillText()));
+// One field of a tsv or csv line. csv quotes as needed; tab-separated fields cannot hold a tab
+// or line break: those become blanks.
+void AppendField(std::string& out, CandidateFormat format, std::string_view text) {
+  const bool csv = format == CandidateFormat::Csv;
+  bool plain = true;
+  for (const char c : text) {
+    if (c == '\n' || c == '\r' || (csv ? c == ',' || c == '"' : c == '\t')) {
+      plain = false;
+      break;
+    }
+  }
+  if (plain) {
+    out += text;
+  } else if (csv) {
+    out += CsvField(text);
+  } else {
+    for (const char c : text) out += c == '\t' || c == '\n' || c == '\r' ? ' ' : c;
+  }
+}
+
+void AppendJsonNumber(std::string& out, std::string_view name, double value, int decimals) {
+  out += '"';
+  out += name;
+  out += "\": ";
+  AppendFixed(out, value, decimals);
+}
+
+void AppendCandidateJson(std::string& out, const Candidate& c, bool withScores,
+                         std::string& scratch) {
+  out += "{\"formula\": ";
+  scratch.clear();
+  c.formula.appendHillText(scratch);
+  AppendJsonString(out, scratch, JsonControls::Unicode);
+  out += ", \"ion\": ";
+  scratch.clear();
+  AppendIonText(scratch, c.ion, c.charge);
+  AppendJsonString(out, scratch, JsonControls::Unicode);
+  out += ", \"adduct\": ";
+  AppendJsonString(out, c.adduct, JsonControls::Unicode);
   out += ", ";
-  field("ion", Json(IonText(c.ion, c.charge)));
+  AppendJsonNumber(out, "mass", c.mass, 5);
   out += ", ";
-  field("adduct", Json(c.adduct));
+  AppendJsonNumber(out, "mz", c.mz, 5);
   out += ", ";
-  field("mass", Fixed(c.mass, 5));
+  AppendJsonNumber(out, "ppm", c.ppm, 2);
   out += ", ";
-  field("mz", Fixed(c.mz, 5));
+  AppendJsonNumber(out, "mda", c.mDa, 2);
   out += ", ";
-  field("ppm", Fixed(c.ppm, 2));
-  out += ", ";
-  field("mda", Fixed(c.mDa, 2));
-  out += ", ";
-  field("rdb", Fixed(c.rdb, 1));
+  AppendJsonNumber(out, "rdb", c.rdb, 1);
   if (withScores) {
-    out += ", ";
-    field("isotope_score", c.isotopeScore ? Fixed(*c.isotopeScore, 3) : "null");
-    out += ", ";
-    field("score", c.score ? Fixed(*c.score, 3) : "null");
+    out += ", \"isotope_score\": ";
+    if (c.isotopeScore)
+      AppendFixed(out, *c.isotopeScore, 3);
+    else
+      out += "null";
+    out += ", \"score\": ";
+    if (c.score)
+      AppendFixed(out, *c.score, 3);
+    else
+      out += "null";
   }
   out += ", \"rules\": {";
   for (std::size_t r = 0; r < kRuleCount; ++r) {
     if (r) out += ", ";
-    field(kRuleNames[r], c.rules.passed[r] ? "true" : "false");
+    out += '"';
+    out += kRuleNames[r];
+    out += "\": ";
+    out += c.rules.passed[r] ? "true" : "false";
   }
   out += "}}";
-}
-
-// One tsv or csv line. Tab-separated fields cannot hold a tab or line break: those become
-// blanks.
-void AppendLine(std::string& out, CandidateFormat format, const std::vector<std::string>& cells) {
-  for (std::size_t i = 0; i < cells.size(); ++i) {
-    if (i) out += format == CandidateFormat::Csv ? ',' : '\t';
-    if (format == CandidateFormat::Csv) {
-      out += CsvField(cells[i]);
-      continue;
-    }
-    for (const char c : cells[i]) out += c == '\t' || c == '\n' || c == '\r' ? ' ' : c;
-  }
-  out += '\n';
 }
 
 }  // namespace
@@ -104,14 +140,10 @@ std::vector<std::string> CandidateColumnTitles(bool withScores) {
 }
 
 std::vector<std::string> CandidateCellTexts(const Candidate& c, bool withScores) {
-  std::vector<std::string> cells = {
-      c.formula.hillText(), IonText(c.ion, c.charge), Fixed(c.mass, 5), Fixed(c.mz, 5),
-      Fixed(c.ppm, 2),      Fixed(c.mDa, 2),          Fixed(c.rdb, 1)};
-  if (withScores) {
-    cells.push_back(c.isotopeScore ? Fixed(*c.isotopeScore, 3) : std::string());
-    cells.push_back(c.score ? Fixed(*c.score, 3) : std::string());
-  }
-  for (const bool passed : c.rules.passed) cells.emplace_back(passed ? "pass" : "fail");
+  std::vector<std::string> cells;
+  std::string scratch;
+  ForEachOwnCell(c, withScores, scratch,
+                 [&cells](std::string_view text) { cells.emplace_back(text); });
   return cells;
 }
 
@@ -124,33 +156,53 @@ std::string MeasuredMzText(double mz) {
 std::string CandidateTextHead(CandidateFormat format, bool withScores) {
   if (format == CandidateFormat::Json) return "{\"queries\": [";
   std::string out;
-  AppendLine(out, format, CandidateColumnTitles(withScores));
-  return out;
+  bool first = true;
+  for (const std::string& title : CandidateColumnTitles(withScores)) {
+    if (!first) out += format == CandidateFormat::Csv ? ',' : '\t';
+    first = false;
+    AppendField(out, format, title);
+  }
+  return out += '\n';
 }
 
 void AppendQueryText(std::string& out, std::size_t index, const FindQuery& query,
                      const QueryResult& result, CandidateFormat format, bool withScores) {
+  std::string scratch;
   if (format == CandidateFormat::Json) {
     out += index ? ",\n  " : "\n  ";
-    out += "{\"mz\": " + MeasuredMzText(query.mz) + ", \"label\": " + Json(query.label) +
-           ", \"candidates\": [";
+    out += "{\"mz\": ";
+    out += MeasuredMzText(query.mz);
+    out += ", \"label\": ";
+    AppendJsonString(out, query.label, JsonControls::Unicode);
+    out += ", \"candidates\": [";
     bool first = true;
     for (const CandidateList& list : result.lists) {
       for (const Candidate& c : list.candidates) {
-        out += first ? "" : ", ";
+        if (!first) out += ", ";
         first = false;
-        AppendCandidateJson(out, c, withScores);
+        AppendCandidateJson(out, c, withScores, scratch);
       }
     }
     out += "]}";
     return;
   }
+  const char separator = format == CandidateFormat::Csv ? ',' : '\t';
+  // The query's own fields, the same on each of its lines.
+  std::string lead = std::to_string(index + 1);
+  lead += separator;
+  AppendField(lead, format, query.label);
+  lead += separator;
+  AppendField(lead, format, MeasuredMzText(query.mz));
+  lead += separator;
   for (const CandidateList& list : result.lists) {
     for (const Candidate& c : list.candidates) {
-      std::vector<std::string> cells = {std::to_string(index + 1), query.label,
-                                        MeasuredMzText(query.mz), c.adduct};
-      for (std::string& cell : CandidateCellTexts(c, withScores)) cells.push_back(std::move(cell));
-      AppendLine(out, format, cells);
+      out += lead;
+      AppendField(out, format, c.adduct);
+      ForEachOwnCell(c, withScores, scratch, [&](std::string_view text) {
+        out += separator;
+        AppendField(out, format, text);
+      });
+      out += '\n';
     }
   }
 }

@@ -1,6 +1,7 @@
 #include "finder/Formula.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
 #include <vector>
 
@@ -13,9 +14,15 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 constexpr std::int64_t kLargestCount = 1'000'000'000;
 
+void AppendInteger(std::string& out, std::int64_t value) {
+  char text[24];
+  const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+  out.append(text, end);
+}
+
 void AppendCount(std::string& out, std::string_view symbol, std::int64_t count) {
   out += symbol;
-  if (count != 1) out += std::to_string(count);
+  if (count != 1) AppendInteger(out, count);
 }
 
 // First pair whose symbol is not below `symbol`.
@@ -28,17 +35,28 @@ auto LowerBound(Pairs& counts, std::string_view symbol) {
 }  // namespace
 
 Formula Formula::FromCounts(Counts counts) {
-  std::stable_sort(counts.begin(), counts.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
-  Formula formula;
-  for (auto& [symbol, n] : counts) {
-    if (!formula.counts_.empty() && formula.counts_.back().first == symbol) {
-      formula.counts_.back().second += n;
-      if (formula.counts_.back().second == 0) formula.counts_.pop_back();
-    } else if (n != 0) {
-      formula.counts_.emplace_back(std::move(symbol), n);
+  // Insertion sort: stable, no scratch memory, and one comparison a pair when already sorted.
+  for (std::size_t i = 1; i < counts.size(); ++i) {
+    if (!(counts[i].first < counts[i - 1].first)) continue;
+    auto pair = std::move(counts[i]);
+    std::size_t j = i;
+    for (; j > 0 && pair.first < counts[j - 1].first; --j) counts[j] = std::move(counts[j - 1]);
+    counts[j] = std::move(pair);
+  }
+  // Merged in place: the pairs' own storage becomes the formula's.
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < counts.size(); ++i) {
+    if (kept != 0 && counts[kept - 1].first == counts[i].first) {
+      counts[kept - 1].second += counts[i].second;
+      if (counts[kept - 1].second == 0) --kept;
+    } else if (counts[i].second != 0) {
+      if (kept != i) counts[kept] = std::move(counts[i]);
+      ++kept;
     }
   }
+  counts.resize(kept);
+  Formula formula;
+  formula.counts_ = std::move(counts);
   return formula;
 }
 
@@ -85,16 +103,26 @@ Formula Formula::times(std::int64_t factor) const {
 
 std::string Formula::hillText() const {
   std::string out;
-  const bool carbon = count("C") != 0;
-  if (carbon) {
-    AppendCount(out, "C", count("C"));
-    if (const std::int64_t h = count("H"); h != 0) AppendCount(out, "H", h);
-  }
-  for (const auto& [symbol, n] : counts_) {
-    if (carbon && (symbol == "C" || symbol == "H")) continue;
-    AppendCount(out, symbol, n);
-  }
+  appendHillText(out);
   return out;
+}
+
+void Formula::appendHillText(std::string& out) const {
+  const std::pair<std::string, std::int64_t>* carbon = nullptr;
+  const std::pair<std::string, std::int64_t>* hydrogen = nullptr;
+  for (const auto& pair : counts_) {
+    if (pair.first.size() != 1) continue;
+    if (pair.first[0] == 'C') carbon = &pair;
+    if (pair.first[0] == 'H') hydrogen = &pair;
+  }
+  if (carbon) {
+    AppendCount(out, "C", carbon->second);
+    if (hydrogen) AppendCount(out, "H", hydrogen->second);
+  }
+  for (const auto& pair : counts_) {
+    if (carbon && (&pair == carbon || &pair == hydrogen)) continue;
+    AppendCount(out, pair.first, pair.second);
+  }
 }
 
 std::string ParsedFormula::message() const {
@@ -158,12 +186,22 @@ ParsedFormula ParseFormula(std::string_view text, const ElementTable* table) {
 }
 
 std::string IonText(const Formula& formula, int charge) {
-  const std::string text = formula.hillText();
-  if (charge == 0) return text;
-  const char sign = charge > 0 ? '+' : '-';
+  std::string out;
+  AppendIonText(out, formula, charge);
+  return out;
+}
+
+void AppendIonText(std::string& out, const Formula& formula, int charge) {
   const int magnitude = std::abs(charge);
-  if (magnitude == 1) return text + sign;
-  return "[" + text + "]" + std::to_string(magnitude) + sign;
+  if (magnitude > 1) out += '[';
+  formula.appendHillText(out);
+  if (charge == 0) return;
+  const char sign = charge > 0 ? '+' : '-';
+  if (magnitude > 1) {
+    out += ']';
+    AppendInteger(out, magnitude);
+  }
+  out += sign;
 }
 
 std::optional<double> MonoisotopicMass(const Formula& formula, const ElementTable& table) {

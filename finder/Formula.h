@@ -44,6 +44,8 @@ class Formula {
   /// "[13]C" follows every plain symbol: "C7H10N4O2[13]C". A count of 1 is not written; a
   /// negative count is written with its sign ("H-1").
   std::string hillText() const;
+  /// The same, appended to `out`.
+  void appendHillText(std::string& out) const;
 
   friend bool operator==(const Formula&, const Formula&) = default;
 
@@ -70,6 +72,8 @@ ParsedFormula ParseFormula(std::string_view text, const ElementTable* table = nu
 /// The ion's formula with its charge: "C8H11N4O2+", "C2H3O2-", "[C50H73N13O12]2+";
 /// charge 0 gives the formula alone.
 std::string IonText(const Formula& formula, int charge);
+/// The same, appended to `out`.
+void AppendIonText(std::string& out, const Formula& formula, int charge);
 
 /// Monoisotopic mass (u): the sum of count times catalogue mass over the symbols in byte order.
 /// Nothing when a symbol is not in the catalogue.

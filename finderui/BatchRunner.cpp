@@ -2,9 +2,7 @@
 
 #include <QMetaObject>
 #include <QtConcurrent/QtConcurrentRun>
-#include <algorithm>
 #include <exception>
-#include <thread>
 
 namespace formivex {
 
@@ -37,23 +35,22 @@ bool BatchRunner::start(std::shared_ptr<const FormulaFinder> finder,
   // The destructor waits for the worker, so `this` outlives it; queued calls die with `this`.
   watcher_.setFuture(QtConcurrent::run([run, this] {
     const std::size_t total = run->queries.size();
-    const std::size_t group = std::max(1u, std::thread::hardware_concurrency());
     try {
       run->results.reserve(total);
-      for (std::size_t first = 0; first < total && !run->cancel; first += group) {
-        const std::size_t end = std::min(total, first + group);
-        const std::vector<FindQuery> part(run->queries.begin() + static_cast<std::ptrdiff_t>(first),
-                                          run->queries.begin() + static_cast<std::ptrdiff_t>(end));
-        BatchOptions options;
-        options.progress = [first, total, this](std::size_t done, std::size_t) {
-          const int shown = static_cast<int>(first + done);
-          QMetaObject::invokeMethod(
-              this, [this, shown, total] { emit progress(shown, static_cast<int>(total)); },
-              Qt::QueuedConnection);
-        };
-        for (QueryResult& result : run->finder->FindBatch(part, options))
-          run->results.push_back(std::move(result));
-      }
+      BatchOptions options;
+      options.progress = [total, this](std::size_t done, std::size_t) {
+        const int shown = static_cast<int>(done);
+        QMetaObject::invokeMethod(
+            this, [this, shown, total] { emit progress(shown, static_cast<int>(total)); },
+            Qt::QueuedConnection);
+      };
+      run->finder->FindBatch(
+          run->queries,
+          [&run](std::size_t, QueryResult& result) {
+            run->results.push_back(std::move(result));
+            return !run->cancel;
+          },
+          options);
     } catch (const std::bad_alloc&) {
       run->error = "out of memory";
     } catch (const std::exception& e) {

@@ -12,9 +12,10 @@
 namespace formivex {
 
 /// Runs the queries of a search or a peak list through FormulaFinder::FindBatch on worker
-/// threads, so the window stays responsive. Reports progress after each query, can be cancelled
-/// between groups of queries (one query per core at a time), and hands back the results in input
-/// order. One run at a time; destroying the runner cancels a run and waits for it.
+/// threads, so the window stays responsive. Reports progress as each query's result arrives (in
+/// input order), can be cancelled between queries (the queries running finish first), and hands
+/// back the results in input order. One run at a time; destroying the runner cancels a run and
+/// waits for it.
 class BatchRunner : public QObject {
   Q_OBJECT
 

@@ -122,6 +122,83 @@ TEST(FinderDifferential, GeneratedQueriesMatchTheLiteralEnumeration) {
   EXPECT_GT(withCandidates, 60);
 }
 
+// A batch shares one table over the box: each of its queries must still give exactly the
+// literal candidates, and the single run's list in the single run's order.
+TEST(FinderDifferential, BatchQueriesMatchSingleRunsAndTheLiteralEnumeration) {
+  const char* pool[] = {"C", "H", "N", "O", "P", "S", "Cl", "Br", "F", "Na", "[13]C", "D"};
+  const char* adducts[] = {"[M+H]+", "[M-H]-",  "[M+Na]+",    "[M+2H]2+",
+                           "[M]",    "[2M+H]+", "[M-H2O+H]+", "[M+Cl]-"};
+  std::mt19937 random(1712);
+  auto pick = [&random](int lo, int hi) {
+    return std::uniform_int_distribution<int>(lo, hi)(random);
+  };
+  auto texts = [](const CandidateList& list) {
+    std::vector<std::string> out;
+    for (const Candidate& c : list.candidates) {
+      char text[200];
+      std::snprintf(text, sizeof text, "%s %.12g %.1f", c.formula.hillText().c_str(), c.mz, c.rdb);
+      out.push_back(text);
+    }
+    return out;
+  };
+  int withCandidates = 0;
+  for (int round = 0; round < 40; ++round) {
+    std::vector<std::string> symbols(std::begin(pool), std::end(pool));
+    std::shuffle(symbols.begin(), symbols.end(), random);
+    const int elements = pick(2, 6);
+    std::string ranges;
+    for (int i = 0; i < elements; ++i) {
+      const int lo = pick(0, 3) == 0 ? pick(0, 2) : 0;
+      ranges += symbols[static_cast<std::size_t>(i)] + std::to_string(lo) + "-" +
+                std::to_string(lo + pick(0, elements <= 3 ? 30 : 8)) + " ";
+    }
+    const ElementBox box = *ParseElementRanges(ranges, ShippedElements()).box;
+    FindSettings settings;
+    settings.tolerance = {pick(1, 50) * 1.0, pick(0, 1) * pick(1, 300) * 0.1};
+    if (pick(0, 2) == 0) settings.limit = static_cast<std::size_t>(pick(1, 5));
+    settings.sort = static_cast<SortKey>(pick(0, 4));
+    const FormulaFinder finder(box, settings);
+
+    // Queries aimed at formulas of the box, a few adducts each.
+    std::vector<FindQuery> queries;
+    for (int q = pick(2, 12); q > 0; --q) {
+      FindQuery query;
+      for (int a = pick(1, 3); a > 0; --a) {
+        query.adducts.push_back(*ParseAdduct(adducts[pick(0, 7)], ShippedElements()).adduct);
+      }
+      double mass = 0.0;
+      for (const ElementRange& r : box.elements) {
+        const int n = pick(r.minCount, r.maxCount);
+        if (n != 0) mass += n * r.element.exactMass;
+      }
+      query.mz = IonMz(query.adducts.front(), mass) +
+                 std::uniform_real_distribution<double>(-0.01, 0.01)(random);
+      if (!(query.mz > 0.0)) query.mz = 50.0 + pick(0, 400);
+      queries.push_back(std::move(query));
+    }
+    BatchOptions options;
+    options.threads = static_cast<unsigned>(pick(1, 3));
+    const std::vector<QueryResult> results = finder.FindBatch(queries, options);
+    ASSERT_EQ(results.size(), queries.size());
+    for (std::size_t q = 0; q < queries.size(); ++q) {
+      ASSERT_EQ(results[q].lists.size(), queries[q].adducts.size());
+      for (std::size_t a = 0; a < queries[q].adducts.size(); ++a) {
+        const Adduct& adduct = queries[q].adducts[a];
+        const std::vector<std::string> batch = texts(results[q].lists[a]);
+        EXPECT_EQ(batch, texts(finder.Find(queries[q].mz, adduct)))
+            << "box " << ranges << " adduct " << adduct.text << " m/z " << queries[q].mz;
+        if (settings.limit) continue;
+        std::vector<std::string> sorted = batch;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(sorted, LiteralCandidates(box, settings, queries[q].mz, adduct))
+            << "box " << ranges << " adduct " << adduct.text << " m/z " << queries[q].mz;
+        if (!sorted.empty()) ++withCandidates;
+      }
+    }
+  }
+  EXPECT_GT(withCandidates, 30);
+}
+
 // A measured m/z exactly on a candidate's window edge keeps it: both bounds are inclusive.
 TEST(FinderDifferential, WindowEdgesAreInclusive) {
   const ElementBox box = *ParseElementRanges("C0-12 H0-24 O0-6", ShippedElements()).box;

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <stdexcept>
 
 #include "finder/FormulaFinder.h"
 #include "tests/finder/ShippedElements.h"
@@ -207,6 +209,50 @@ TEST(FinderExamples, BatchKeepsInputOrderAndMatchesSingleRuns) {
       EXPECT_EQ(Formulas(results[q].lists[a]), Formulas(single)) << q;
       EXPECT_EQ(results[q].lists[a].adduct.text, queries[q].adducts[a].text);
     }
+  }
+}
+
+// Results arrive in input order, each once; false stops the batch; a callback's exception
+// ends it and comes back to the caller.
+TEST(FinderExamples, BatchDeliversInOrderAndStops) {
+  const FormulaFinder finder(BoxOf("C0-20 H0-40 N0-4 O0-8"), {});
+  std::vector<FindQuery> queries;
+  for (int i = 0; i < 60; ++i) queries.push_back({120.0 + 3.7 * i, "", {AdductOf("[M+H]+")}});
+  for (const unsigned threads : {1u, 2u, 5u}) {
+    BatchOptions options;
+    options.threads = threads;
+    std::atomic<int> prepared{0};
+    options.afterQuery = [&prepared](std::size_t, QueryResult& result) {
+      ++prepared;
+      EXPECT_EQ(result.lists.size(), 1u);
+    };
+    std::vector<std::size_t> order;
+    finder.FindBatch(
+        queries,
+        [&](std::size_t index, QueryResult& result) {
+          order.push_back(index);
+          EXPECT_EQ(Formulas(result.lists[0]),
+                    Formulas(finder.Find(queries[index].mz, queries[index].adducts[0])));
+          return true;
+        },
+        options);
+    ASSERT_EQ(order.size(), queries.size()) << threads;
+    for (std::size_t i = 0; i < order.size(); ++i) EXPECT_EQ(order[i], i);
+    EXPECT_EQ(prepared, 60);
+
+    std::size_t delivered = 0;
+    finder.FindBatch(
+        queries, [&](std::size_t, QueryResult&) { return ++delivered < 7; }, options);
+    EXPECT_EQ(delivered, 7u) << threads;
+
+    EXPECT_THROW(finder.FindBatch(
+                     queries,
+                     [](std::size_t index, QueryResult&) {
+                       if (index == 11) throw std::runtime_error("disk full");
+                       return true;
+                     },
+                     options),
+                 std::runtime_error);
   }
 }
 
