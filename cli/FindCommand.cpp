@@ -1,16 +1,14 @@
 #include "cli/FindCommand.h"
 
-#include <atomic>
 #include <cstdlib>
 #include <exception>
 #include <fstream>
-#include <map>
-#include <mutex>
 #include <sstream>
 
 #include "cli/CatalogueLoading.h"
 #include "cli/FindOptions.h"
 #include "cli/SearchStats.h"
+#include "finder/BatchText.h"
 #include "finder/CandidateOutput.h"
 #include "finder/ElementBox.h"
 #include "finder/FormulaFinder.h"
@@ -132,13 +130,14 @@ int Run(const std::vector<std::string>& arguments, FindStreams& s,
             << std::flush;
     };
   }
+  auto refusalText = [&](double mz, const Adduct& adduct) {
+    return "m/z " + MeasuredMzText(mz) + " " + adduct.text + ": more than " +
+           std::to_string(settings.maxCandidates) +
+           " candidates; narrow --ppm, --mda or --elements, or give --limit";
+  };
   auto checkOverflow = [&](std::size_t q, const QueryResult& result) {
     for (const CandidateList& list : result.lists) {
-      if (!list.overflowed) continue;
-      Fail(s.err, 2,
-           "m/z " + MeasuredMzText(queries[q].mz) + " " + list.adduct.text + ": more than " +
-               std::to_string(settings.maxCandidates) +
-               " candidates; narrow --ppm, --mda or --elements, or give --limit");
+      if (list.overflowed) Fail(s.err, 2, refusalText(queries[q].mz, list.adduct));
     }
   };
   SearchStats stats;
@@ -163,45 +162,20 @@ int Run(const std::vector<std::string>& arguments, FindStreams& s,
     }
     s.out << FormatCandidates(queries, results, o.format);
   } else {
-    // Each query's text is made on the worker that found it and written once every earlier
-    // query's text is out: only the queries in flight are held.
-    s.out << CandidateTextHead(o.format, false);
-    std::mutex textsMutex;
-    std::map<std::size_t, std::string> texts;
-    std::atomic<std::uint64_t> rowCount{0};
-    batch.afterQuery = [&](std::size_t q, QueryResult& result) {
-      std::uint64_t found = 0;
-      for (const CandidateList& list : result.lists) {
-        if (list.overflowed) return;  // refused when delivered
-        found += list.candidates.size();
-      }
-      std::string text;
-      AppendQueryText(text, q, queries[q], result, o.format, false);
-      result.lists.clear();
-      rowCount += found;
-      const std::lock_guard lock(textsMutex);
-      texts[q] = std::move(text);
-    };
-    finder.FindBatch(
-        queries,
-        [&](std::size_t q, QueryResult& result) {
-          checkOverflow(q, result);
-          std::string text;
-          {
-            const std::lock_guard lock(textsMutex);
-            const auto found = texts.find(q);
-            text = std::move(found->second);
-            texts.erase(found);
-          }
+    // Each query's text is written once it and every earlier one are done: only the queries in
+    // flight are held.
+    const BatchTextRun run =
+        WriteBatchText(finder, queries, o.format, batch, [&s](std::string_view text) {
           s.out << text;
           if (!s.out) Fail(s.err, 1, "cannot write the results");
-          return true;
-        },
-        batch);
+        });
     stats.stop();
     if (showProgress) s.err << "\n";
-    s.out << CandidateTextTail(o.format, queries.size());
-    rows = rowCount;
+    if (run.refusedQuery) {
+      s.out.flush();
+      Fail(s.err, 2, refusalText(queries[*run.refusedQuery].mz, *run.refusedAdduct));
+    }
+    rows = run.rows;
   }
   s.out.flush();
   if (!s.out) Fail(s.err, 1, "cannot write the results");

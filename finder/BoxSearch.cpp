@@ -1,6 +1,7 @@
 #include "finder/BoxSearch.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -39,17 +40,18 @@ std::optional<BoxSearch> BoxSearch::Create(const ElementBox& box, double highest
       std::min<std::size_t>(maxTableEntries, std::numeric_limits<std::uint32_t>::max()));
   search.split_ = search.used_;
   double product = 1.0;
+  unsigned bits = 0;
   while (search.split_ > 0) {
     const std::size_t i = search.split_ - 1;
-    const double size = static_cast<double>(search.hi_[i] - search.lo_[i]) + 1.0;
-    if (product * size > cap) break;
+    const auto span = static_cast<std::uint64_t>(search.hi_[i] - search.lo_[i]);
+    const double size = static_cast<double>(span) + 1.0;
+    const auto width = static_cast<unsigned>(std::bit_width(span));
+    if (product * size > cap || bits + width > 64) break;
     product *= size;
+    search.shift_[i] = bits;
+    search.mask_[i] = (std::uint64_t{1} << width) - 1;  // width <= 17
+    bits += width;
     search.split_ = i;
-  }
-  std::uint32_t radix = 1;
-  for (std::size_t i = search.used_; i-- > search.split_;) {
-    search.radix_[i] = radix;
-    radix *= static_cast<std::uint32_t>(search.hi_[i] - search.lo_[i] + 1);
   }
   search.BuildTable(highestMass);
   return search;
@@ -57,10 +59,10 @@ std::optional<BoxSearch> BoxSearch::Create(const ElementBox& box, double highest
 
 void BoxSearch::BuildTable(double highestMass) {
   const double limit = highestMass + Slack(highestMass, 0.0);
-  std::vector<std::pair<double, std::uint32_t>> entries;
+  std::vector<std::pair<double, std::uint64_t>> entries;
   // Depth-first over the tabulated elements; sums rise with every count, so a sum over the
   // limit ends its loop.
-  auto walk = [&](auto& self, std::size_t slot, double sum, std::uint32_t code) -> void {
+  auto walk = [&](auto& self, std::size_t slot, double sum, std::uint64_t code) -> void {
     if (slot == used_) {
       entries.emplace_back(sum, code);
       return;
@@ -68,7 +70,7 @@ void BoxSearch::BuildTable(double highestMass) {
     for (std::int32_t n = lo_[slot]; n <= hi_[slot]; ++n) {
       const double next = sum + static_cast<double>(n) * mass_[slot];
       if (next > limit) break;
-      self(self, slot + 1, next, code + static_cast<std::uint32_t>(n - lo_[slot]) * radix_[slot]);
+      self(self, slot + 1, next, code | static_cast<std::uint64_t>(n - lo_[slot]) << shift_[slot]);
     }
   };
   walk(walk, split_, 0.0, 0);
@@ -130,7 +132,7 @@ void BoxSearch::ForEachInWindow(const Counts& lo, const Counts& hi, double lower
   const double reachHigh = upper + slack;
 
   Counts counts{};
-  std::vector<std::pair<std::uint32_t, double>> found;
+  std::vector<std::pair<std::uint64_t, double>> found;
   // The walked elements' counts set, `prefix` their exact sum: the table entries that can put the
   // formula in the window, each decided by its mass summed in box order.
   auto meet = [&](double prefix) {
@@ -138,12 +140,11 @@ void BoxSearch::ForEachInWindow(const Counts& lo, const Counts& hi, double lower
     found.clear();
     for (std::size_t e = FirstNotBelow(reachLow - prefix); e < sums_.size() && sums_[e] < highest;
          ++e) {
-      const std::uint32_t code = codes_[e];
+      const std::uint64_t code = codes_[e];
       double mass = prefix;
       bool inside = true;
       for (std::size_t i = split_; i < used_; ++i) {
-        const auto size = static_cast<std::uint32_t>(hi_[i] - lo_[i] + 1);
-        const auto n = static_cast<std::int32_t>(lo_[i] + (code / radix_[i]) % size);
+        const auto n = lo_[i] + static_cast<std::int32_t>((code >> shift_[i]) & mask_[i]);
         if (n < low[i] || n > high[i]) {
           inside = false;
           break;
@@ -157,8 +158,7 @@ void BoxSearch::ForEachInWindow(const Counts& lo, const Counts& hi, double lower
     if (found.size() > 1) std::sort(found.begin(), found.end());
     for (const auto& [code, mass] : found) {
       for (std::size_t i = split_; i < used_; ++i) {
-        const auto size = static_cast<std::uint32_t>(hi_[i] - lo_[i] + 1);
-        counts[i] = static_cast<std::int32_t>(lo_[i] + (code / radix_[i]) % size);
+        counts[i] = lo_[i] + static_cast<std::int32_t>((code >> shift_[i]) & mask_[i]);
       }
       visit(counts, mass);
     }

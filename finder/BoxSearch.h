@@ -31,7 +31,7 @@ class BoxSearch {
 
   /// Nothing when the box holds a mass that is not finite or not above 0 u, a negative count,
   /// or when `highestMass` is not finite: the general search takes those.
-  /// `maxTableEntries` bounds the table (12 bytes an entry, plus its index).
+  /// `maxTableEntries` bounds the table (16 bytes an entry, plus 4 for its index).
   static std::optional<BoxSearch> Create(const ElementBox& box, double highestMass,
                                          std::size_t maxTableEntries = std::size_t{1} << 22);
 
@@ -57,9 +57,12 @@ class BoxSearch {
   Counts lo_{};  ///< the box's ranges, maxima cut to the highest mass
   Counts hi_{};
   std::size_t split_ = 0;
-  std::array<std::uint32_t, kSlotCount> radix_{};  ///< table code = Σ (n_i − lo_i)·radix_i
-  std::vector<double> sums_;                       ///< partial sums of slots split_.., ascending
-  std::vector<std::uint32_t> codes_;               ///< their counts, coded
+  /// Table code: (n_i − lo_i) in the bits from shift_[i], the first tabulated element highest,
+  /// so that codes follow the enumeration order.
+  std::array<unsigned, kSlotCount> shift_{};
+  std::array<std::uint64_t, kSlotCount> mask_{};
+  std::vector<double> sums_;          ///< partial sums of slots split_.., ascending
+  std::vector<std::uint64_t> codes_;  ///< their counts, coded
   double bucketScale_ = 0.0;                       ///< buckets per u
   std::vector<std::uint32_t> buckets_;  ///< buckets_[b]: first sum in bucket b or later
 };

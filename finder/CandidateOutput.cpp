@@ -26,20 +26,21 @@ void AppendFixed(std::string& out, double value, int decimals) {
   out += negativeZero ? written.substr(1) : written;
 }
 
-// The texts of a candidate's own columns, in order, each handed to `cell` from `scratch`.
+// The texts of a candidate's own columns, in order, each handed to `cell` from `scratch` with
+// whether it may hold a character that a field must escape (numbers and verdicts never do).
 template <typename Cell>
 void ForEachOwnCell(const Candidate& c, bool withScores, std::string& scratch, Cell cell) {
   auto fixed = [&](double value, int decimals) {
     scratch.clear();
     AppendFixed(scratch, value, decimals);
-    cell(scratch);
+    cell(scratch, false);
   };
   scratch.clear();
   c.formula.appendHillText(scratch);
-  cell(scratch);
+  cell(scratch, true);
   scratch.clear();
   AppendIonText(scratch, c.ion, c.charge);
-  cell(scratch);
+  cell(scratch, true);
   fixed(c.mass, 5);
   fixed(c.mz, 5);
   fixed(c.ppm, 2);
@@ -50,11 +51,11 @@ void ForEachOwnCell(const Candidate& c, bool withScores, std::string& scratch, C
       if (score) {
         fixed(*score, 3);
       } else {
-        cell(std::string_view());
+        cell(std::string_view(), false);
       }
     }
   }
-  for (const bool passed : c.rules.passed) cell(std::string_view(passed ? "pass" : "fail"));
+  for (const bool passed : c.rules.passed) cell(std::string_view(passed ? "pass" : "fail"), false);
 }
 
 // One field of a tsv or csv line. csv quotes as needed; tab-separated fields cannot hold a tab
@@ -143,7 +144,7 @@ std::vector<std::string> CandidateCellTexts(const Candidate& c, bool withScores)
   std::vector<std::string> cells;
   std::string scratch;
   ForEachOwnCell(c, withScores, scratch,
-                 [&cells](std::string_view text) { cells.emplace_back(text); });
+                 [&cells](std::string_view text, bool) { cells.emplace_back(text); });
   return cells;
 }
 
@@ -165,9 +166,9 @@ std::string CandidateTextHead(CandidateFormat format, bool withScores) {
   return out += '\n';
 }
 
-void AppendQueryText(std::string& out, std::size_t index, const FindQuery& query,
-                     const QueryResult& result, CandidateFormat format, bool withScores) {
-  std::string scratch;
+QueryTextWriter::QueryTextWriter(std::string& out, std::size_t index, const FindQuery& query,
+                                 CandidateFormat format, bool withScores)
+    : out_(out), format_(format), withScores_(withScores) {
   if (format == CandidateFormat::Json) {
     out += index ? ",\n  " : "\n  ";
     out += "{\"mz\": ";
@@ -175,36 +176,49 @@ void AppendQueryText(std::string& out, std::size_t index, const FindQuery& query
     out += ", \"label\": ";
     AppendJsonString(out, query.label, JsonControls::Unicode);
     out += ", \"candidates\": [";
-    bool first = true;
-    for (const CandidateList& list : result.lists) {
-      for (const Candidate& c : list.candidates) {
-        if (!first) out += ", ";
-        first = false;
-        AppendCandidateJson(out, c, withScores, scratch);
-      }
-    }
-    out += "]}";
     return;
   }
-  const char separator = format == CandidateFormat::Csv ? ',' : '\t';
   // The query's own fields, the same on each of its lines.
-  std::string lead = std::to_string(index + 1);
-  lead += separator;
-  AppendField(lead, format, query.label);
-  lead += separator;
-  AppendField(lead, format, MeasuredMzText(query.mz));
-  lead += separator;
-  for (const CandidateList& list : result.lists) {
-    for (const Candidate& c : list.candidates) {
-      out += lead;
-      AppendField(out, format, c.adduct);
-      ForEachOwnCell(c, withScores, scratch, [&](std::string_view text) {
-        out += separator;
-        AppendField(out, format, text);
-      });
-      out += '\n';
-    }
+  const char separator = format == CandidateFormat::Csv ? ',' : '\t';
+  lead_ = std::to_string(index + 1);
+  lead_ += separator;
+  AppendField(lead_, format, query.label);
+  lead_ += separator;
+  AppendField(lead_, format, MeasuredMzText(query.mz));
+  lead_ += separator;
+}
+
+void QueryTextWriter::add(const Candidate& c) {
+  if (format_ == CandidateFormat::Json) {
+    if (!first_) out_ += ", ";
+    first_ = false;
+    AppendCandidateJson(out_, c, withScores_, scratch_);
+    return;
   }
+  const char separator = format_ == CandidateFormat::Csv ? ',' : '\t';
+  out_ += lead_;
+  AppendField(out_, format_, c.adduct);
+  ForEachOwnCell(c, withScores_, scratch_, [&](std::string_view text, bool mayEscape) {
+    out_ += separator;
+    if (mayEscape)
+      AppendField(out_, format_, text);
+    else
+      out_ += text;
+  });
+  out_ += '\n';
+}
+
+void QueryTextWriter::finish() {
+  if (format_ == CandidateFormat::Json) out_ += "]}";
+}
+
+void AppendQueryText(std::string& out, std::size_t index, const FindQuery& query,
+                     const QueryResult& result, CandidateFormat format, bool withScores) {
+  QueryTextWriter writer(out, index, query, format, withScores);
+  for (const CandidateList& list : result.lists) {
+    for (const Candidate& c : list.candidates) writer.add(c);
+  }
+  writer.finish();
 }
 
 std::string CandidateTextTail(CandidateFormat format, std::size_t queries) {

@@ -45,4 +45,23 @@ void AppendQueryText(std::string& out, std::size_t index, const FindQuery& query
                      const QueryResult& result, CandidateFormat format, bool withScores);
 std::string CandidateTextTail(CandidateFormat format, std::size_t queries);
 
+/// One query's part of FormatCandidates, candidate by candidate, for lists written without
+/// being held: construction appends the query's opening to `out`, add() one candidate, finish()
+/// the closing. AppendQueryText is one of these over a QueryResult.
+class QueryTextWriter {
+ public:
+  QueryTextWriter(std::string& out, std::size_t index, const FindQuery& query,
+                  CandidateFormat format, bool withScores);
+  void add(const Candidate& candidate);
+  void finish();
+
+ private:
+  std::string& out_;
+  CandidateFormat format_;
+  bool withScores_;
+  bool first_ = true;
+  std::string lead_;     ///< tsv, csv: the query's fields before each candidate's
+  std::string scratch_;  ///< one cell's text at a time
+};
+
 }  // namespace formivex

@@ -32,21 +32,41 @@ auto LowerBound(Pairs& counts, std::string_view symbol) {
                           [](const auto& pair, std::string_view s) { return pair.first < s; });
 }
 
+// std::string's order and equality (bytes as unsigned char, then length), written out so that
+// the one- and two-letter symbols of a formula compare without a library call.
+bool SymbolLess(const std::string& a, const std::string& b) {
+  const std::size_t n = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+    if (x != y) return x < y;
+  }
+  return a.size() < b.size();
+}
+
+bool SymbolEqual(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 Formula Formula::FromCounts(Counts counts) {
   // Insertion sort: stable, no scratch memory, and one comparison a pair when already sorted.
   for (std::size_t i = 1; i < counts.size(); ++i) {
-    if (!(counts[i].first < counts[i - 1].first)) continue;
+    if (!SymbolLess(counts[i].first, counts[i - 1].first)) continue;
     auto pair = std::move(counts[i]);
     std::size_t j = i;
-    for (; j > 0 && pair.first < counts[j - 1].first; --j) counts[j] = std::move(counts[j - 1]);
+    for (; j > 0 && SymbolLess(pair.first, counts[j - 1].first); --j)
+      counts[j] = std::move(counts[j - 1]);
     counts[j] = std::move(pair);
   }
   // Merged in place: the pairs' own storage becomes the formula's.
   std::size_t kept = 0;
   for (std::size_t i = 0; i < counts.size(); ++i) {
-    if (kept != 0 && counts[kept - 1].first == counts[i].first) {
+    if (kept != 0 && SymbolEqual(counts[kept - 1].first, counts[i].first)) {
       counts[kept - 1].second += counts[i].second;
       if (counts[kept - 1].second == 0) --kept;
     } else if (counts[i].second != 0) {

@@ -1,15 +1,12 @@
 #include "finder/FormulaFinder.h"
 
 #include <algorithm>
-#include <condition_variable>
-#include <exception>
 #include <cmath>
 #include <cstdlib>
-#include <mutex>
-#include <system_error>
-#include <thread>
+#include <utility>
 
 #include "finder/BoxSearch.h"
+#include "finder/OrderedRun.h"
 #include "search/WindowSearch.h"
 
 namespace formivex {
@@ -20,10 +17,96 @@ namespace {
 // margin are decided by their exact m/z.
 constexpr double kNeutralMargin = 1e-9;
 
+using Counts = WindowSearch::Counts;
+
+std::vector<const CatalogueEntry*> ElementsOf(const ElementBox& box) {
+  std::vector<const CatalogueEntry*> elements;
+  for (const ElementRange& range : box.elements) elements.push_back(&range.element);
+  return elements;
+}
+
+// Found formulas a thread keeps the memory of between queries (about 100 bytes each).
+constexpr std::size_t kKeptFound = std::size_t{1} << 20;
+
+// A formula that passed every test, before it becomes a Candidate: no heap, cheap to sort.
+struct Found {
+  Counts counts;
+  double mass;  ///< of M, u
+  double mz;
+  double ppm;
+  double mDa;
+  double rdb;
+  RuleVerdicts rules;
+};
+
+double PpmOf(const Candidate& c) { return c.ppm; }
+double PpmOf(const Found& f) { return f.ppm; }
+double MassOf(const Candidate& c) { return c.mass; }
+double MassOf(const Found& f) { return f.mass; }
+double RdbOf(const Candidate& c) { return c.rdb; }
+double RdbOf(const Found& f) { return f.rdb; }
+// Best first; candidates without a score last.
+double ScoreKey(const Candidate& c) { return c.score ? -*c.score : INFINITY; }
+double ScoreKey(const Found&) { return INFINITY; }
+
+// The positions of `items` ordered by `key`, ascending, or by score, best first; ties keep
+// their order. `formulaText` gives an item's Hill text.
+template <typename T, typename FormulaText>
+std::vector<std::size_t> SortedOrder(const std::vector<T>& items, SortKey key,
+                                     const FormulaText& formulaText) {
+  std::vector<std::size_t> order;
+  order.reserve(items.size());
+  auto byKey = [&](auto keyOf) {
+    std::vector<std::pair<decltype(keyOf(items.front())), std::size_t>> keyed;
+    keyed.reserve(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) keyed.emplace_back(keyOf(items[i]), i);
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& entry : keyed) order.push_back(entry.second);
+  };
+  if (items.empty()) return order;
+  switch (key) {
+    case SortKey::AbsPpm:
+      byKey([](const T& c) { return std::abs(PpmOf(c)); });
+      break;
+    case SortKey::Ppm:
+      byKey([](const T& c) { return PpmOf(c); });
+      break;
+    case SortKey::Mass:
+      byKey([](const T& c) { return MassOf(c); });
+      break;
+    case SortKey::Rdb:
+      byKey([](const T& c) { return RdbOf(c); });
+      break;
+    case SortKey::Score:
+      byKey([](const T& c) { return ScoreKey(c); });
+      break;
+    case SortKey::Formula:
+      byKey([&](const T& c) { return formulaText(c); });
+      break;
+  }
+  return order;
+}
+
+// `items` in `order`, at most `limit` of them.
+template <typename T>
+void Permute(std::vector<T>& items, const std::vector<std::size_t>& order, std::size_t limit) {
+  std::vector<T> sorted;
+  sorted.reserve(std::min(limit, order.size()));
+  for (std::size_t k = 0; k < order.size() && k < limit; ++k)
+    sorted.push_back(std::move(items[order[k]]));
+  items = std::move(sorted);
+}
+
 }  // namespace
 
 FormulaFinder::FormulaFinder(ElementBox box, FindSettings settings)
-    : box_(std::move(box)), settings_(settings) {
+    : box_(std::move(box)), settings_(settings), judge_(ElementsOf(box_)) {
+  symbolOrder_.resize(box_.elements.size());
+  for (std::size_t i = 0; i < symbolOrder_.size(); ++i) symbolOrder_[i] = i;
+  std::stable_sort(symbolOrder_.begin(), symbolOrder_.end(), [this](std::size_t a, std::size_t b) {
+    return box_.elements[a].element.symbol < box_.elements[b].element.symbol;
+  });
   // Unused slots weigh nothing and hold only the count 0.
   for (std::size_t i = 0; i < slots_.size(); ++i) {
     ElementSlot& slot = slots_[i];
@@ -45,6 +128,7 @@ struct FormulaFinder::Plan {
   double lower = 0.0;  ///< neutral masses, u, widened by kNeutralMargin
   double upper = 0.0;
   SlotTable slots;
+  std::vector<std::pair<std::size_t, std::int64_t>> losses;  ///< slot, atoms the adduct removes
 };
 
 std::optional<FormulaFinder::Plan> FormulaFinder::PlanQuery(double measuredMz,
@@ -84,6 +168,7 @@ std::optional<FormulaFinder::Plan> FormulaFinder::PlanQuery(double measuredMz,
     const std::int64_t need = (-change + adduct.multiplier - 1) / adduct.multiplier;
     if (need > slots[i].maxCount) return std::nullopt;
     slots[i].minCount = std::max<std::int32_t>(slots[i].minCount, static_cast<std::int32_t>(need));
+    plan.losses.emplace_back(i, change);
   }
   // No element can hold more atoms than fit under the upper bound (masses are positive).
   for (std::size_t i = 0; i < used; ++i) {
@@ -97,21 +182,57 @@ std::optional<FormulaFinder::Plan> FormulaFinder::PlanQuery(double measuredMz,
 }
 
 CandidateList FormulaFinder::Find(double measuredMz, const Adduct& adduct) const {
-  const std::optional<Plan> plan = PlanQuery(measuredMz, adduct);
-  if (!plan) return CandidateList{adduct, {}};
-  return FindPlanned(*plan, measuredMz, adduct, nullptr);
+  CandidateList list{adduct, {}};
+  list.overflowed = !ForEachCandidate(measuredMz, adduct, nullptr, [&list](const Candidate& c) {
+    list.candidates.push_back(c);
+  });
+  return list;
 }
 
-CandidateList FormulaFinder::FindPlanned(const Plan& plan, double measuredMz,
-                                         const Adduct& adduct, const BoxSearch* shared) const {
-  CandidateList list{adduct, {}};
+std::shared_ptr<const BoxSearch> FormulaFinder::ShareSearch(
+    const std::vector<FindQuery>& queries) const {
+  double highest = -INFINITY;
+  for (const FindQuery& query : queries) {
+    for (const Adduct& adduct : query.adducts) {
+      if (const std::optional<Plan> plan = PlanQuery(query.mz, adduct)) {
+        highest = std::max(highest, plan->upper);
+      }
+    }
+  }
+  if (!std::isfinite(highest)) return nullptr;
+  std::optional<BoxSearch> search = BoxSearch::Create(box_, highest);
+  if (!search) return nullptr;
+  return std::make_shared<const BoxSearch>(std::move(*search));
+}
+
+bool FormulaFinder::ForEachCandidate(double measuredMz, const Adduct& adduct,
+                                     const BoxSearch* shared,
+                                     const std::function<void(const Candidate&)>& visit) const {
+  const std::optional<Plan> plan = PlanQuery(measuredMz, adduct);
+  if (!plan) return true;
   const std::size_t used = box_.elements.size();
-  const MzWindow window = plan.window;
-  std::array<AtomCount, kSlotCount> atoms{};
-  for (std::size_t i = 0; i < used; ++i) atoms[i].element = &box_.elements[i].element;
+  const MzWindow window = plan->window;
   const FindSettings& s = settings_;
-  auto decide = [&](const WindowSearch::Counts& counts, double mass) {
-    if (list.overflowed) return;
+  // The neutral formula of a found one, its symbols given in byte order.
+  auto formulaOf = [&](const Counts& counts) {
+    Formula::Counts pairs;
+    pairs.reserve(used);
+    for (const std::size_t i : symbolOrder_) {
+      if (counts[i] != 0) pairs.emplace_back(box_.elements[i].element.symbol, counts[i]);
+    }
+    return Formula::FromCounts(std::move(pairs));
+  };
+  auto order = [&](const std::vector<Found>& found) {
+    return SortedOrder(found, s.sort, [&](const Found& f) { return formulaOf(f.counts).hillText(); });
+  };
+
+  // The found formulas of the last query on this thread keep their memory for the next.
+  thread_local std::vector<Found> kept;
+  std::vector<Found> found = std::exchange(kept, {});
+  found.clear();
+  bool overflowed = false;
+  auto decide = [&](const Counts& counts, double mass) {
+    if (overflowed) return;
     const double mz = IonMz(adduct, mass);
     if (mz < window.lower || mz > window.upper) return;
     std::int64_t twiceRdb = 2;
@@ -122,153 +243,83 @@ CandidateList FormulaFinder::FindPlanned(const Plan& plan, double measuredMz,
     if (rdb < s.rdbMin || rdb > s.rdbMax) return;
     if (s.parity == Parity::Even && twiceRdb % 2 != 0) return;
     if (s.parity == Parity::Odd && twiceRdb % 2 == 0) return;
-    for (std::size_t i = 0; i < used; ++i) atoms[i].count = counts[i];
-    const RuleVerdicts verdicts = JudgeFormula(std::span(atoms.data(), used), mass);
+    const RuleVerdicts verdicts = judge_(std::span(counts.data(), used), mass);
     if (!s.rules.admits(verdicts)) return;
-
-    Candidate c;
-    Formula::Counts pairs;
-    pairs.reserve(used);
-    for (std::size_t i = 0; i < used; ++i) {
-      if (counts[i] != 0) pairs.emplace_back(plan.slots[i].symbol, counts[i]);
+    // An ion never holds a negative count (PlanQuery raised the minima so that none does).
+    for (const auto& [slot, change] : plan->losses) {
+      if (std::int64_t{adduct.multiplier} * counts[slot] + change < 0) return;
     }
-    c.formula = Formula::FromCounts(std::move(pairs));
-    c.ion = IonFormula(adduct, c.formula);
-    if (c.ion.hasNegativeCount()) return;
-    c.charge = adduct.charge;
-    c.adduct = adduct.text;
-    c.mass = mass;
-    c.mz = mz;
-    c.ppm = (measuredMz - mz) / mz * 1e6;
-    c.mDa = (measuredMz - mz) * 1e3;
-    c.rdb = rdb;
-    c.rules = verdicts;
-    list.candidates.push_back(std::move(c));
+    found.push_back({counts, mass, mz, (measuredMz - mz) / mz * 1e6, (measuredMz - mz) * 1e3,
+                     rdb, verdicts});
     // With a limit only the best need be kept: a stable sort keeps ties in enumeration order, so
     // cutting now and then gives what one cut at the end gives.
-    if (s.limit && list.candidates.size() >= std::max<std::size_t>(2 * *s.limit, 4096)) {
-      SortCandidates(list.candidates, s.sort);
-      list.candidates.resize(*s.limit);
-    } else if (!s.limit && list.candidates.size() > s.maxCandidates) {
-      list.overflowed = true;
-      list.candidates.clear();
-      list.candidates.shrink_to_fit();
+    if (s.limit && found.size() >= std::max<std::size_t>(2 * *s.limit, 4096)) {
+      Permute(found, order(found), *s.limit);
+    } else if (!s.limit && found.size() > s.maxCandidates) {
+      overflowed = true;
+      found.clear();
+      found.shrink_to_fit();
     }
   };
   if (shared) {
     BoxSearch::Counts lo{}, hi{};
     for (std::size_t i = 0; i < used; ++i) {
-      lo[i] = plan.slots[i].minCount;
-      hi[i] = plan.slots[i].maxCount;
+      lo[i] = plan->slots[i].minCount;
+      hi[i] = plan->slots[i].maxCount;
     }
-    shared->ForEachInWindow(lo, hi, plan.lower, plan.upper, decide);
+    shared->ForEachInWindow(lo, hi, plan->lower, plan->upper, decide);
   } else {
     SearchParameters parameters;
     parameters.charge = 0.0;
     parameters.electronMass = 0.0;
-    auto search = WindowSearch::Create(plan.slots, parameters, {plan.lower, plan.upper});
-    if (!search) return list;
+    auto search = WindowSearch::Create(plan->slots, parameters, {plan->lower, plan->upper});
+    if (!search) return true;
     search->ForEachInWindow(decide);
   }
-  SortCandidates(list.candidates, s.sort);
-  if (s.limit && list.candidates.size() > *s.limit) list.candidates.resize(*s.limit);
-  return list;
+  if (overflowed) return false;
+  const std::vector<std::size_t> ranked = order(found);
+  const std::size_t count = std::min(ranked.size(), s.limit.value_or(ranked.size()));
+
+  Candidate c;
+  c.charge = adduct.charge;
+  c.adduct = adduct.text;
+  for (std::size_t k = 0; k < count; ++k) {
+    const Found& f = found[ranked[k]];
+    c.formula = formulaOf(f.counts);
+    c.ion = IonFormula(adduct, c.formula);
+    c.mass = f.mass;
+    c.mz = f.mz;
+    c.ppm = f.ppm;
+    c.mDa = f.mDa;
+    c.rdb = f.rdb;
+    c.rules = f.rules;
+    visit(c);
+  }
+  if (found.capacity() <= kKeptFound) kept = std::move(found);
+  return true;
 }
 
 void FormulaFinder::FindBatch(const std::vector<FindQuery>& queries, const DeliverResult& deliver,
                               const BatchOptions& options) const {
-  const std::size_t total = queries.size();
-  if (total == 0) return;
-  // One table for the whole batch, built for its highest neutral mass.
-  double highest = -INFINITY;
-  for (const FindQuery& query : queries) {
-    for (const Adduct& adduct : query.adducts) {
-      if (const std::optional<Plan> plan = PlanQuery(query.mz, adduct)) {
-        highest = std::max(highest, plan->upper);
-      }
-    }
-  }
-  std::optional<BoxSearch> shared;
-  if (total > 1 && std::isfinite(highest)) shared = BoxSearch::Create(box_, highest);
-  const BoxSearch* sharedSearch = shared ? &*shared : nullptr;
-
-  unsigned threads = options.threads ? options.threads : std::thread::hardware_concurrency();
-  threads = std::clamp<unsigned>(
-      threads, 1, static_cast<unsigned>(std::max<std::size_t>(1, std::min<std::size_t>(total, 256))));
-  // Results done but waiting for an earlier query: at most this many.
-  const std::size_t ahead = 4 * std::size_t{threads};
-
-  std::mutex mutex;
-  std::condition_variable room;
-  std::vector<std::optional<QueryResult>> waiting(ahead);
-  std::size_t next = 0;       // first query not started
-  std::size_t delivered = 0;  // queries delivered
-  bool delivering = false;    // a worker is handing results out
-  bool stop = false;
-  std::exception_ptr error;
-  auto fail = [&](std::exception_ptr e) {  // with the mutex held
-    if (!error) error = std::move(e);
-    stop = true;
-    room.notify_all();
-  };
-  auto work = [&] {
-    std::unique_lock lock(mutex);
-    while (true) {
-      room.wait(lock, [&] { return stop || next >= total || next < delivered + ahead; });
-      if (stop || next >= total) return;
-      const std::size_t q = next++;
-      lock.unlock();
-      QueryResult result;
-      try {
+  const std::shared_ptr<const BoxSearch> shared =
+      queries.size() > 1 ? ShareSearch(queries) : nullptr;
+  RunInOrder<QueryResult>(
+      queries.size(), options.threads,
+      [&](std::size_t q) {
+        QueryResult result;
         for (const Adduct& adduct : queries[q].adducts) {
-          const std::optional<Plan> plan = PlanQuery(queries[q].mz, adduct);
-          result.lists.push_back(plan ? FindPlanned(*plan, queries[q].mz, adduct, sharedSearch)
-                                      : CandidateList{adduct, {}});
+          CandidateList& list = result.lists.emplace_back(CandidateList{adduct, {}});
+          list.overflowed = !ForEachCandidate(
+              queries[q].mz, adduct, shared.get(),
+              [&list](const Candidate& c) { list.candidates.push_back(c); });
         }
-        if (options.afterQuery) options.afterQuery(q, result);
-      } catch (...) {
-        lock.lock();
-        fail(std::current_exception());
-        return;
-      }
-      lock.lock();
-      waiting[q % ahead] = std::move(result);
-      if (delivering) continue;  // the worker handing results out takes this one too
-      delivering = true;
-      while (!stop && delivered < total && waiting[delivered % ahead]) {
-        QueryResult ready = std::move(*waiting[delivered % ahead]);
-        waiting[delivered % ahead].reset();
-        const std::size_t index = delivered;
-        lock.unlock();
-        bool more = true;
-        try {
-          more = deliver(index, ready);
-          if (options.progress) options.progress(index + 1, total);
-        } catch (...) {
-          lock.lock();
-          delivering = false;
-          fail(std::current_exception());
-          return;
-        }
-        lock.lock();
-        ++delivered;
-        if (!more) stop = true;
-        room.notify_all();
-      }
-      delivering = false;
-    }
-  };
-  std::vector<std::thread> workers;
-  for (unsigned t = 1; t < threads; ++t) {
-    try {
-      workers.emplace_back(work);
-    } catch (const std::system_error&) {
-      break;  // fewer workers; this thread still does the rest
-    }
-  }
-  work();
-  for (std::thread& worker : workers) worker.join();
-  if (error) std::rethrow_exception(error);
+        return result;
+      },
+      [&](std::size_t q, QueryResult& result) {
+        const bool more = deliver(q, result);
+        if (options.progress) options.progress(q + 1, queries.size());
+        return more;
+      });
 }
 
 std::vector<QueryResult> FormulaFinder::FindBatch(const std::vector<FindQuery>& queries,
@@ -286,44 +337,9 @@ std::vector<QueryResult> FormulaFinder::FindBatch(const std::vector<FindQuery>& 
 }
 
 void SortCandidates(std::vector<Candidate>& candidates, SortKey key) {
-  // Sort keys with positions, then move each candidate once.
-  auto permute = [&candidates](const auto& keyed) {
-    std::vector<Candidate> sorted;
-    sorted.reserve(candidates.size());
-    for (const auto& entry : keyed) sorted.push_back(std::move(candidates[entry.second]));
-    candidates = std::move(sorted);
-  };
-  auto byNumber = [&](auto number) {
-    std::vector<std::pair<double, std::size_t>> keyed;
-    keyed.reserve(candidates.size());
-    for (std::size_t i = 0; i < candidates.size(); ++i)
-      keyed.emplace_back(number(candidates[i]), i);
-    std::stable_sort(keyed.begin(), keyed.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    permute(keyed);
-  };
-  switch (key) {
-    case SortKey::AbsPpm:
-      return byNumber([](const Candidate& c) { return std::abs(c.ppm); });
-    case SortKey::Ppm:
-      return byNumber([](const Candidate& c) { return c.ppm; });
-    case SortKey::Mass:
-      return byNumber([](const Candidate& c) { return c.mass; });
-    case SortKey::Rdb:
-      return byNumber([](const Candidate& c) { return c.rdb; });
-    case SortKey::Score:  // best first; candidates without a score last
-      return byNumber([](const Candidate& c) { return c.score ? -*c.score : INFINITY; });
-    case SortKey::Formula: {
-      std::vector<std::pair<std::string, std::size_t>> keyed;
-      keyed.reserve(candidates.size());
-      for (std::size_t i = 0; i < candidates.size(); ++i) {
-        keyed.emplace_back(candidates[i].formula.hillText(), i);
-      }
-      std::stable_sort(keyed.begin(), keyed.end());
-      permute(keyed);
-      return;
-    }
-  }
+  Permute(candidates,
+          SortedOrder(candidates, key, [](const Candidate& c) { return c.formula.hillText(); }),
+          candidates.size());
 }
 
 }  // namespace formivex

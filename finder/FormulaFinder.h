@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "finder/Candidate.h"
 #include "finder/ElementBox.h"
 #include "finder/FindSettings.h"
+#include "finder/FormulaRules.h"
 #include "search/ElementSlot.h"
 
 namespace formivex {
@@ -40,10 +42,6 @@ struct BatchOptions {
   /// Called after each delivered query with the number delivered and the total; calls never
   /// overlap each other or a delivery.
   std::function<void(std::size_t done, std::size_t total)> progress;
-  /// Run on the worker that finished query `index`, before the query is delivered; calls for
-  /// different queries may overlap. For work that shares the cores with the search (scoring,
-  /// formatting the query's text).
-  std::function<void(std::size_t index, QueryResult& result)> afterQuery;
 };
 
 /// Receives the result of query `index` of a batch; false stops the batch.
@@ -71,6 +69,18 @@ class FormulaFinder {
   /// none.
   CandidateList Find(double measuredMz, const Adduct& adduct) const;
 
+  /// What the queries of a batch share: one table of partial sums over the box, built for the
+  /// highest mass of `queries`, read by any number of threads. Nothing when the box does not
+  /// allow it (the general search then runs each query alone).
+  std::shared_ptr<const BoxSearch> ShareSearch(const std::vector<FindQuery>& queries) const;
+
+  /// Find's candidates in Find's order, each handed to `visit` and built only for that call,
+  /// so that a long list is written without being held. `shared`, from ShareSearch over queries
+  /// that include this one, or null. False, and nothing visited, when Find would refuse the list
+  /// (CandidateList::overflowed).
+  bool ForEachCandidate(double measuredMz, const Adduct& adduct, const BoxSearch* shared,
+                        const std::function<void(const Candidate&)>& visit) const;
+
   /// Every query of a peak list over this box, on several threads, each result exactly what
   /// Find gives. `deliver` receives the results in input order, each as soon as its query and
   /// every earlier one are done; calls never overlap. Only the queries in flight are held (a
@@ -91,12 +101,12 @@ class FormulaFinder {
  private:
   struct Plan;
   std::optional<Plan> PlanQuery(double measuredMz, const Adduct& adduct) const;
-  CandidateList FindPlanned(const Plan& plan, double measuredMz, const Adduct& adduct,
-                            const BoxSearch* shared) const;
 
   ElementBox box_;
   FindSettings settings_;
   SlotTable slots_;
+  FormulaJudge judge_;                    ///< the rules over the box's elements
+  std::vector<std::size_t> symbolOrder_;  ///< the box's elements by the byte order of symbols
 };
 
 /// Orders a candidate list by `key`, ascending (|ppm|, ppm, neutral mass, Hill text or RDB) or

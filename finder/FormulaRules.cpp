@@ -11,25 +11,21 @@ struct ElementCounts {
   std::int64_t c = 0, h = 0, n = 0, o = 0, p = 0, s = 0, f = 0, cl = 0, br = 0, si = 0;
 };
 
-ElementCounts CountElements(std::span<const AtomCount> atoms) {
-  ElementCounts e;
-  for (const AtomCount& atom : atoms) {
-    if (!atom.element) continue;
-    const std::string_view element = ElementOfSymbol(atom.element->symbol);
-    std::int64_t* slot = element == "C"    ? &e.c
-                         : element == "H"  ? &e.h
-                         : element == "N"  ? &e.n
-                         : element == "O"  ? &e.o
-                         : element == "P"  ? &e.p
-                         : element == "S"  ? &e.s
-                         : element == "F"  ? &e.f
-                         : element == "Cl" ? &e.cl
-                         : element == "Br" ? &e.br
-                         : element == "Si" ? &e.si
-                                           : nullptr;
-    if (slot) *slot += atom.count;
+constexpr std::int64_t ElementCounts::*kCounted[] = {
+    &ElementCounts::c, &ElementCounts::h, &ElementCounts::n,  &ElementCounts::o,
+    &ElementCounts::p, &ElementCounts::s, &ElementCounts::f,  &ElementCounts::cl,
+    &ElementCounts::br, &ElementCounts::si};
+constexpr std::string_view kCountedElements[] = {"C", "H", "N",  "O",  "P",
+                                                 "S", "F", "Cl", "Br", "Si"};
+
+// Where an element's atoms count in ElementCounts (index into kCounted), -1 for the elements
+// no rule names.
+int CountedAs(const CatalogueEntry& entry) {
+  const std::string_view element = ElementOfSymbol(entry.symbol);
+  for (int i = 0; i < 10; ++i) {
+    if (kCountedElements[i] == element) return i;
   }
-  return e;
+  return -1;
 }
 
 // x/C at most `limit`; without carbon only x = 0 passes.
@@ -119,16 +115,32 @@ std::optional<RuleSet> ParseRuleList(std::string_view text, std::string& error) 
   return set;
 }
 
-RuleVerdicts JudgeFormula(std::span<const AtomCount> atoms, double mass) {
-  std::int64_t valenceSum = 0, atomCount = 0, nominalMass = 0, maxValence = 0;
-  for (const AtomCount& atom : atoms) {
-    if (!atom.element || atom.count == 0) continue;
-    valenceSum += atom.count * atom.element->valence;
-    atomCount += atom.count;
-    nominalMass += atom.count * atom.element->atomicWeight;
-    maxValence = std::max<std::int64_t>(maxValence, atom.element->valence);
+FormulaJudge::FormulaJudge(std::span<const CatalogueEntry* const> elements) {
+  elements_.reserve(elements.size());
+  for (const CatalogueEntry* entry : elements) {
+    if (!entry) {
+      elements_.push_back({});
+      continue;
+    }
+    elements_.push_back({true, entry->valence, entry->atomicWeight, CountedAs(*entry)});
   }
-  const ElementCounts e = CountElements(atoms);
+}
+
+template <typename Count>
+RuleVerdicts FormulaJudge::judge(std::span<const Count> counts, double mass) const {
+  std::int64_t valenceSum = 0, atomCount = 0, nominalMass = 0, maxValence = 0;
+  ElementCounts e;
+  const std::size_t size = std::min(counts.size(), elements_.size());
+  for (std::size_t i = 0; i < size; ++i) {
+    const Element& element = elements_[i];
+    const std::int64_t count = counts[i];
+    if (!element.known || count == 0) continue;
+    valenceSum += count * element.valence;
+    atomCount += count;
+    nominalMass += count * element.atomicWeight;
+    maxValence = std::max<std::int64_t>(maxValence, element.valence);
+    if (element.counted >= 0) e.*kCounted[element.counted] += count;
+  }
   const bool evenValences = valenceSum % 2 == 0;
   const bool connected = valenceSum >= 2 * (atomCount - 1);
 
@@ -142,6 +154,22 @@ RuleVerdicts JudgeFormula(std::span<const AtomCount> atoms, double mass) {
   set(Rule::Golden, ElementLimitsRule(e, mass) && v[Rule::Lewis] && v[Rule::Senior] &&
                         v[Rule::HydrogenCarbon] && v[Rule::Ratios] && HnopsRule(e));
   return v;
+}
+
+RuleVerdicts FormulaJudge::operator()(std::span<const std::int32_t> counts, double mass) const {
+  return judge(counts, mass);
+}
+
+RuleVerdicts JudgeFormula(std::span<const AtomCount> atoms, double mass) {
+  std::vector<const CatalogueEntry*> elements;
+  std::vector<std::int64_t> counts;
+  elements.reserve(atoms.size());
+  counts.reserve(atoms.size());
+  for (const AtomCount& atom : atoms) {
+    elements.push_back(atom.element);
+    counts.push_back(atom.count);
+  }
+  return FormulaJudge(elements).judge(std::span<const std::int64_t>(counts), mass);
 }
 
 RuleVerdicts JudgeFormula(const Formula& formula, const ElementTable& table, double mass) {

@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "elements/CatalogueEntry.h"
 #include "finder/ElementTable.h"
@@ -65,6 +66,29 @@ struct AtomCount {
 /// Golden: rule 1 (element limits by mass, Table 1), rule 2 (Lewis and Senior), rules 4, 5 and
 /// rule 6 (HNOPS probability) of that paper.
 RuleVerdicts JudgeFormula(std::span<const AtomCount> atoms, double mass);
+
+/// JudgeFormula for many formulas over the same elements, each element recognised once.
+class FormulaJudge {
+ public:
+  /// The elements in the order of the counts to come; a null entry is not counted.
+  explicit FormulaJudge(std::span<const CatalogueEntry* const> elements);
+  /// JudgeFormula of counts[i] atoms of element i, mass `mass` (u).
+  RuleVerdicts operator()(std::span<const std::int32_t> counts, double mass) const;
+
+ private:
+  struct Element {
+    bool known = false;
+    std::int64_t valence = 0;
+    std::int64_t atomicWeight = 0;  ///< mass number
+    int counted = -1;  ///< which element the rules count it as, -1: none
+
+  };
+  template <typename Count>
+  RuleVerdicts judge(std::span<const Count> counts, double mass) const;
+  friend RuleVerdicts JudgeFormula(std::span<const AtomCount> atoms, double mass);
+
+  std::vector<Element> elements_;
+};
 
 /// The same for a Formula; symbols not in `table` count with valence 0 and mass number 0.
 RuleVerdicts JudgeFormula(const Formula& formula, const ElementTable& table, double mass);

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -221,11 +220,6 @@ TEST(FinderExamples, BatchDeliversInOrderAndStops) {
   for (const unsigned threads : {1u, 2u, 5u}) {
     BatchOptions options;
     options.threads = threads;
-    std::atomic<int> prepared{0};
-    options.afterQuery = [&prepared](std::size_t, QueryResult& result) {
-      ++prepared;
-      EXPECT_EQ(result.lists.size(), 1u);
-    };
     std::vector<std::size_t> order;
     finder.FindBatch(
         queries,
@@ -238,7 +232,6 @@ TEST(FinderExamples, BatchDeliversInOrderAndStops) {
         options);
     ASSERT_EQ(order.size(), queries.size()) << threads;
     for (std::size_t i = 0; i < order.size(); ++i) EXPECT_EQ(order[i], i);
-    EXPECT_EQ(prepared, 60);
 
     std::size_t delivered = 0;
     finder.FindBatch(

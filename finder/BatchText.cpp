@@ -1,0 +1,60 @@
+#include "finder/BatchText.h"
+
+#include <string>
+
+#include "finder/OrderedRun.h"
+
+namespace formivex {
+namespace {
+
+// One query's text, or the adduct whose list was refused.
+struct QueryText {
+  std::string text;
+  std::uint64_t rows = 0;
+  std::optional<Adduct> refused;
+};
+
+}  // namespace
+
+BatchTextRun WriteBatchText(const FormulaFinder& finder, const std::vector<FindQuery>& queries,
+                            CandidateFormat format, const BatchOptions& options,
+                            const std::function<void(std::string_view text)>& write) {
+  BatchTextRun run;
+  write(CandidateTextHead(format, false));
+  const std::shared_ptr<const BoxSearch> shared =
+      queries.size() > 1 ? finder.ShareSearch(queries) : nullptr;
+  RunInOrder<QueryText>(
+      queries.size(), options.threads,
+      [&](std::size_t q) {
+        QueryText out;
+        QueryTextWriter writer(out.text, q, queries[q], format, false);
+        for (const Adduct& adduct : queries[q].adducts) {
+          const bool listed = finder.ForEachCandidate(queries[q].mz, adduct, shared.get(),
+                                                      [&](const Candidate& c) {
+                                                        writer.add(c);
+                                                        ++out.rows;
+                                                      });
+          if (!listed) {
+            out.refused = adduct;
+            return out;
+          }
+        }
+        writer.finish();
+        return out;
+      },
+      [&](std::size_t q, QueryText& out) {
+        if (out.refused) {
+          run.refusedQuery = q;
+          run.refusedAdduct = std::move(out.refused);
+          return false;
+        }
+        write(out.text);
+        run.rows += out.rows;
+        if (options.progress) options.progress(q + 1, queries.size());
+        return true;
+      });
+  if (!run.refusedQuery) write(CandidateTextTail(format, queries.size()));
+  return run;
+}
+
+}  // namespace formivex
