@@ -183,9 +183,8 @@ std::optional<FormulaFinder::Plan> FormulaFinder::PlanQuery(double measuredMz,
 
 CandidateList FormulaFinder::Find(double measuredMz, const Adduct& adduct) const {
   CandidateList list{adduct, {}};
-  list.overflowed = !ForEachCandidate(measuredMz, adduct, nullptr, [&list](const Candidate& c) {
-    list.candidates.push_back(c);
-  });
+  list.overflowed = !ForEachCandidate(
+      measuredMz, adduct, nullptr, [&list](const Candidate& c) { list.candidates.push_back(c); });
   return list;
 }
 
@@ -223,7 +222,8 @@ bool FormulaFinder::ForEachCandidate(double measuredMz, const Adduct& adduct,
     return Formula::FromCounts(std::move(pairs));
   };
   auto order = [&](const std::vector<Found>& found) {
-    return SortedOrder(found, s.sort, [&](const Found& f) { return formulaOf(f.counts).hillText(); });
+    return SortedOrder(found, s.sort,
+                       [&](const Found& f) { return formulaOf(f.counts).hillText(); });
   };
 
   // The found formulas of the last query on this thread keep their memory for the next.
@@ -249,8 +249,8 @@ bool FormulaFinder::ForEachCandidate(double measuredMz, const Adduct& adduct,
     for (const auto& [slot, change] : plan->losses) {
       if (std::int64_t{adduct.multiplier} * counts[slot] + change < 0) return;
     }
-    found.push_back({counts, mass, mz, (measuredMz - mz) / mz * 1e6, (measuredMz - mz) * 1e3,
-                     rdb, verdicts});
+    found.push_back(
+        {counts, mass, mz, (measuredMz - mz) / mz * 1e6, (measuredMz - mz) * 1e3, rdb, verdicts});
     // With a limit only the best need be kept: a stable sort keeps ties in enumeration order, so
     // cutting now and then gives what one cut at the end gives.
     if (s.limit && found.size() >= std::max<std::size_t>(2 * *s.limit, 4096)) {
@@ -284,6 +284,14 @@ bool FormulaFinder::ForEachCandidate(double measuredMz, const Adduct& adduct,
   c.charge = adduct.charge;
   c.adduct = adduct.text;
   for (std::size_t k = 0; k < count; ++k) {
+#if defined(__GNUC__)
+    // The ranked order jumps about the found formulas: ask for the next ones early.
+    if (k + 8 < count) {
+      const char* ahead = reinterpret_cast<const char*>(&found[ranked[k + 8]]);
+      __builtin_prefetch(ahead);
+      __builtin_prefetch(ahead + sizeof(Found) - 1);
+    }
+#endif
     const Found& f = found[ranked[k]];
     c.formula = formulaOf(f.counts);
     c.ion = IonFormula(adduct, c.formula);
@@ -309,9 +317,9 @@ void FormulaFinder::FindBatch(const std::vector<FindQuery>& queries, const Deliv
         QueryResult result;
         for (const Adduct& adduct : queries[q].adducts) {
           CandidateList& list = result.lists.emplace_back(CandidateList{adduct, {}});
-          list.overflowed = !ForEachCandidate(
-              queries[q].mz, adduct, shared.get(),
-              [&list](const Candidate& c) { list.candidates.push_back(c); });
+          list.overflowed =
+              !ForEachCandidate(queries[q].mz, adduct, shared.get(),
+                                [&list](const Candidate& c) { list.candidates.push_back(c); });
         }
         return result;
       },
