@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "elements/CatalogueReader.h"
+#include "finder/BatchText.h"
 #include "finder/FormulaFinder.h"
 
 namespace formivex {
@@ -42,26 +43,52 @@ void BM_ReserpineWide(benchmark::State& state) {
 }
 BENCHMARK(BM_ReserpineWide)->Unit(benchmark::kMillisecond);
 
-// 1,000 m/z values from 150 to 1,000 over the wide element set, [M+H]+, 5 ppm; argument:
-// worker threads (0: one per core).
-void BM_PeakList1000(benchmark::State& state) {
-  const FormulaFinder finder(Box(kWide), {});
+// The 1,000 m/z values of the peak-list case: 150 to 1,000, [M+H]+.
+std::vector<FindQuery> PeakList1000() {
   std::vector<FindQuery> queries;
   for (int i = 0; i < 1000; ++i) {
     queries.push_back({150.0 + 0.8503 * i + 0.0001 * (i % 7), "", {Protonated()}});
   }
+  return queries;
+}
+
+// What `formivex-cli find --peaks` does with 1,000 m/z values over the wide element set, 5 ppm:
+// every query found and its tsv text made, in input order (the text is counted, not written);
+// argument: threads (0: one per core). scripts/peak-list-timing.sh times the whole process.
+void BM_PeakList1000(benchmark::State& state) {
+  const FormulaFinder finder(Box(kWide), {});
+  const std::vector<FindQuery> queries = PeakList1000();
   BatchOptions options;
   options.threads = static_cast<unsigned>(state.range(0));
+  std::uint64_t candidates = 0;
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    bytes = 0;
+    const BatchTextRun run =
+        WriteBatchText(finder, queries, CandidateFormat::Tsv, options,
+                       [&bytes](std::string_view text) { bytes += text.size(); });
+    candidates = run.rows;
+  }
+  state.counters["candidates"] = static_cast<double>(candidates);
+  state.counters["MB"] = static_cast<double>(bytes) / 1e6;
+}
+BENCHMARK(BM_PeakList1000)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same queries held as candidate lists (the Finder window's way), one thread per core.
+void BM_PeakList1000Held(benchmark::State& state) {
+  const FormulaFinder finder(Box(kWide), {});
+  const std::vector<FindQuery> queries = PeakList1000();
   std::size_t candidates = 0;
   for (auto _ : state) {
-    const std::vector<QueryResult> results = finder.FindBatch(queries, options);
     candidates = 0;
-    for (const QueryResult& r : results) candidates += r.lists.front().candidates.size();
-    benchmark::DoNotOptimize(results);
+    finder.FindBatch(queries, [&candidates](std::size_t, QueryResult& result) {
+      candidates += result.lists.front().candidates.size();
+      return true;
+    });
   }
   state.counters["candidates"] = static_cast<double>(candidates);
 }
-BENCHMARK(BM_PeakList1000)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PeakList1000Held)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace formivex
