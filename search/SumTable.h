@@ -3,7 +3,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 #include "search/CountBox.h"
@@ -20,8 +19,9 @@ class SumTable {
   /// than `cap` beyond the rounding of a sum of 14 products; subtrees surely above it are never
   /// visited. The box must hold fewer than 2^32 combinations in slots first..13 (32-bit ranks).
   /// A table that would hold more than `limit` entries is left empty and not complete().
+  /// `expected`: about how many entries it will hold (room is made for them at once).
   SumTable(const std::array<double, kSlotCount>& masses, const CountBox& box, int first,
-           double cap = kNoCap, std::size_t limit = ~std::size_t{0});
+           double cap = kNoCap, std::size_t limit = ~std::size_t{0}, std::size_t expected = 0);
 
   static constexpr double kNoCap = 0x1p1023;
 
@@ -39,6 +39,10 @@ class SumTable {
   /// Index of the first entry whose sum is >= key (LowerBound) or > key (UpperBound).
   std::size_t LowerBound(double key) const;
   std::size_t UpperBound(double key) const;
+  /// LowerBound and UpperBound, searched outward from `hint`: a few steps when the answer is
+  /// near it.
+  std::size_t LowerBoundFrom(double key, std::size_t hint) const;
+  std::size_t UpperBoundFrom(double key, std::size_t hint) const;
 
   /// Writes the counts of slots first..13 of the combination with the given rank.
   void Decode(std::uint32_t rank, std::array<std::int32_t, kSlotCount>& counts) const;
@@ -47,6 +51,9 @@ class SumTable {
   template <typename Take>
   bool Walk(int slot, double sum, std::uint32_t rank, Take& take) const;
   void PrepareDecode();
+  void SortBySum(double lowest, double highest);
+  template <typename Before>
+  std::size_t SearchFrom(std::size_t hint, Before before) const;
 
   int first_;
   std::array<double, kSlotCount> masses_{};
@@ -55,8 +62,8 @@ class SumTable {
   std::array<std::uint32_t, kSlotCount> stride_{};  ///< rank step of one count of slot k
   std::array<std::int64_t, kSlotCount> lo_{};
   std::array<std::uint32_t, kSlotCount> length_{};
-  std::unique_ptr<double[]> sums_;  ///< rising
-  std::unique_ptr<std::uint32_t[]> ranks_;
+  std::vector<double> sums_;  ///< rising
+  std::vector<std::uint32_t> ranks_;
   std::size_t size_ = 0;
   bool complete_ = true;
   // Decoding by lookup: rank = high * lowSize_ + low, the counts of slots first..middle_-1 listed

@@ -4,18 +4,18 @@
 #include <cmath>
 #include <limits>
 
-#include "search/BucketSort.h"
 #include "search/SumHistogram.h"
 
 // How the search works.
 //
 // Slots 0..split_-1 are walked in enumeration order, pruned by the least and greatest sums the
-// remaining slots can add; slots split_..13 are tabulated once: every combination's sum, sorted.
-// The walk's leaves are matched against the table in batches (sorted leaf sums merged with the
-// table), and each candidate near or inside the window gets its exact mass: the same additions
-// in the same order as FormulaMass, continued from the leaf's exact running sum. Only masses
-// within `margin` (far beyond any rounding error) of a bound are ever in doubt, and those are
-// always decided exactly, so a mass equal to a bound behaves as in the literal enumeration.
+// remaining slots can add; slots split_..13 are tabulated once: every combination's sum that can
+// still reach the window, sorted. Each leaf of the walk is matched against the table as it comes,
+// searching from the previous leaf's place, and each candidate near or inside the window gets its
+// exact mass: the same additions in the same order as FormulaMass, continued from the leaf's
+// exact running sum. Only masses within `margin` (far beyond any rounding error) of a bound are
+// ever in doubt, and those are always decided exactly, so a mass equal to a bound behaves as in
+// the literal enumeration.
 //
 // Searched is counted, not enumerated. With X* = (P*, k*) the last combination inside the window
 // (P* the counts of slots 0..12), the literal loops compute every prefix P < P* once, plus one
@@ -123,7 +123,7 @@ std::optional<WindowSearch> WindowSearch::Create(const SlotTable& slots,
   const auto maxTable = static_cast<double>(
       std::min<std::size_t>(tuning.maxTableEntries, std::numeric_limits<std::uint32_t>::max()));
   s.maxTable_ = static_cast<std::size_t>(maxTable);
-  s.leafBatch_ = tuning.leafBatch;
+  s.cursorCount_ = std::clamp<std::size_t>(tuning.cursors, 1, kCursors);
   s.fallbackSplit_ = s.SplitByLengths(maxTable);
   s.split_ = s.fallbackSplit_;
   double boxSize = 1.0;
@@ -165,6 +165,13 @@ std::pair<std::int64_t, std::int64_t> WindowSearch::ReachRange(const Bounds& b, 
   return {from, to};
 }
 
+// Room to make at once for the table from `split`: its estimated entries, with some to spare.
+std::size_t WindowSearch::TableRoom(int split) const {
+  const double estimate =
+      split == estimatedSplit_ ? estimatedEntries_ * 1.125 + 1024.0 : TableProduct(split);
+  return static_cast<std::size_t>(std::min(estimate, static_cast<double>(maxTable_)));
+}
+
 // Combinations of slots split..13 of the box, not pruned.
 double WindowSearch::TableProduct(int split) const {
   double p = 1.0;
@@ -201,7 +208,7 @@ int WindowSearch::SplitByLengths(double maxTable) const {
 // The split by the sizes the window's bounds leave, estimated from histograms of partial sums:
 // the nodes and leaves of the walk over the leading slots, the entries of the table under its
 // cap. Tables estimated beyond half the memory bound are not chosen.
-int WindowSearch::SplitBySums(double maxTable) const {
+int WindowSearch::SplitBySums(double maxTable) {
   // Per-node, per-leaf and per-entry costs in ns (measured on this code, rounded).
   constexpr double kNodeCost = 5.0;
   constexpr double kLeafCost = 60.0;
@@ -250,21 +257,11 @@ int WindowSearch::SplitBySums(double maxTable) const {
     }
     nodes += kept;
   }
+  if (best < kSlotCount) {
+    estimatedSplit_ = best;
+    estimatedEntries_ = entries[static_cast<std::size_t>(best)];
+  }
   return best;
-}
-
-// Leaves per batch: enough to pay for the merge's pass over the table, few enough to bound memory.
-void WindowSearch::ChooseBatch() {
-  batchLimit_ =
-      leafBatch_ > 0 ? leafBatch_ : std::clamp<std::size_t>(table_->size(), 1 << 16, 1 << 20);
-}
-
-// Room for one batch of leaves, or for every leaf the walk over slots before split_ can reach.
-void WindowSearch::ReserveLeaves() {
-  double walk = 1.0;
-  for (int i = 0; i < split_; ++i) walk *= static_cast<double>(box_.length(i));
-  const auto limit = static_cast<double>(batchLimit_);
-  leaves_.reserve(walk < limit ? static_cast<std::size_t>(walk) : batchLimit_);
 }
 
 WindowSearch::Bounds WindowSearch::MakeBounds(const CountBox& box, bool useTable) const {
@@ -303,27 +300,24 @@ void WindowSearch::ForEachInWindow(const Visit& visit) {
   if (box_.empty() || lower_ > upper_) return;
   visit_ = &visit;
   if (split_ < kSlotCount) {
-    table_.emplace(mass_, box_, split_, TableCap(split_), maxTable_);
+    table_.emplace(mass_, box_, split_, TableCap(split_), maxTable_, TableRoom(split_));
     if (!table_->complete()) {
       // Beyond the estimate: the split by lengths, whose whole table fits.
       split_ = fallbackSplit_;
       table_.reset();
-      if (split_ < kSlotCount) table_.emplace(mass_, box_, split_, TableCap(split_), maxTable_);
+      if (split_ < kSlotCount) {
+        table_.emplace(mass_, box_, split_, TableCap(split_), maxTable_, TableRoom(split_));
+      }
       if (table_ && !table_->complete()) {
         split_ = kSlotCount;
         table_.reset();
       }
     }
   }
-  if (split_ < kSlotCount) {
-    ChooseBatch();
-    ReserveLeaves();
-    leafCounts_.reserve(leaves_.capacity() * static_cast<std::size_t>(split_));
-  }
+  cursors_.fill(0);
   const Bounds bounds = MakeBounds(box_, split_ < kSlotCount);
   bounds_ = &bounds;
   Enumerate(0, 0.0);
-  FlushLeaves();
   // The table stays for SearchedAt.
   bounds_ = nullptr;
   visit_ = nullptr;
@@ -333,12 +327,7 @@ void WindowSearch::Enumerate(int slot, double prefix) {
   const Bounds& b = *bounds_;
   const auto k = static_cast<std::size_t>(slot);
   if (prefix + b.maxRest[k] < reachLow_ || prefix + b.minRest[k] > reachHigh_) return;
-  if (b.useTable && slot == split_) {
-    leaves_.push_back({prefix, static_cast<std::uint32_t>(leaves_.size())});
-    leafCounts_.insert(leafCounts_.end(), counts_.begin(), counts_.begin() + split_);
-    if (leaves_.size() >= batchLimit_) FlushLeaves();
-    return;
-  }
+  if (b.useTable && slot == split_) return MatchLeaf(prefix);
   if (slot == kSlotCount - 1) return EnumerateLast(prefix);
   const double m = mass_[k];
   // Only counts whose subtree can reach the widened window; the child checks again.
@@ -349,56 +338,51 @@ void WindowSearch::Enumerate(int slot, double prefix) {
   }
 }
 
-void WindowSearch::FlushLeaves() {
-  const std::size_t n = leaves_.size();
-  if (n == 0) return;
+// The cursor of leaves whose count of `slot` (the last walked one) is counts_[slot]: one per
+// count when its range is short, so each follows a steady run of sums; one for all otherwise.
+std::size_t WindowSearch::CursorOf(int slot) const {
+  if (slot < 0) return 0;
+  const auto k = static_cast<std::size_t>(slot);
+  const std::int64_t offset = counts_[k] - box_.lo[k];
+  return box_.length(slot) <= static_cast<std::int64_t>(kCursors) ? static_cast<std::size_t>(offset)
+                                                                  : 0;
+}
+
+// The table entries that may put the leaf with sum `prefix` (slots before split_) inside the
+// window, each decided by its exact mass and visited in enumeration order. The walk's leaves
+// come in enumeration order, and along each innermost run of counts their sums move steadily, so
+// the table is searched outward from the previous leaf's place: a few steps per leaf.
+void WindowSearch::MatchLeaf(double prefix) {
   const SumTable& table = *table_;
-  const Counts walking = counts_;  // the walk that gathered the leaves goes on afterwards
-  // Merge: in rising order of the leaves' sums, the table's matching ranges only move down.
-  BucketSortByKey(leaves_, leafScratch_, [](const Leaf& leaf) { return leaf.prefix; });
-  leafRange_.resize(n);
-  std::size_t begin = table.size();
-  std::size_t end = table.size();
-  for (const Leaf& leaf : leaves_) {
-    const double low = reachLow_ - leaf.prefix;
-    const double high = reachHigh_ - leaf.prefix;
-    while (end > 0 && table.sum(end - 1) > high) --end;
-    while (begin > 0 && table.sum(begin - 1) >= low) --begin;
-    leafRange_[leaf.index] = {begin, std::max(begin, end), leaf.prefix};
-  }
-  // Then each leaf in gathering order, which is enumeration order: exact masses of its
-  // candidates, in rank order.
+  const double low = reachLow_ - prefix;
+  const double high = reachHigh_ - prefix;
+  std::size_t& cursor = cursors_[CursorOf(split_ - 1)];
+  cursor = table.LowerBoundFrom(low, cursor);
+  const std::size_t from = cursor;
+  std::size_t to = from;
+  while (to < table.size() && !(table.sum(to) > high)) ++to;
+  if (to == from) return;
   const bool lastBreaks = mass_[kSlotCount - 1] < 0.0;
-  for (std::size_t leaf = 0; leaf < n; ++leaf) {
-    const auto [from, to, prefix] = leafRange_[leaf];
-    if (from == to) continue;
-    std::copy_n(
-        leafCounts_.begin() + static_cast<std::ptrdiff_t>(leaf * static_cast<std::size_t>(split_)),
-        split_, counts_.begin());
-    found_.clear();
-    for (std::size_t i = from; i < to; ++i) {
-      table.Decode(table.rank(i), counts_);
-      const double m = MassFrom(prefix, split_);
-      if (m > upper_ || m < lower_) continue;
-      if (lastBreaks) {
-        // Slot 13's loop ends at once when its first count is over the window.
-        const std::int32_t last = counts_[kSlotCount - 1];
-        counts_[kSlotCount - 1] = static_cast<std::int32_t>(box_.lo[kSlotCount - 1]);
-        const bool broken = MassFrom(prefix, split_) > upper_;
-        counts_[kSlotCount - 1] = last;
-        if (broken) continue;
-      }
-      found_.emplace_back(table.rank(i), m);
+  found_.clear();
+  for (std::size_t i = from; i < to; ++i) {
+    table.Decode(table.rank(i), counts_);
+    const double m = MassFrom(prefix, split_);
+    if (m > upper_ || m < lower_) continue;
+    if (lastBreaks) {
+      // Slot 13's loop ends at once when its first count is over the window.
+      const std::int32_t last = counts_[kSlotCount - 1];
+      counts_[kSlotCount - 1] = static_cast<std::int32_t>(box_.lo[kSlotCount - 1]);
+      const bool broken = MassFrom(prefix, split_) > upper_;
+      counts_[kSlotCount - 1] = last;
+      if (broken) continue;
     }
-    std::sort(found_.begin(), found_.end());
-    for (const auto& [rank, m] : found_) {
-      table.Decode(rank, counts_);
-      (*visit_)(counts_, m);
-    }
+    found_.emplace_back(table.rank(i), m);
   }
-  leafCounts_.clear();
-  leaves_.clear();
-  counts_ = walking;
+  std::sort(found_.begin(), found_.end());
+  for (const auto& [rank, m] : found_) {
+    table.Decode(rank, counts_);
+    (*visit_)(counts_, m);
+  }
 }
 
 void WindowSearch::EnumerateLast(double prefix) {
@@ -457,14 +441,12 @@ SearchCount WindowSearch::SearchedAt(const Counts& last) {
           tableUsed || last[static_cast<std::size_t>(j)] > box_.lo[static_cast<std::size_t>(j)];
     }
     if (tableUsed) {
-      if (!table_) table_.emplace(mass_, box_, split_, TableCap(split_), maxTable_);
+      if (!table_) {
+        table_.emplace(mass_, box_, split_, TableCap(split_), maxTable_, TableRoom(split_));
+      }
       table_->KeepLast(rest.lo[kLast], rest.hi[kLast]);
-      ChooseBatch();
-      ReserveLeaves();
     }
-    countedLeaves_ = SearchCount();
-    weights_.assign(1, SearchCount(1));
-    weight_ = 0;
+    cursors_.fill(0);
     SearchCount notOver;
     // The prefixes before last's, as boxes split by the first slot where they fall below.
     for (int j = 0; j < kLast; ++j) {
@@ -478,8 +460,6 @@ SearchCount WindowSearch::SearchedAt(const Counts& last) {
       notOver += Count(0, 0.0);
       bounds_ = nullptr;
     }
-    FlushCountLeaves();
-    notOver += countedLeaves_;
     searched += Times(notOver, multiplier);
   }
   table_.reset();
@@ -494,11 +474,7 @@ SearchCount WindowSearch::Count(int slot, double prefix) {
   const auto k = static_cast<std::size_t>(slot);
   if (prefix + b.minRest[k] > reachHigh_) return {};
   if (prefix + b.maxRest[k] <= sureHigh_) return b.combinations[k];
-  if (b.useTable && slot == split_) {
-    leaves_.push_back({prefix, weight_});
-    if (leaves_.size() >= batchLimit_) FlushCountLeaves();
-    return {};
-  }
+  if (b.useTable && slot == split_) return CountLeaf(prefix);
   if (slot == kSlotCount - 1) return CountLast(prefix);
   const double m = mass_[k];
   const std::int64_t lo = b.box.lo[k];
@@ -506,16 +482,7 @@ SearchCount WindowSearch::Count(int slot, double prefix) {
   if (m == 0.0) {
     // Every count gives the same sums.
     counts_[k] = static_cast<std::int32_t>(lo);
-    // Leaves gathered below stand for that many combinations each. The distinct weights are
-    // few (one per such slot and box), so the list stays short.
-    const std::uint32_t outer = weight_;
-    const SearchCount weight = Times(weights_[outer], Of(b.box.length(slot)));
-    const auto known = std::find(weights_.begin(), weights_.end(), weight);
-    weight_ = static_cast<std::uint32_t>(known - weights_.begin());
-    if (known == weights_.end()) weights_.push_back(weight);
-    const SearchCount inner = Count(slot + 1, prefix);
-    weight_ = outer;
-    return Times(inner, Of(b.box.length(slot)));
+    return Times(Count(slot + 1, prefix), Of(b.box.length(slot)));
   }
   // Counts whose whole subtree is surely not over the window are counted at once; counts whose
   // subtree is surely over it are skipped; the rest are walked.
@@ -542,26 +509,20 @@ SearchCount WindowSearch::Count(int slot, double prefix) {
   return total;
 }
 
-// Adds to countedLeaves_ the table entries not over the window for each gathered leaf.
-void WindowSearch::FlushCountLeaves() {
-  if (leaves_.empty()) return;
+// Table entries not over the window for the count leaf with sum `prefix`: those surely not over
+// it at once, those near its bound by their exact masses.
+SearchCount WindowSearch::CountLeaf(double prefix) {
   const SumTable& table = *table_;
-  BucketSortByKey(leaves_, leafScratch_, [](const Leaf& leaf) { return leaf.prefix; });
-  std::size_t sure = table.size();   // entries surely not over the window
-  std::size_t reach = table.size();  // entries that may not be over it
-  for (const auto& [prefix, weight] : leaves_) {
-    const double sureKey = sureHigh_ - prefix;
-    const double reachKey = reachHigh_ - prefix;
-    while (sure > 0 && table.sum(sure - 1) > sureKey) --sure;
-    while (reach > 0 && table.sum(reach - 1) > reachKey) --reach;
-    Wide n = sure;
-    for (std::size_t i = sure; i < reach; ++i) {
-      table.Decode(table.rank(i), counts_);
-      if (!(MassFrom(prefix, split_) > upper_)) ++n;
-    }
-    countedLeaves_ += Times(SearchCount(n), weights_[weight]);
+  std::size_t& cursor = cursors_[CursorOf(split_ - 1)];
+  const std::size_t sure = table.UpperBoundFrom(sureHigh_ - prefix, cursor);
+  const std::size_t reach = table.UpperBoundFrom(reachHigh_ - prefix, sure);
+  cursor = sure;
+  Wide n = sure;
+  for (std::size_t i = sure; i < reach; ++i) {
+    table.Decode(table.rank(i), counts_);
+    if (!(MassFrom(prefix, split_) > upper_)) ++n;
   }
-  leaves_.clear();
+  return SearchCount(n);
 }
 
 SearchCount WindowSearch::CountLast(double prefix) {

@@ -20,8 +20,9 @@ struct SearchTuning {
   std::size_t maxTableEntries = std::size_t{1} << 22;
   /// First slot of the tabulated group; -1 lets the search choose, 14 means no table.
   int split = -1;
-  /// Walk leaves matched against the table at a time; 0 lets the search choose.
-  std::size_t leafBatch = 0;
+  /// Places in the table remembered for the walk's leaves: one per count of the last walked
+  /// slot when its range has at most this many counts (at most 16), else one for all.
+  std::size_t cursors = 16;
 };
 
 /// The fast form of the 14-level enumeration. It finds exactly the combinations that the
@@ -67,16 +68,16 @@ class WindowSearch {
   std::pair<std::int64_t, std::int64_t> ReachRange(const Bounds& b, int slot, double prefix) const;
   double TableProduct(int split) const;
   int SplitByLengths(double maxTable) const;
-  int SplitBySums(double maxTable) const;
-  void ReserveLeaves();
-  void ChooseBatch();
+  int SplitBySums(double maxTable);
+  std::size_t TableRoom(int split) const;
   double MassFrom(double prefix, int from) const;
   double MassWithLast(double prefix, std::int64_t last) const;
   void Enumerate(int slot, double prefix);
   void EnumerateLast(double prefix);
-  void FlushLeaves();
+  std::size_t CursorOf(int slot) const;
+  void MatchLeaf(double prefix);
   SearchCount Count(int slot, double prefix);
-  void FlushCountLeaves();
+  SearchCount CountLeaf(double prefix);
   SearchCount CountLast(double prefix);
 
   std::array<double, kSlotCount> mass_{};
@@ -91,7 +92,9 @@ class WindowSearch {
   std::size_t maxTable_ = 0;        ///< from SearchTuning
   int fallbackSplit_ = kSlotCount;  ///< by lengths: its whole table fits
   int split_ = kSlotCount;
-  std::size_t leafBatch_ = 0;  ///< from SearchTuning
+  int estimatedSplit_ = -1;        ///< the split whose table size SplitBySums estimated
+  double estimatedEntries_ = 0.0;  ///< that estimate
+  std::size_t cursorCount_ = 1;    ///< from SearchTuning
 
   const Bounds* bounds_ = nullptr;
   std::optional<SumTable> table_;
@@ -99,25 +102,9 @@ class WindowSearch {
   const Visit* visit_ = nullptr;
   std::vector<std::pair<std::uint32_t, double>> found_;
 
-  // Walk leaves that meet the table (counts and sums of slots before split_), gathered in
-  // enumeration order and matched against the table in batches by a merge of sorted sums.
-  struct Leaf {
-    double prefix;
-    std::uint32_t index;  ///< enumeration leaves: gathering order; count leaves: weight index
-  };
-  std::size_t batchLimit_ = 0;
-  std::vector<Leaf> leaves_;
-  std::vector<Leaf> leafScratch_;
-  std::vector<std::int32_t> leafCounts_;  ///< counts of slots 0..split_-1 of each leaf
-  struct LeafMatch {
-    std::size_t begin;  ///< table entries [begin, end) may put the leaf inside the window
-    std::size_t end;
-    double prefix;
-  };
-  std::vector<LeafMatch> leafRange_;
-  SearchCount countedLeaves_;
-  std::vector<SearchCount> weights_;  ///< combinations that one count leaf stands for
-  std::uint32_t weight_ = 0;          ///< index of the current leaves' weight
+  // Table places of the last leaves' candidates (see CursorOf).
+  static constexpr std::size_t kCursors = 16;
+  std::array<std::size_t, kCursors> cursors_{};
 };
 
 /// RunSearch with explicit tuning; the same output for every tuning.
