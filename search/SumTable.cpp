@@ -31,7 +31,7 @@ std::pair<std::int64_t, std::int64_t> CountsUnder(std::int64_t lo, std::int64_t 
 }  // namespace
 
 SumTable::SumTable(const std::array<double, kSlotCount>& masses, const CountBox& box, int first,
-                   double cap, std::size_t limit, std::size_t expected)
+                   double cap, std::size_t limit)
     : first_(first), masses_(masses) {
   std::size_t total = 1;
   double magnitude = cap < kNoCap ? std::abs(cap) : 0.0;
@@ -53,84 +53,103 @@ SumTable::SumTable(const std::array<double, kSlotCount>& masses, const CountBox&
   // Room for the rounding of the sums and of the comparisons, far below any mass difference.
   cap_ = cap < kNoCap ? cap + magnitude * 0x1p-40 : kNoCap;
 
-  // One walk gathers the entries under the cap, in enumeration order, into the table's own
-  // arrays; they are then ordered in place (SortBySum), so no memory beyond the table's is used.
-  const std::size_t room = std::min(expected, limit);
-  sums_.reserve(room);
-  ranks_.reserve(room);
-  auto take = [this, limit](double sum, std::uint32_t rank) {
-    if (sums_.size() >= limit) return false;
-    sums_.push_back(sum);
-    ranks_.push_back(rank);
-    return true;
-  };
-  if (!Walk(first, 0.0, 0, take)) {
-    complete_ = false;
-    sums_ = {};
-    ranks_ = {};
-    return;
-  }
-  size_ = sums_.size();
-  SortBySum(minRest_[static_cast<std::size_t>(first)], std::min(cap_, greatest));
-}
-
-// An in-place bucket sort of the parallel arrays (American flag sort): entries are counted per
-// bucket of equal sum width between `lowest` and `highest`, moved into their buckets by cycles of
-// swaps, then each bucket is sorted on its own. Sums outside the two bounds go to the end buckets.
-void SumTable::SortBySum(double lowest, double highest) {
-  if (size_ < 2) return;
-  const std::size_t buckets = std::max<std::size_t>(size_ / 2, 1);
-  const double scale = highest > lowest ? static_cast<double>(buckets) / (highest - lowest) : 0.0;
-  auto bucketOf = [lowest, scale, buckets](double sum) {
+  // Two walks over the entries under the cap: the first counts them per coarse bucket of equal
+  // sum width, the second puts each into its bucket's part of the table; then each bucket is
+  // ordered on its own. The walks cost less than the memory a sort from a copy would touch.
+  const double lowest = minRest_[static_cast<std::size_t>(first)];
+  const double highest = std::min(cap_, greatest);
+  const double scale =
+      highest > lowest ? static_cast<double>(kCoarseBuckets) / (highest - lowest) : 0.0;
+  auto bucketOf = [lowest, scale](double sum) {
     const double b = (sum - lowest) * scale;  // rises with the sum
     if (!(b > 0.0)) return std::size_t{0};
+    return b >= static_cast<double>(kCoarseBuckets - 1) ? kCoarseBuckets - 1
+                                                        : static_cast<std::size_t>(b);
+  };
+  std::vector<std::uint32_t> next(kCoarseBuckets + 1, 0);
+  std::size_t n = 0;
+  auto tally = [&n, &next, &bucketOf, limit](double sum, std::uint32_t) {
+    if (++n > limit) return false;
+    ++next[bucketOf(sum) + 1];
+    return true;
+  };
+  if (!Walk(first, 0.0, 0, tally)) {
+    complete_ = false;
+    return;
+  }
+  for (std::size_t b = 0; b < kCoarseBuckets; ++b) next[b + 1] += next[b];
+  size_ = n;
+  sums_.reset(new double[size_]);
+  ranks_.reset(new std::uint32_t[size_]);
+  auto place = [this, &next, &bucketOf](double sum, std::uint32_t rank) {
+    const std::uint32_t at = next[bucketOf(sum)]++;
+    sums_[at] = sum;
+    ranks_[at] = rank;
+    return true;
+  };
+  Walk(first, 0.0, 0, place);
+  // Bucket b now holds entries [next[b-1], next[b]).
+  std::size_t begin = 0;
+  for (std::size_t b = 0; b < kCoarseBuckets; ++b) {
+    SortPart(begin, next[b]);
+    begin = next[b];
+  }
+}
+
+// Orders entries [begin, end) by sum: a few by insertion, more by a bucket sort through a copy
+// of just these entries, each small bucket then by insertion (a large one by std::sort).
+void SumTable::SortPart(std::size_t begin, std::size_t end) {
+  auto insertion = [this](std::size_t from, std::size_t to) {
+    for (std::size_t i = from + 1; i < to; ++i) {
+      const double sum = sums_[i];
+      const std::uint32_t rank = ranks_[i];
+      std::size_t j = i;
+      for (; j > from && sums_[j - 1] > sum; --j) {
+        sums_[j] = sums_[j - 1];
+        ranks_[j] = ranks_[j - 1];
+      }
+      sums_[j] = sum;
+      ranks_[j] = rank;
+    }
+  };
+  constexpr std::size_t kFew = 24;
+  const std::size_t n = end - begin;
+  if (n <= kFew) return insertion(begin, end);
+  double lowest = sums_[begin];
+  double highest = lowest;
+  for (std::size_t i = begin; i < end; ++i) {
+    lowest = std::min(lowest, sums_[i]);
+    highest = std::max(highest, sums_[i]);
+  }
+  if (!(highest > lowest)) return;  // all equal
+  std::vector<std::pair<double, std::uint32_t>> copy(n);
+  for (std::size_t i = 0; i < n; ++i) copy[i] = {sums_[begin + i], ranks_[begin + i]};
+  const std::size_t buckets = n / 2;
+  const double scale = static_cast<double>(buckets) / (highest - lowest);
+  auto bucketOf = [lowest, scale, buckets](double sum) {
+    const double b = (sum - lowest) * scale;  // rises with the sum, from 0
     return b >= static_cast<double>(buckets - 1) ? buckets - 1 : static_cast<std::size_t>(b);
   };
-  std::vector<std::uint32_t> end(buckets, 0);
-  for (std::size_t i = 0; i < size_; ++i) ++end[bucketOf(sums_[i])];
-  std::uint32_t total = 0;
-  for (std::uint32_t& e : end) e = total += e;
-  // next[b]: the first place of bucket b not yet holding one of its own entries.
-  std::vector<std::uint32_t> next(buckets);
-  next[0] = 0;
-  for (std::size_t b = 1; b < buckets; ++b) next[b] = end[b - 1];
-  for (std::size_t b = 0; b < buckets; ++b) {
-    while (next[b] < end[b]) {
-      const std::uint32_t i = next[b];
-      std::size_t home = bucketOf(sums_[i]);
-      while (home != b) {
-        // Swap the entry at i into its bucket; the entry taken out is placed next.
-        const std::uint32_t j = next[home]++;
-        std::swap(sums_[i], sums_[j]);
-        std::swap(ranks_[i], ranks_[j]);
-        home = bucketOf(sums_[i]);
-      }
-      ++next[b];
-    }
+  std::vector<std::uint32_t> next(buckets + 1, 0);
+  for (const auto& entry : copy) ++next[bucketOf(entry.first) + 1];
+  for (std::size_t b = 0; b < buckets; ++b) next[b + 1] += next[b];
+  for (const auto& entry : copy) {
+    const std::size_t at = begin + next[bucketOf(entry.first)]++;
+    sums_[at] = entry.first;
+    ranks_[at] = entry.second;
   }
-  std::vector<std::pair<double, std::uint32_t>> large;
-  std::size_t begin = 0;
+  std::size_t from = begin;
   for (std::size_t b = 0; b < buckets; ++b) {
-    const std::size_t stop = end[b];
-    if (stop - begin > 16) {
-      large.resize(stop - begin);
-      for (std::size_t i = begin; i < stop; ++i) large[i - begin] = {sums_[i], ranks_[i]};
-      std::sort(large.begin(), large.end());
-      for (std::size_t i = begin; i < stop; ++i) std::tie(sums_[i], ranks_[i]) = large[i - begin];
+    const std::size_t to = begin + next[b];
+    if (to - from <= kFew) {
+      insertion(from, to);
     } else {
-      for (std::size_t i = begin + 1; i < stop; ++i) {
-        const double sum = sums_[i];
-        const std::uint32_t rank = ranks_[i];
-        std::size_t j = i;
-        for (; j > begin && sums_[j - 1] > sum; --j) {
-          sums_[j] = sums_[j - 1];
-          ranks_[j] = ranks_[j - 1];
-        }
-        sums_[j] = sum;
-        ranks_[j] = rank;
-      }
+      copy.resize(to - from);
+      for (std::size_t i = from; i < to; ++i) copy[i - from] = {sums_[i], ranks_[i]};
+      std::sort(copy.begin(), copy.end());
+      for (std::size_t i = from; i < to; ++i) std::tie(sums_[i], ranks_[i]) = copy[i - from];
     }
-    begin = stop;
+    from = to;
   }
 }
 
@@ -205,20 +224,20 @@ bool SumTable::Walk(int slot, double sum, std::uint32_t rank, Take& take) const 
 }
 
 std::size_t SumTable::LowerBound(double key) const {
-  return static_cast<std::size_t>(std::lower_bound(sums_.data(), sums_.data() + size_, key) -
-                                  sums_.data());
+  return static_cast<std::size_t>(std::lower_bound(sums_.get(), sums_.get() + size_, key) -
+                                  sums_.get());
 }
 
 std::size_t SumTable::UpperBound(double key) const {
-  return static_cast<std::size_t>(std::upper_bound(sums_.data(), sums_.data() + size_, key) -
-                                  sums_.data());
+  return static_cast<std::size_t>(std::upper_bound(sums_.get(), sums_.get() + size_, key) -
+                                  sums_.get());
 }
 
 // The first entry for which `before(sum)` is false (it holds for a leading run of entries),
 // found by steps that double away from `hint`, then by bisection.
 template <typename Before>
 std::size_t SumTable::SearchFrom(std::size_t hint, Before before) const {
-  const double* sums = sums_.data();
+  const double* sums = sums_.get();
   hint = std::min(hint, size_);
   std::size_t from = 0;  // the answer lies in [from, to]
   std::size_t to = size_;

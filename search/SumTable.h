@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "search/CountBox.h"
@@ -19,9 +20,8 @@ class SumTable {
   /// than `cap` beyond the rounding of a sum of 14 products; subtrees surely above it are never
   /// visited. The box must hold fewer than 2^32 combinations in slots first..13 (32-bit ranks).
   /// A table that would hold more than `limit` entries is left empty and not complete().
-  /// `expected`: about how many entries it will hold (room is made for them at once).
   SumTable(const std::array<double, kSlotCount>& masses, const CountBox& box, int first,
-           double cap = kNoCap, std::size_t limit = ~std::size_t{0}, std::size_t expected = 0);
+           double cap = kNoCap, std::size_t limit = ~std::size_t{0});
 
   static constexpr double kNoCap = 0x1p1023;
 
@@ -51,7 +51,7 @@ class SumTable {
   template <typename Take>
   bool Walk(int slot, double sum, std::uint32_t rank, Take& take) const;
   void PrepareDecode();
-  void SortBySum(double lowest, double highest);
+  void SortPart(std::size_t begin, std::size_t end);
   template <typename Before>
   std::size_t SearchFrom(std::size_t hint, Before before) const;
 
@@ -62,8 +62,9 @@ class SumTable {
   std::array<std::uint32_t, kSlotCount> stride_{};  ///< rank step of one count of slot k
   std::array<std::int64_t, kSlotCount> lo_{};
   std::array<std::uint32_t, kSlotCount> length_{};
-  std::vector<double> sums_;  ///< rising
-  std::vector<std::uint32_t> ranks_;
+  static constexpr std::size_t kCoarseBuckets = 4096;
+  std::unique_ptr<double[]> sums_;  ///< rising
+  std::unique_ptr<std::uint32_t[]> ranks_;
   std::size_t size_ = 0;
   bool complete_ = true;
   // Decoding by lookup: rank = high * lowSize_ + low, the counts of slots first..middle_-1 listed

@@ -165,13 +165,6 @@ std::pair<std::int64_t, std::int64_t> WindowSearch::ReachRange(const Bounds& b, 
   return {from, to};
 }
 
-// Room to make at once for the table from `split`: its estimated entries, with some to spare.
-std::size_t WindowSearch::TableRoom(int split) const {
-  const double estimate =
-      split == estimatedSplit_ ? estimatedEntries_ * 1.125 + 1024.0 : TableProduct(split);
-  return static_cast<std::size_t>(std::min(estimate, static_cast<double>(maxTable_)));
-}
-
 // Combinations of slots split..13 of the box, not pruned.
 double WindowSearch::TableProduct(int split) const {
   double p = 1.0;
@@ -208,7 +201,7 @@ int WindowSearch::SplitByLengths(double maxTable) const {
 // The split by the sizes the window's bounds leave, estimated from histograms of partial sums:
 // the nodes and leaves of the walk over the leading slots, the entries of the table under its
 // cap. Tables estimated beyond half the memory bound are not chosen.
-int WindowSearch::SplitBySums(double maxTable) {
+int WindowSearch::SplitBySums(double maxTable) const {
   // Per-node, per-leaf and per-entry costs in ns (measured on this code, rounded).
   constexpr double kNodeCost = 5.0;
   constexpr double kLeafCost = 60.0;
@@ -257,10 +250,6 @@ int WindowSearch::SplitBySums(double maxTable) {
     }
     nodes += kept;
   }
-  if (best < kSlotCount) {
-    estimatedSplit_ = best;
-    estimatedEntries_ = entries[static_cast<std::size_t>(best)];
-  }
   return best;
 }
 
@@ -300,13 +289,13 @@ void WindowSearch::ForEachInWindow(const Visit& visit) {
   if (box_.empty() || lower_ > upper_) return;
   visit_ = &visit;
   if (split_ < kSlotCount) {
-    table_.emplace(mass_, box_, split_, TableCap(split_), maxTable_, TableRoom(split_));
+    table_.emplace(mass_, box_, split_, TableCap(split_), maxTable_);
     if (!table_->complete()) {
       // Beyond the estimate: the split by lengths, whose whole table fits.
       split_ = fallbackSplit_;
       table_.reset();
       if (split_ < kSlotCount) {
-        table_.emplace(mass_, box_, split_, TableCap(split_), maxTable_, TableRoom(split_));
+        table_.emplace(mass_, box_, split_, TableCap(split_), maxTable_);
       }
       if (table_ && !table_->complete()) {
         split_ = kSlotCount;
@@ -442,7 +431,7 @@ SearchCount WindowSearch::SearchedAt(const Counts& last) {
     }
     if (tableUsed) {
       if (!table_) {
-        table_.emplace(mass_, box_, split_, TableCap(split_), maxTable_, TableRoom(split_));
+        table_.emplace(mass_, box_, split_, TableCap(split_), maxTable_);
       }
       table_->KeepLast(rest.lo[kLast], rest.hi[kLast]);
     }

@@ -68,8 +68,7 @@ class WindowSearch {
   std::pair<std::int64_t, std::int64_t> ReachRange(const Bounds& b, int slot, double prefix) const;
   double TableProduct(int split) const;
   int SplitByLengths(double maxTable) const;
-  int SplitBySums(double maxTable);
-  std::size_t TableRoom(int split) const;
+  int SplitBySums(double maxTable) const;
   double MassFrom(double prefix, int from) const;
   double MassWithLast(double prefix, std::int64_t last) const;
   void Enumerate(int slot, double prefix);
@@ -92,9 +91,7 @@ class WindowSearch {
   std::size_t maxTable_ = 0;        ///< from SearchTuning
   int fallbackSplit_ = kSlotCount;  ///< by lengths: its whole table fits
   int split_ = kSlotCount;
-  int estimatedSplit_ = -1;        ///< the split whose table size SplitBySums estimated
-  double estimatedEntries_ = 0.0;  ///< that estimate
-  std::size_t cursorCount_ = 1;    ///< from SearchTuning
+  std::size_t cursorCount_ = 1;  ///< from SearchTuning
 
   const Bounds* bounds_ = nullptr;
   std::optional<SumTable> table_;

@@ -1,8 +1,9 @@
-// The fast search against the literal enumeration on searches of growing size. Every fast run
-// is checked against the literal output (rows, Searched, Hits); the counters give the literal's
-// time and the speed-up. The literal enumeration of the largest search takes minutes, so its
-// output is a stored expectation and its time is estimated from its number of computed
-// combinations at the rate measured on the next largest.
+// The fast search against the literal enumeration on searches of growing size, among them the
+// four of issue 11 (mass138, mass612, mass1200, mass300). Every fast run is checked against the
+// literal output (rows, Searched, Hits); the counters give the literal's time and the speed-up.
+// The literal enumerations of mass612 and mass300 take minutes, so their outputs are stored
+// expectations and their times are estimated from their numbers of computed combinations at the
+// rate measured on mass520.
 
 #include <benchmark/benchmark.h>
 
@@ -32,16 +33,36 @@ const std::vector<SearchCase> kCases = {
     {"mass138", 138.0552, 10, {30, 0, 50, 0, 5, 0, 10, 0, 0, 0, 0, 0, 0, 0}},
     {"mass245", 245.0321, 5, {20, 0, 40, 0, 5, 0, 8, 3, 1, 0, 1, 2, 2, 1}},
     {"mass520", 520.2, 5, {45, 0, 90, 0, 8, 0, 14, 4, 1, 1, 2, 2, 2, 1}},
+    {"mass1200", 1200.4, 2, {100, 0, 200, 0, 20, 0, 30, 0, 0, 0, 3, 5, 0, 0}},
     {"mass612", 612.1521, 5, {60, 0, 120, 0, 10, 0, 20, 6, 2, 2, 2, 3, 3, 2}},
+    // I, K and B in the [13]C, D and [15]N slots, from the catalogue.
+    {"mass300",
+     300.1,
+     10,
+     {40, 2, 80, 2, 10, 2, 15, 10, 0, 0, 2, 4, 4, 3},
+     {{1, "I"}, {3, "K"}, {5, "B"}}},
 };
 
-// The literal enumeration's output for mass612, measured once (it runs for minutes).
-Expectation StoredMass612() {
-  return {.searched = "5266156498",
-          .hits = "23131",
-          .digest = "7a72190308980a6f",
-          .computed = 5590277973.0,
-          .estimated = true};
+// The case whose literal time sets the rate for the stored ones.
+constexpr const char* kRateCase = "mass520";
+
+// The literal enumeration's output for the searches that run for minutes, measured once.
+std::optional<Expectation> Stored(const std::string& name) {
+  if (name == "mass612") {
+    return Expectation{.searched = "5266156498",
+                       .hits = "23131",
+                       .digest = "7a72190308980a6f",
+                       .computed = 5590277973.0,
+                       .estimated = true};
+  }
+  if (name == "mass300") {
+    return Expectation{.searched = "7656607563",
+                       .hits = "2166",
+                       .digest = "036484be9d73789f",
+                       .computed = 8276030764.0,
+                       .estimated = true};
+  }
+  return std::nullopt;
 }
 
 // Runs the literal enumeration; small searches are repeated for a steadier time (the fastest).
@@ -63,15 +84,21 @@ Expectation RunLiteral(const SearchCase& c) {
   return e;
 }
 
-// The literal enumeration's figures for case i, run once on first use (the largest search's are
-// stored, with its time estimated at the rate of the next largest).
+std::size_t IndexOf(const std::string& name) {
+  for (std::size_t i = 0; i < kCases.size(); ++i) {
+    if (name == kCases[i].name) return i;
+  }
+  return 0;
+}
+
+// The literal enumeration's figures for case i, run once on first use (the longest ones are
+// stored, with their times estimated at the rate of kRateCase).
 const Expectation& ExpectationOf(std::size_t i) {
   static std::vector<std::optional<Expectation>> known(kCases.size());
   if (!known[i]) {
-    if (std::string(kCases[i].name) == "mass612") {
-      Expectation stored = StoredMass612();
-      const Expectation& measured = ExpectationOf(i - 1);
-      stored.literalSeconds = stored.computed * measured.literalSeconds / measured.computed;
+    if (std::optional<Expectation> stored = Stored(kCases[i].name)) {
+      const Expectation& measured = ExpectationOf(IndexOf(kRateCase));
+      stored->literalSeconds = stored->computed * measured.literalSeconds / measured.computed;
       known[i] = stored;
     } else {
       std::fprintf(stderr, "literal enumeration of %s ...\n", kCases[i].name);
