@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -12,6 +11,7 @@
 #include "elements/ElementSubstitution.h"
 #include "search/CompositionSearch.h"
 #include "search/SlotTable.h"
+#include "tests/search/RowsDigest.h"
 
 namespace formivex::bench {
 
@@ -61,19 +61,6 @@ inline SearchParameters ParametersOf(const SearchCase& c) {
   return {.measuredMass = c.mass, .toleranceMmu = c.tolerance};
 }
 
-/// FNV-1a over every row text, to compare long outputs.
-template <typename Rows>
-std::string Digest(const Rows& rows) {
-  std::uint64_t h = 1469598103934665603ull;
-  for (const auto& row : rows) {
-    for (const auto& text : row) {
-      for (unsigned char ch : text) h = (h ^ ch) * 1099511628211ull;
-      h = (h ^ 0x1f) * 1099511628211ull;
-    }
-  }
-  char out[17];
-  std::snprintf(out, sizeof out, "%016llx", static_cast<unsigned long long>(h));
-  return out;
-}
+using test::Digest;
 
 }  // namespace formivex::bench

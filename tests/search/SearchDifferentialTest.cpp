@@ -178,3 +178,113 @@ TEST(SearchDifferential, BuiltInElementsOverWideRanges) {
 
 }  // namespace
 }  // namespace formivex
+
+namespace formivex {
+namespace {
+
+// Negative minimums on wide realistic boxes (the calculator accepts e.g. a C minimum of -1): the
+// fast search's own bounds (walk ranges, table caps, split estimates) must not lose a formula.
+TEST(SearchDifferential, NegativeMinimumsOverWideRanges) {
+  struct Case {
+    double mass;
+    double tolerance;
+    double charge;
+    std::vector<std::array<int, 2>> ranges;  // min, max of C, [13]C, H, D, N, [15]N, O, F, ...
+  };
+  const std::vector<Case> cases = {
+      {138.0552, 10, 0, {{-1, 30}, {0, 0}, {-2, 50}, {0, 0}, {-1, 5}, {0, 0}, {-1, 10}}},
+      {245.0321,
+       20,
+       0,
+       {{-2, 16},
+        {0, 0},
+        {-3, 30},
+        {0, 0},
+        {-1, 4},
+        {0, 0},
+        {-1, 6},
+        {0, 2},
+        {0, 0},
+        {0, 0},
+        {0, 0},
+        {0, 1},
+        {-1, 2},
+        {-1, 1}}},
+      {400.1,
+       5,
+       1,
+       {{-1, 30},
+        {0, 0},
+        {-2, 60},
+        {0, 0},
+        {-1, 6},
+        {0, 0},
+        {-1, 10},
+        {0, 0},
+        {0, 0},
+        {0, 0},
+        {0, 0},
+        {-1, 2},
+        {-1, 2}}},
+      {66.9183,
+       1000,
+       -1,
+       {{-3, 6},
+        {0, 0},
+        {-4, 10},
+        {0, 0},
+        {0, 0},
+        {0, 0},
+        {-2, 3},
+        {0, 0},
+        {0, 0},
+        {0, 0},
+        {0, 0},
+        {0, 0},
+        {-1, 1},
+        {-2, 1}}},
+  };
+  for (const Case& c : cases) {
+    SlotTable slots = BuiltInSlotTable();
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+      const std::array<int, 2> range = i < c.ranges.size() ? c.ranges[i] : std::array{0, 0};
+      slots[i].minCount = range[0];
+      slots[i].maxCount = range[1];
+    }
+    const SearchParameters p{
+        .measuredMass = c.mass, .toleranceMmu = c.tolerance, .charge = c.charge};
+    SlotTable reference = slots;
+    const test::LiteralOutcome expected = test::LiteralSearch(reference, p);
+    ASSERT_GT(expected.hits.value(), 0u) << c.mass;
+    for (const Tuning& t : kTunings) {
+      SCOPED_TRACE(std::to_string(c.mass) + " " + t.name);
+      SlotTable fast = slots;
+      CollectedResults out;
+      RunSearch(fast, p, out, out, t.tuning);
+      EXPECT_EQ(out.rows, expected.rows);
+      EXPECT_EQ(out.searched, expected.searched);
+      EXPECT_EQ(out.hits, expected.hits);
+    }
+  }
+}
+
+// The calculator prunes each slot's maximum on its own, before the enumeration: with C from -1,
+// C-1Br (66.918 u) would be inside the window, but Br alone (78.918 u) is over it, so Br's
+// maximum becomes 0 and neither the literal enumeration nor the fast search lists it.
+TEST(SearchDifferential, PruningTakesEachSlotOnItsOwn) {
+  SlotTable slots = BuiltInSlotTable();
+  for (ElementSlot& s : slots) s.minCount = s.maxCount = 0;
+  slots[0].minCount = -1;
+  slots[13].maxCount = 1;
+  const SearchParameters p{.measuredMass = 66.9183, .toleranceMmu = 1};
+  SlotTable reference = slots;
+  const test::LiteralOutcome expected = test::LiteralSearch(reference, p);
+  CollectedResults out;
+  RunSearch(slots, p, out, out);
+  EXPECT_EQ(out.rows, expected.rows);
+  EXPECT_EQ(out.rows, (std::vector<CollectedResults::Row>{{"No matches", "", "", ""}}));
+  EXPECT_EQ(slots[13].maxCount, 0);
+}
+
+}  // namespace
+}  // namespace formivex
