@@ -29,6 +29,7 @@ test: build
 
 bench: build
 	@./scripts/run-benchmarks.sh $(BUILD_DIR)/bin
+	@./scripts/search-memory.sh $(BUILD_DIR)/bin
 
 package: build
 	@./scripts/make-package.sh $(BUILD_DIR)

@@ -6,6 +6,7 @@
 // rate measured on mass520.
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <cstdio>
@@ -132,6 +133,49 @@ void FastSearch(benchmark::State& state, std::size_t i) {
   if (expected.estimated) state.SetLabel("literal time estimated from its combinations");
 }
 
+// Rows counted, not kept: the command line writes rows as they are found, so a search's own
+// memory is what stays bounded however many rows it gives.
+class RowCounter : public ResultList, public SearchDisplay {
+ public:
+  void deleteAllRows() override { rows = 0; }
+  void insertRow(std::size_t, std::string_view) override { ++rows; }
+  void setRowText(std::size_t, int, std::string_view) override {}
+  void showSearched(const SearchCount&) override {}
+  void showHits(const SearchCount&) override {}
+  std::uint64_t rows = 0;
+};
+
+double PeakResidentMegabytes() {
+  rusage usage{};
+  if (getrusage(RUSAGE_SELF, &usage) != 0) return 0;
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;  // Linux reports KiB
+}
+
+// Wide searches, all 14 slots open: the process's peak resident memory must stay under 300 MB.
+const std::vector<SearchCase> kWideCases = {
+    {"all14_800u_1mmu", 800.3, 1, {40, 4, 80, 4, 10, 4, 16, 4, 4, 4, 4, 4, 4, 4}},
+    {"mass612_500mmu", 612.1521, 500, {60, 0, 120, 0, 10, 0, 20, 6, 2, 2, 2, 3, 3, 2}},
+    {"mass2400_1mmu", 2400.8, 1, {200, 0, 400, 0, 40, 0, 60, 4, 0, 0, 6, 6, 4, 2}},
+    {"mass300_200mmu",
+     300.1,
+     200,
+     {40, 2, 80, 2, 10, 2, 15, 10, 0, 0, 2, 4, 4, 3},
+     {{1, "I"}, {3, "K"}, {5, "B"}}},
+};
+constexpr double kMemoryBoundMegabytes = 300;
+
+void PeakMemory(benchmark::State& state, const SearchCase& c) {
+  RowCounter out;
+  for (auto _ : state) {
+    SlotTable slots = SlotsOf(c);
+    RunSearch(slots, ParametersOf(c), out, out);
+  }
+  const double peak = PeakResidentMegabytes();
+  state.counters["rows"] = static_cast<double>(out.rows);
+  state.counters["peak_MB"] = peak;
+  if (peak >= kMemoryBoundMegabytes) state.SkipWithError("peak resident memory of 300 MB or more");
+}
+
 void LiteralSearch(benchmark::State& state, const SearchCase& c) {
   for (auto _ : state) {
     SlotTable slots = SlotsOf(c);
@@ -152,6 +196,11 @@ int main(int argc, char** argv) {
   }
   benchmark::RegisterBenchmark("LiteralSearch/mass138", LiteralSearch, kCases[0])
       ->Unit(benchmark::kMillisecond);
+  for (const SearchCase& c : kWideCases) {
+    benchmark::RegisterBenchmark((std::string("PeakMemory/") + c.name).c_str(), PeakMemory, c)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1);
+  }
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;
