@@ -56,16 +56,10 @@ SumTable::SumTable(const std::array<double, kSlotCount>& masses, const CountBox&
   // Two walks over the entries under the cap: the first counts them per coarse bucket of equal
   // sum width, the second puts each into its bucket's part of the table; then each bucket is
   // ordered on its own. The walks cost less than the memory a sort from a copy would touch.
-  const double lowest = minRest_[static_cast<std::size_t>(first)];
+  lowest_ = minRest_[static_cast<std::size_t>(first)];
   const double highest = std::min(cap_, greatest);
-  const double scale =
-      highest > lowest ? static_cast<double>(kCoarseBuckets) / (highest - lowest) : 0.0;
-  auto bucketOf = [lowest, scale](double sum) {
-    const double b = (sum - lowest) * scale;  // rises with the sum
-    if (!(b > 0.0)) return std::size_t{0};
-    return b >= static_cast<double>(kCoarseBuckets - 1) ? kCoarseBuckets - 1
-                                                        : static_cast<std::size_t>(b);
-  };
+  scale_ = highest > lowest_ ? static_cast<double>(kCoarseBuckets) / (highest - lowest_) : 0.0;
+  auto bucketOf = [this](double sum) { return BucketOf(sum); };
   std::vector<std::uint32_t> next(kCoarseBuckets + 1, 0);
   std::size_t n = 0;
   auto tally = [&n, &next, &bucketOf, limit](double sum, std::uint32_t) {
@@ -94,6 +88,17 @@ SumTable::SumTable(const std::array<double, kSlotCount>& masses, const CountBox&
     SortPart(begin, next[b]);
     begin = next[b];
   }
+  next.pop_back();
+  bucketEnd_ = std::move(next);
+}
+
+// The bucket of a sum; never falls as the sum rises, so an entry whose sum is below a key lies
+// in the key's bucket or an earlier one.
+std::size_t SumTable::BucketOf(double sum) const {
+  const double b = (sum - lowest_) * scale_;
+  if (!(b > 0.0)) return 0;
+  return b >= static_cast<double>(kCoarseBuckets - 1) ? kCoarseBuckets - 1
+                                                      : static_cast<std::size_t>(b);
 }
 
 // Orders entries [begin, end) by sum: a few by insertion, more by a bucket sort through a copy
@@ -195,13 +200,17 @@ void SumTable::KeepLast(std::int64_t lastLo, std::int64_t lastHi) {
   constexpr auto kLast = static_cast<std::size_t>(kSlotCount - 1);
   const std::uint32_t length = length_[kLast];
   std::size_t kept = 0;
-  for (std::size_t i = 0; i < size_; ++i) {
-    const std::int64_t last = lo_[kLast] + ranks_[i] % length;
-    if (last >= lastLo && last <= lastHi) {
-      sums_[kept] = sums_[i];
-      ranks_[kept] = ranks_[i];
-      ++kept;
+  std::size_t i = 0;
+  for (std::uint32_t& end : bucketEnd_) {
+    for (; i < end; ++i) {
+      const std::int64_t last = lo_[kLast] + ranks_[i] % length;
+      if (last >= lastLo && last <= lastHi) {
+        sums_[kept] = sums_[i];
+        ranks_[kept] = ranks_[i];
+        ++kept;
+      }
     }
+    end = static_cast<std::uint32_t>(kept);
   }
   size_ = kept;
 }
@@ -224,53 +233,19 @@ bool SumTable::Walk(int slot, double sum, std::uint32_t rank, Take& take) const 
 }
 
 std::size_t SumTable::LowerBound(double key) const {
-  return static_cast<std::size_t>(std::lower_bound(sums_.get(), sums_.get() + size_, key) -
-                                  sums_.get());
+  if (bucketEnd_.empty()) return 0;
+  const std::size_t b = BucketOf(key);
+  const double* sums = sums_.get();
+  const double* from = sums + (b == 0 ? 0 : bucketEnd_[b - 1]);
+  return static_cast<std::size_t>(std::lower_bound(from, sums + bucketEnd_[b], key) - sums_.get());
 }
 
 std::size_t SumTable::UpperBound(double key) const {
-  return static_cast<std::size_t>(std::upper_bound(sums_.get(), sums_.get() + size_, key) -
-                                  sums_.get());
-}
-
-// The first entry for which `before(sum)` is false (it holds for a leading run of entries),
-// found by steps that double away from `hint`, then by bisection.
-template <typename Before>
-std::size_t SumTable::SearchFrom(std::size_t hint, Before before) const {
+  if (bucketEnd_.empty()) return 0;
+  const std::size_t b = BucketOf(key);
   const double* sums = sums_.get();
-  hint = std::min(hint, size_);
-  std::size_t from = 0;  // the answer lies in [from, to]
-  std::size_t to = size_;
-  if (hint < size_ && before(sums[hint])) {
-    from = hint + 1;
-    for (std::size_t step = 1; hint + step < size_; step *= 2) {
-      if (!before(sums[hint + step])) {
-        to = hint + step;
-        break;
-      }
-      from = hint + step + 1;
-    }
-  } else {
-    to = hint;
-    for (std::size_t step = 1; step <= hint; step *= 2) {
-      if (before(sums[hint - step])) {
-        from = hint - step + 1;
-        break;
-      }
-      to = hint - step;
-    }
-  }
-  return static_cast<std::size_t>(
-      std::partition_point(sums + from, sums + to, [&before](double sum) { return before(sum); }) -
-      sums);
-}
-
-std::size_t SumTable::LowerBoundFrom(double key, std::size_t hint) const {
-  return SearchFrom(hint, [key](double sum) { return sum < key; });
-}
-
-std::size_t SumTable::UpperBoundFrom(double key, std::size_t hint) const {
-  return SearchFrom(hint, [key](double sum) { return !(sum > key); });
+  const double* from = sums + (b == 0 ? 0 : bucketEnd_[b - 1]);
+  return static_cast<std::size_t>(std::upper_bound(from, sums + bucketEnd_[b], key) - sums_.get());
 }
 
 void SumTable::Decode(std::uint32_t rank, std::array<std::int32_t, kSlotCount>& counts) const {

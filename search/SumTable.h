@@ -36,13 +36,10 @@ class SumTable {
   double sum(std::size_t i) const { return sums_[i]; }
   std::uint32_t rank(std::size_t i) const { return ranks_[i]; }
 
-  /// Index of the first entry whose sum is >= key (LowerBound) or > key (UpperBound).
+  /// Index of the first entry whose sum is >= key (LowerBound) or > key (UpperBound): a
+  /// bisection within the one bucket of equal sum width that can hold it.
   std::size_t LowerBound(double key) const;
   std::size_t UpperBound(double key) const;
-  /// LowerBound and UpperBound, searched outward from `hint`: a few steps when the answer is
-  /// near it.
-  std::size_t LowerBoundFrom(double key, std::size_t hint) const;
-  std::size_t UpperBoundFrom(double key, std::size_t hint) const;
 
   /// Writes the counts of slots first..13 of the combination with the given rank.
   void Decode(std::uint32_t rank, std::array<std::int32_t, kSlotCount>& counts) const;
@@ -52,8 +49,7 @@ class SumTable {
   bool Walk(int slot, double sum, std::uint32_t rank, Take& take) const;
   void PrepareDecode();
   void SortPart(std::size_t begin, std::size_t end);
-  template <typename Before>
-  std::size_t SearchFrom(std::size_t hint, Before before) const;
+  std::size_t BucketOf(double sum) const;
 
   int first_;
   std::array<double, kSlotCount> masses_{};
@@ -62,7 +58,11 @@ class SumTable {
   std::array<std::uint32_t, kSlotCount> stride_{};  ///< rank step of one count of slot k
   std::array<std::int64_t, kSlotCount> lo_{};
   std::array<std::uint32_t, kSlotCount> length_{};
+  // Buckets of equal sum width from lowest_: bucket b holds entries [end[b-1], end[b]).
   static constexpr std::size_t kCoarseBuckets = 4096;
+  double lowest_ = 0.0;
+  double scale_ = 0.0;  ///< buckets per u
+  std::vector<std::uint32_t> bucketEnd_;
   std::unique_ptr<double[]> sums_;  ///< rising
   std::unique_ptr<std::uint32_t[]> ranks_;
   std::size_t size_ = 0;

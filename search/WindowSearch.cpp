@@ -123,7 +123,6 @@ std::optional<WindowSearch> WindowSearch::Create(const SlotTable& slots,
   const auto maxTable = static_cast<double>(
       std::min<std::size_t>(tuning.maxTableEntries, std::numeric_limits<std::uint32_t>::max()));
   s.maxTable_ = static_cast<std::size_t>(maxTable);
-  s.cursorCount_ = std::clamp<std::size_t>(tuning.cursors, 1, kCursors);
   s.fallbackSplit_ = s.SplitByLengths(maxTable);
   s.split_ = s.fallbackSplit_;
   double boxSize = 1.0;
@@ -303,7 +302,6 @@ void WindowSearch::ForEachInWindow(const Visit& visit) {
       }
     }
   }
-  cursors_.fill(0);
   const Bounds bounds = MakeBounds(box_, split_ < kSlotCount);
   bounds_ = &bounds;
   Enumerate(0, 0.0);
@@ -327,27 +325,13 @@ void WindowSearch::Enumerate(int slot, double prefix) {
   }
 }
 
-// The cursor of leaves whose count of `slot` (the last walked one) is counts_[slot]: one per
-// count when its range is short, so each follows a steady run of sums; one for all otherwise.
-std::size_t WindowSearch::CursorOf(int slot) const {
-  if (slot < 0) return 0;
-  const auto k = static_cast<std::size_t>(slot);
-  const std::int64_t offset = counts_[k] - box_.lo[k];
-  return box_.length(slot) <= static_cast<std::int64_t>(kCursors) ? static_cast<std::size_t>(offset)
-                                                                  : 0;
-}
-
 // The table entries that may put the leaf with sum `prefix` (slots before split_) inside the
-// window, each decided by its exact mass and visited in enumeration order. The walk's leaves
-// come in enumeration order, and along each innermost run of counts their sums move steadily, so
-// the table is searched outward from the previous leaf's place: a few steps per leaf.
+// window, each decided by its exact mass and visited in enumeration order.
 void WindowSearch::MatchLeaf(double prefix) {
   const SumTable& table = *table_;
   const double low = reachLow_ - prefix;
   const double high = reachHigh_ - prefix;
-  std::size_t& cursor = cursors_[CursorOf(split_ - 1)];
-  cursor = table.LowerBoundFrom(low, cursor);
-  const std::size_t from = cursor;
+  const std::size_t from = table.LowerBound(low);
   std::size_t to = from;
   while (to < table.size() && !(table.sum(to) > high)) ++to;
   if (to == from) return;
@@ -435,7 +419,6 @@ SearchCount WindowSearch::SearchedAt(const Counts& last) {
       }
       table_->KeepLast(rest.lo[kLast], rest.hi[kLast]);
     }
-    cursors_.fill(0);
     SearchCount notOver;
     // The prefixes before last's, as boxes split by the first slot where they fall below.
     for (int j = 0; j < kLast; ++j) {
@@ -502,10 +485,10 @@ SearchCount WindowSearch::Count(int slot, double prefix) {
 // it at once, those near its bound by their exact masses.
 SearchCount WindowSearch::CountLeaf(double prefix) {
   const SumTable& table = *table_;
-  std::size_t& cursor = cursors_[CursorOf(split_ - 1)];
-  const std::size_t sure = table.UpperBoundFrom(sureHigh_ - prefix, cursor);
-  const std::size_t reach = table.UpperBoundFrom(reachHigh_ - prefix, sure);
-  cursor = sure;
+  const std::size_t sure = table.UpperBound(sureHigh_ - prefix);
+  const double reachKey = reachHigh_ - prefix;
+  std::size_t reach = sure;
+  while (reach < table.size() && !(table.sum(reach) > reachKey)) ++reach;
   Wide n = sure;
   for (std::size_t i = sure; i < reach; ++i) {
     table.Decode(table.rank(i), counts_);

@@ -20,9 +20,6 @@ struct SearchTuning {
   std::size_t maxTableEntries = std::size_t{1} << 22;
   /// First slot of the tabulated group; -1 lets the search choose, 14 means no table.
   int split = -1;
-  /// Places in the table remembered for the walk's leaves: one per count of the last walked
-  /// slot when its range has at most this many counts (at most 16), else one for all.
-  std::size_t cursors = 16;
 };
 
 /// The fast form of the 14-level enumeration. It finds exactly the combinations that the
@@ -73,7 +70,6 @@ class WindowSearch {
   double MassWithLast(double prefix, std::int64_t last) const;
   void Enumerate(int slot, double prefix);
   void EnumerateLast(double prefix);
-  std::size_t CursorOf(int slot) const;
   void MatchLeaf(double prefix);
   SearchCount Count(int slot, double prefix);
   SearchCount CountLeaf(double prefix);
@@ -91,17 +87,12 @@ class WindowSearch {
   std::size_t maxTable_ = 0;        ///< from SearchTuning
   int fallbackSplit_ = kSlotCount;  ///< by lengths: its whole table fits
   int split_ = kSlotCount;
-  std::size_t cursorCount_ = 1;  ///< from SearchTuning
 
   const Bounds* bounds_ = nullptr;
   std::optional<SumTable> table_;
   Counts counts_{};
   const Visit* visit_ = nullptr;
   std::vector<std::pair<std::uint32_t, double>> found_;
-
-  // Table places of the last leaves' candidates (see CursorOf).
-  static constexpr std::size_t kCursors = 16;
-  std::array<std::size_t, kCursors> cursors_{};
 };
 
 /// RunSearch with explicit tuning; the same output for every tuning.

@@ -113,10 +113,10 @@ const std::vector<Tuning> kTunings = {
     {"chosen", {}},
     {"no table", {.split = kSlotCount}},
     {"one table", {.split = 0}},
-    {"tiny tables", {.maxTableEntries = 6, .cursors = 1}},
+    {"tiny tables", {.maxTableEntries = 6}},
     // Near the estimates of wide boxes: a table beyond the bound falls back to a smaller one.
     {"tables of a few hundred", {.maxTableEntries = 300}},
-    {"one table place for all leaves", {.cursors = 1}},
+    {"tables of a few thousand", {.maxTableEntries = 3000}},
     {"table of the last slot", {.split = kSlotCount - 1}},
     {"middle split", {.split = 5}},
 };

@@ -63,7 +63,7 @@ const std::vector<WideCase> kCases = {
 
 const std::vector<std::pair<const char*, SearchTuning>> kTunings = {
     {"chosen", {}},
-    {"one table place for all leaves", {.cursors = 1}},
+    {"middle split", {.split = 5}},
 };
 
 TEST(SearchWideBox, GivesTheLiteralEnumerationsStoredOutput) {
