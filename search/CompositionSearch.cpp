@@ -216,7 +216,11 @@ void FormatFormula(const SlotTable& slots, std::string& buffer, int slotCount) {
     if (slot.count == 0) continue;
     buffer += slot.symbol;
     // A count below zero keeps its sign ("C-1NO"), so the text never hides an atom.
-    if (slot.count >= 2 || slot.count < 0) buffer += std::to_string(slot.count);
+    if (slot.count >= 2 || slot.count < 0) {
+      char digits[12];
+      const auto [end, error] = std::to_chars(digits, digits + sizeof digits, slot.count);
+      buffer.append(digits, end);
+    }
   }
 }
 
