@@ -5,12 +5,16 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QTimer>
+#include <QWidget>
 #include <atomic>
 #include <cctype>
 #include <limits>
 #include <new>
 #include <thread>
+
+#include "report/PackedResultList.h"
 
 namespace formivex {
 namespace {
@@ -24,39 +28,49 @@ std::uint64_t Saturated(const SearchCount& count) {
 // Keeps the final counts for the window and the running ones for the progress timer.
 class ProgressDisplay : public SearchDisplay {
  public:
-  explicit ProgressDisplay(CollectedResults& results) : results_(results) {}
+  explicit ProgressDisplay(BackgroundSearch::Outcome& outcome) : outcome_(outcome) {}
 
   void showSearched(const SearchCount& count) override {
-    results_.searched = count;
+    outcome_.searched = count;
     searched.store(Saturated(count), std::memory_order_relaxed);
   }
   void showHits(const SearchCount& count) override {
-    results_.hits = count;
+    outcome_.hits = count;
     hits.store(Saturated(count), std::memory_order_relaxed);
   }
-  void showRefusal(std::string_view reason) override { results_.showRefusal(reason); }
+  void showRefusal(std::string_view reason) override { refusal = reason; }
 
   std::atomic<std::uint64_t> searched{0};
   std::atomic<std::uint64_t> hits{0};
+  std::string refusal;
 
  private:
-  CollectedResults& results_;
+  BackgroundSearch::Outcome& outcome_;
 };
 
-// Drops mouse and keyboard input to every window of the application while it is installed.
+// Drops mouse and keyboard input to every window of the application while it is installed;
+// Esc pressed in `window` sets `stop`.
 class InputBlocker : public QObject {
  public:
-  InputBlocker() { QCoreApplication::instance()->installEventFilter(this); }
+  InputBlocker(std::atomic<bool>* stop, const QWidget* window) : stop_(stop), window_(window) {
+    QCoreApplication::instance()->installEventFilter(this);
+  }
   ~InputBlocker() override { QCoreApplication::instance()->removeEventFilter(this); }
 
  protected:
-  bool eventFilter(QObject*, QEvent* event) override {
+  bool eventFilter(QObject* receiver, QEvent* event) override {
     switch (event->type()) {
+      case QEvent::KeyPress:
+        if (stop_ && window_ && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+          const auto* widget = qobject_cast<const QWidget*>(receiver);
+          if (widget && (widget == window_ || window_->isAncestorOf(widget)))
+            stop_->store(true, std::memory_order_relaxed);
+        }
+        return true;
       case QEvent::MouseButtonPress:
       case QEvent::MouseButtonRelease:
       case QEvent::MouseButtonDblClick:
       case QEvent::Wheel:
-      case QEvent::KeyPress:
       case QEvent::KeyRelease:
       case QEvent::ShortcutOverride:
       case QEvent::Shortcut:
@@ -71,6 +85,10 @@ class InputBlocker : public QObject {
         return false;
     }
   }
+
+ private:
+  std::atomic<bool>* stop_;
+  const QWidget* window_;
 };
 
 class WaitCursor {
@@ -85,13 +103,15 @@ class WaitCursor {
 
 BackgroundSearch::Outcome BackgroundSearch::Run(const SlotTable& table,
                                                 const SearchParameters& parameters,
-                                                const Progress& progress) {
+                                                const Progress& progress, std::atomic<bool>* stop,
+                                                const QWidget* window) {
   Outcome outcome;
   outcome.searchedSlots = table;
-  ProgressDisplay display(outcome.results);
+  ProgressDisplay display(outcome);
+  PackedResultList list([stop] { return stop && stop->load(std::memory_order_relaxed); });
 
   WaitCursor waitCursor;
-  InputBlocker blocker;
+  InputBlocker blocker(stop, window);
   QEventLoop loop;
   QTimer timer;
   timer.setInterval(100);
@@ -104,19 +124,20 @@ BackgroundSearch::Outcome BackgroundSearch::Run(const SlotTable& table,
   std::atomic<bool> finished{false};
   std::thread worker([&] {
     try {
-      RunSearch(outcome.searchedSlots, parameters, outcome.results, display);
-      if (const std::string& why = outcome.results.refusal; !why.empty()) {
+      RunSearch(outcome.searchedSlots, parameters, list, display);
+      list.finish();
+      if (const std::string& why = display.refusal; !why.empty()) {
         outcome.error = static_cast<char>(std::toupper(static_cast<unsigned char>(why[0]))) +
                         why.substr(1) + ".";
       }
     } catch (const std::bad_alloc&) {
-      outcome.results.rows.clear();
-      outcome.results.rows.shrink_to_fit();
+      list.rows.clear();
       outcome.error = "There is not enough memory to list all the formulas of this search.";
     } catch (const std::exception& failure) {
-      outcome.results.rows.clear();
+      list.rows.clear();
       outcome.error = failure.what();
     }
+    outcome.rows = std::move(list.rows);
     finished.store(true);
     QMetaObject::invokeMethod(
         &loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);

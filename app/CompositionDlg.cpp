@@ -13,6 +13,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QShortcut>
+#include <QVariant>
+#include <charconv>
 #include <limits>
 
 #include "app/AboutDlg.h"
@@ -23,6 +25,7 @@
 #include "details/DetailsWindow.h"
 #include "elements/ElementSubstitution.h"
 #include "listdialog/TableToPrint.h"
+#include "listui/ListTableModel.h"
 #include "listui/SortListCtrl.h"
 #include "printing/PrintOptionsDialog.h"
 #include "report/ReportLines.h"
@@ -43,6 +46,7 @@
 namespace formivex {
 
 const char* const CompositionDlg::kAboutMenuText = "&About Formivex...";
+const char* const CompositionDlg::kReadAsProperty = "readAs";
 
 namespace {
 
@@ -93,7 +97,37 @@ QLabel* SunkenCounter() {
   return label;
 }
 
+/// Takes a reading mark off an edit (see ShowReading).
+void ClearReading(QLineEdit* edit) {
+  if (!edit->property(CompositionDlg::kReadAsProperty).isValid()) return;
+  edit->setProperty(CompositionDlg::kReadAsProperty, QVariant());
+  edit->setToolTip(QString());
+  edit->setStyleSheet(QString());
+}
+
 QPushButton* Button(const char* text) { return new QPushButton(QString::fromUtf8(text)); }
+
+/// The shortest text that reads back as `value` ("195", "1.7976931348623157e+308").
+QString ShortestText(double value) {
+  char text[64];
+  const auto [end, error] = std::to_chars(text, text + sizeof text, value);
+  if (error != std::errc()) return QString::number(value, 'g', 17);
+  return QString::fromLatin1(text, static_cast<qsizetype>(end - text));
+}
+
+/// Marks an edit whose text was not read as typed: a tinted field, the value used in
+/// CompositionDlg::kReadAsProperty and, as "Read as <value>", its tooltip. Clears the mark of an
+/// edit read as typed.
+void ShowReading(QLineEdit* edit, bool asTyped, const QString& valueUsed) {
+  if (asTyped) {
+    ClearReading(edit);
+    return;
+  }
+  edit->setProperty(CompositionDlg::kReadAsProperty, valueUsed);
+  edit->setToolTip(QStringLiteral("Read as %1").arg(valueUsed));
+  edit->setStyleSheet(
+      QStringLiteral("QLineEdit { background-color: #fff1b8; border: 1px solid #d9822b; }"));
+}
 
 /// An element symbol as a button caption: "&" is shown, not taken as a mnemonic.
 QString ButtonCaption(const std::string& symbol) {
@@ -132,6 +166,8 @@ QLineEdit* CompositionDlg::addEdit(DialogTemplate& layout, int id, int x, int y,
   auto* edit = new QLineEdit;
   // Texts are kept as typed, whatever their length.
   edit->setMaxLength(std::numeric_limits<int>::max());
+  // A changed text is read afresh at the next Calculate: its mark goes.
+  connect(edit, &QLineEdit::textChanged, edit, [edit] { ClearReading(edit); });
   return layout.place(edit, id, x, y, width, height);
 }
 
@@ -295,18 +331,30 @@ void CompositionDlg::showInputs() {
 
 void CompositionDlg::CopyRangesToSlots() {
   for (std::size_t slot = 0; slot < kSlotCount; ++slot) {
-    slotTable[slot].maxCount = ParseInteger(maxText[slot].toStdString());
-    slotTable[slot].minCount = ParseInteger(minText[slot].toStdString());
+    slotTable[slot].maxCount = readInteger(maxEdits_[slot], maxText[slot]);
+    slotTable[slot].minCount = readInteger(minEdits_[slot], minText[slot]);
   }
+}
+
+std::int32_t CompositionDlg::readInteger(QLineEdit* edit, const QString& text) {
+  const TextNumber<std::int32_t> number = ParseIntegerText(text.toStdString());
+  ShowReading(edit, number.whole && !number.saturated, QString::number(number.value));
+  return number.value;
+}
+
+double CompositionDlg::readReal(QLineEdit* edit, const QString& text) {
+  const TextNumber<double> number = ParseRealText(text.toStdString());
+  ShowReading(edit, number.whole && !number.saturated, ShortestText(number.value));
+  return number.value;
 }
 
 void CompositionDlg::OnCalculate() {
   if (searching_) return;
   readInputs();
   CopyRangesToSlots();
-  measuredMass = ParseReal(massText.toStdString());
-  toleranceMmu = ParseReal(toleranceText.toStdString());
-  charge = ParseReal(chargeText.toStdString());
+  measuredMass = readReal(massEdit_, massText);
+  toleranceMmu = readReal(toleranceEdit_, toleranceText);
+  charge = readReal(chargeEdit_, chargeText);
 
   // As the search itself does: the list and the header lines emptied, both counters at 0.
   resultsList->deleteAllItems();
@@ -322,15 +370,18 @@ void CompositionDlg::OnCalculate() {
   parameters.slotCount = slotCount;
 
   searching_ = true;
+  stopSearch_.store(false);
   BackgroundSearch::Outcome outcome = BackgroundSearch::Run(
-      slotTable, parameters, [this](std::uint64_t searched, std::uint64_t hits) {
+      slotTable, parameters,
+      [this](std::uint64_t searched, std::uint64_t hits) {
         showCount(searchedCount_, QString::number(searched));
         showCount(hitCount_, QString::number(hits));
-      });
+      },
+      &stopSearch_, this);
   searching_ = false;
 
   slotTable = outcome.searchedSlots;
-  showResults(outcome.results);
+  showResults(outcome);
   if (!outcome.error.empty())
     UserPrompts::Current().message(this, QCoreApplication::applicationName(),
                                    QString::fromStdString(outcome.error), QMessageBox::Warning,
@@ -341,15 +392,10 @@ void CompositionDlg::OnCalculate() {
   }
 }
 
-void CompositionDlg::showResults(CollectedResults& results) {
-  std::vector<std::vector<std::string>> rows;
-  rows.reserve(results.rows.size());
-  for (ResultRow& row : results.rows)
-    rows.emplace_back(std::make_move_iterator(row.begin()), std::make_move_iterator(row.end()));
-  results.rows.clear();
-  resultsList->setRows(std::move(rows));
-  showCount(searchedCount_, QString::fromStdString(results.searched.text()));
-  showCount(hitCount_, QString::fromStdString(results.hits.text()));
+void CompositionDlg::showResults(BackgroundSearch::Outcome& outcome) {
+  resultsList->setRows(std::move(outcome.rows));
+  showCount(searchedCount_, QString::fromStdString(outcome.searched.text()));
+  showCount(hitCount_, QString::fromStdString(outcome.hits.text()));
 }
 
 void CompositionDlg::showCount(QLabel* counter, const QString& text) {
@@ -413,11 +459,11 @@ void CompositionDlg::OnSaveAs() {
 }
 
 std::vector<ResultRow> CompositionDlg::shownRows() const {
-  std::vector<ResultRow> rows;
-  for (std::vector<std::string>& texts : resultsList->rowTexts()) {
-    ResultRow& row = rows.emplace_back();
-    for (std::size_t column = 0; column < row.size() && column < texts.size(); ++column)
-      row[column] = std::move(texts[column]);
+  const ListTableModel* model = resultsList->listModel();
+  std::vector<ResultRow> rows(static_cast<std::size_t>(model->rowCount()));
+  for (std::size_t row = 0; row < rows.size(); ++row) {
+    for (std::size_t column = 0; column < rows[row].size(); ++column)
+      rows[row][column] = model->cellText(static_cast<int>(row), static_cast<int>(column));
   }
   return rows;
 }
@@ -456,8 +502,9 @@ void CompositionDlg::OnOK() {
 }
 
 void CompositionDlg::reject() {
-  // A close request during a search is carried out when the search has ended.
+  // A close request during a search stops it, and is carried out when it has ended.
   if (searching_) {
+    stopSearch_.store(true);
     closeAfterSearch_ = true;
     return;
   }

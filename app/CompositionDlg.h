@@ -4,9 +4,12 @@
 #include <QIcon>
 #include <QString>
 #include <array>
+#include <atomic>
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "app/BackgroundSearch.h"
 #include "printing/ListPrinter.h"
 #include "report/ResultColumns.h"
 #include "search/CompositionSearch.h"
@@ -21,7 +24,6 @@ class QPushButton;
 
 namespace formivex {
 
-class CollectedResults;
 class DialogTemplate;
 class SortListCtrl;
 
@@ -87,7 +89,12 @@ class CompositionDlg : public QDialog {
   void SetupResultColumns();
 
   /// Runs the search for the current edits and shows its rows and counts. The window keeps
-  /// repainting and shows the wait cursor while the search runs; user input is ignored then.
+  /// repainting and shows the wait cursor while the search runs; user input is ignored then,
+  /// except Esc and the close box, which stop the search (the rows found so far stay listed and
+  /// the counters stand where it stopped; the close box then closes the window). An edit whose
+  /// text was not read as typed (text after the number, no number, beyond the range of its type)
+  /// is marked: kReadAsProperty holds the value used and the tooltip says it, until the next
+  /// Calculate reads the field as typed or its text changes.
   void OnCalculate();
   void OnPrint();
   void OnSaveAs();
@@ -113,6 +120,8 @@ class CompositionDlg : public QDialog {
   /// The text of the About item ("&About Formivex..."), in the window's context menu (the system
   /// menu on Windows).
   static const char* const kAboutMenuText;
+  /// Property of an input edit that Calculate read differently from its text: the value used.
+  static const char* const kReadAsProperty;
 
   /// True while a search runs.
   bool searching() const { return searching_; }
@@ -130,7 +139,10 @@ class CompositionDlg : public QDialog {
   void createControls();
   /// Opens a details window for a row of the results list (nothing for "No matches").
   void openDetails(int row);
-  void showResults(CollectedResults& results);
+  void showResults(BackgroundSearch::Outcome& outcome);
+  /// A field's value as Calculate reads it, marking the edit when that is not the text as typed.
+  std::int32_t readInteger(QLineEdit* edit, const QString& text);
+  double readReal(QLineEdit* edit, const QString& text);
   /// The results list's rows in display order.
   std::vector<ResultRow> shownRows() const;
   /// The text member that holds the input of one "Comp" key.
@@ -150,6 +162,7 @@ class CompositionDlg : public QDialog {
   QLabel* hitCount_ = nullptr;
   bool searching_ = false;
   bool closeAfterSearch_ = false;
+  std::atomic<bool> stopSearch_{false};
 };
 
 }  // namespace formivex

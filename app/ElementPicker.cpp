@@ -10,6 +10,8 @@
 #include "elements/CatalogueReader.h"
 #include "elements/ElementSubstitution.h"
 #include "listui/SortListCtrl.h"
+#include "report/PackedRows.h"
+#include "uikit/UserPrompts.h"
 
 namespace formivex {
 namespace {
@@ -46,12 +48,42 @@ ElementPicker::ElementPicker(QWidget* parent) : ListDialog(parent) {
 
 ElementPicker::~ElementPicker() = default;
 
-void ElementPicker::fillHeaderLines() {
-  headerListBox->clear();
-  if (const auto path = CurrentCatalogue()) {
-    for (const std::string& line : ReadCatalogueComments(*path).lines)
-      headerListBox->addItem(QString::fromStdString(line));
+void ElementPicker::readCatalogue() {
+  if (read_) return;
+  read_ = true;
+  const auto path = CurrentCatalogue();
+  if (!path) {
+    problem_ = std::string("No element catalogue was found: ") + kCatalogueFileName +
+               " is neither in the current folder, nor beside the program, nor in the installed "
+               "data folder.";
+    return;
   }
+  comments_ = ReadCatalogueComments(*path).lines;
+  // A damaged file shows the entries before the fault; one without any entry is reported.
+  CatalogueEntries read = ReadCatalogueEntries(*path);
+  entries_ = std::move(read.entries);
+  if (entries_.empty()) {
+    problem_ = "The element catalogue cannot be used: " +
+               (read.error.empty() ? path->string() + " holds no entries" : read.error) + ".";
+  }
+}
+
+int ElementPicker::exec() {
+  readCatalogue();
+  if (entries_.empty()) {
+    UserPrompts::Current().message(parentWidget(), QCoreApplication::applicationName(),
+                                   QString::fromStdString(problem_), QMessageBox::Warning,
+                                   QMessageBox::Ok);
+    setResult(QDialog::Rejected);
+    return QDialog::Rejected;
+  }
+  return ListDialog::exec();
+}
+
+void ElementPicker::fillHeaderLines() {
+  readCatalogue();
+  headerListBox->clear();
+  for (const std::string& line : comments_) headerListBox->addItem(QString::fromStdString(line));
   // The last two comment lines are the catalogue's column legend; they are not shown.
   for (int i = 0; i < 2 && headerListBox->count() > 0; ++i)
     delete headerListBox->takeItem(headerListBox->count() - 1);
@@ -75,17 +107,10 @@ void ElementPicker::insertColumns() {
 }
 
 void ElementPicker::fillList() {
+  readCatalogue();
   listCtrl->deleteAllItems();
-  const auto path = CurrentCatalogue();
-  if (!path) return;
-  // A damaged file shows the entries before the fault, as a missing one shows none: silently.
-  const CatalogueEntries read = ReadCatalogueEntries(*path);
-  std::vector<std::vector<std::string>> rows;
-  rows.reserve(read.entries.size());
-  for (const CatalogueEntry& entry : read.entries) {
-    const auto texts = CatalogueRowTexts(entry);
-    rows.emplace_back(texts.begin(), texts.end());
-  }
+  PackedRows rows;
+  for (const CatalogueEntry& entry : entries_) rows.append(CatalogueRowTexts(entry));
   listCtrl->setRows(std::move(rows));
 }
 

@@ -2,17 +2,14 @@
 
 #include <QPersistentModelIndex>
 #include <algorithm>
+#include <numeric>
 #include <utility>
 
 namespace formivex {
-namespace {
-const std::string kNoText;
-}  // namespace
-
 ListTableModel::ListTableModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 int ListTableModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+  return parent.isValid() ? 0 : static_cast<int>(order_.size());
 }
 
 int ListTableModel::columnCount(const QModelIndex& parent) const {
@@ -25,7 +22,7 @@ QVariant ListTableModel::data(const QModelIndex& index, int role) const {
   switch (role) {
     case Qt::DisplayRole:
     case Qt::ToolTipRole: {
-      const std::string& text = cellText(index.row(), index.column());
+      const std::string_view text = cellText(index.row(), index.column());
       return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
     }
     case Qt::TextAlignmentRole:
@@ -52,9 +49,7 @@ int ListTableModel::insertListColumn(int index, const QString& title, Qt::Alignm
   const int column = std::clamp(index, 0, static_cast<int>(columns_.size()));
   beginInsertColumns(QModelIndex(), column, column);
   columns_.insert(columns_.begin() + column, Column{title, alignment});
-  for (auto& row : rows_) {
-    if (static_cast<int>(row.size()) > column) row.insert(row.begin() + column, std::string());
-  }
+  if (!order_.empty()) repack(column);
   endInsertColumns();
   return column;
 }
@@ -70,71 +65,104 @@ Qt::Alignment ListTableModel::columnAlignment(int column) const {
 }
 
 void ListTableModel::clearRows() {
-  if (rows_.empty()) return;
+  if (order_.empty()) return;
   beginResetModel();
   rows_.clear();
+  order_.clear();
+  order_.shrink_to_fit();
   itemData_.clear();
+  itemData_.shrink_to_fit();
   endResetModel();
 }
 
-void ListTableModel::setRows(std::vector<std::vector<std::string>> rows) {
+void ListTableModel::setRows(const std::vector<std::vector<std::string>>& rows) {
+  PackedRows packed;
+  for (const auto& row : rows) packed.append(row);
+  setRows(std::move(packed));
+}
+
+void ListTableModel::setRows(PackedRows rows) {
+  std::vector<std::uint32_t> order(rows.size());
+  std::iota(order.begin(), order.end(), std::uint32_t{0});
   beginResetModel();
   rows_ = std::move(rows);
-  itemData_.assign(rows_.size(), 0);
+  order_ = std::move(order);
+  itemData_.clear();
+  itemData_.shrink_to_fit();
   endResetModel();
 }
 
 int ListTableModel::insertListRow(int index, const std::string& column0) {
   if (index < 0) return -1;
-  const int row = std::min(index, static_cast<int>(rows_.size()));
+  const int row = std::min(index, static_cast<int>(order_.size()));
+  const std::string_view cell = column0;
+  const std::size_t stored = rows_.append(&cell, 1);
   beginInsertRows(QModelIndex(), row, row);
-  rows_.insert(rows_.begin() + row, std::vector<std::string>{column0});
-  itemData_.insert(itemData_.begin() + row, 0);
+  order_.insert(order_.begin() + row, static_cast<std::uint32_t>(stored));
+  if (!itemData_.empty()) itemData_.insert(itemData_.begin() + row, 0);
   endInsertRows();
   return row;
 }
 
-const std::string& ListTableModel::cellText(int row, int column) const {
-  if (row < 0 || row >= static_cast<int>(rows_.size()) || column < 0) return kNoText;
-  const auto& cells = rows_[row];
-  return column < static_cast<int>(cells.size()) ? cells[column] : kNoText;
+std::string_view ListTableModel::cellText(int row, int column) const {
+  if (!holds(row) || column < 0) return {};
+  return rows_.cell(stored(row), static_cast<std::size_t>(column));
 }
 
 bool ListTableModel::setCellText(int row, int column, std::string text) {
-  if (row < 0 || row >= static_cast<int>(rows_.size()) || column < 0 ||
-      column >= static_cast<int>(columns_.size()))
-    return false;
-  auto& cells = rows_[row];
-  if (static_cast<int>(cells.size()) <= column) cells.resize(column + 1);
-  cells[column] = std::move(text);
+  if (!holds(row) || column < 0 || column >= static_cast<int>(columns_.size())) return false;
+  // A packed row never changes: the row is stored again with the new cell.
+  std::vector<std::string_view> cells = rows_.cells(stored(row));
+  if (static_cast<int>(cells.size()) <= column) cells.resize(static_cast<std::size_t>(column) + 1);
+  cells[static_cast<std::size_t>(column)] = text;
+  order_[static_cast<std::size_t>(row)] =
+      static_cast<std::uint32_t>(rows_.append(cells.data(), cells.size()));
+  // Replaced versions are dropped once they outnumber the rows shown.
+  if (rows_.size() > 2 * order_.size() + 64) repack();
   const QModelIndex changed = index(row, column);
   emit dataChanged(changed, changed, {Qt::DisplayRole, Qt::ToolTipRole});
   return true;
 }
 
 quint64 ListTableModel::itemData(int row) const {
-  return row >= 0 && row < static_cast<int>(itemData_.size()) ? itemData_[row] : 0;
+  return holds(row) && !itemData_.empty() ? itemData_[static_cast<std::size_t>(row)] : 0;
 }
 
 bool ListTableModel::setItemData(int row, quint64 data) {
-  if (row < 0 || row >= static_cast<int>(itemData_.size())) return false;
-  itemData_[row] = data;
+  if (!holds(row)) return false;
+  if (itemData_.empty()) {
+    if (data == 0) return true;
+    itemData_.assign(order_.size(), 0);
+  }
+  itemData_[static_cast<std::size_t>(row)] = data;
   return true;
 }
 
 std::vector<std::vector<std::string>> ListTableModel::rowTexts() const {
   std::vector<std::vector<std::string>> texts;
-  texts.reserve(rows_.size());
-  for (const auto& row : rows_) {
+  texts.reserve(order_.size());
+  for (const std::uint32_t row : order_) {
     std::vector<std::string> cells(columns_.size());
-    for (std::size_t c = 0; c < cells.size() && c < row.size(); ++c) cells[c] = row[c];
+    for (std::size_t c = 0; c < cells.size(); ++c) cells[c] = rows_.cell(row, c);
     texts.push_back(std::move(cells));
   }
   return texts;
 }
 
+void ListTableModel::repack(int insertColumn) {
+  PackedRows packed;
+  std::vector<std::string_view> cells;
+  for (std::uint32_t& row : order_) {
+    cells = rows_.cells(row);
+    if (insertColumn >= 0 && static_cast<int>(cells.size()) > insertColumn)
+      cells.insert(cells.begin() + insertColumn, std::string_view());
+    row = static_cast<std::uint32_t>(packed.append(cells.data(), cells.size()));
+  }
+  rows_ = std::move(packed);
+}
+
 bool ListTableModel::applyOrder(const std::vector<std::size_t>& order) {
-  if (order.size() != rows_.size()) return false;
+  if (order.size() != order_.size()) return false;
   // newRowOf[old] = new position; also proves order is a permutation.
   std::vector<int> newRowOf(order.size(), -1);
   for (std::size_t position = 0; position < order.size(); ++position) {
@@ -144,14 +172,16 @@ bool ListTableModel::applyOrder(const std::vector<std::size_t>& order) {
   }
 
   emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-  std::vector<std::vector<std::string>> rows(rows_.size());
-  std::vector<quint64> itemData(itemData_.size());
-  for (std::size_t position = 0; position < order.size(); ++position) {
-    rows[position] = std::move(rows_[order[position]]);
-    itemData[position] = itemData_[order[position]];
+  std::vector<std::uint32_t> rows(order_.size());
+  for (std::size_t position = 0; position < order.size(); ++position)
+    rows[position] = order_[order[position]];
+  order_ = std::move(rows);
+  if (!itemData_.empty()) {
+    std::vector<quint64> itemData(itemData_.size());
+    for (std::size_t position = 0; position < order.size(); ++position)
+      itemData[position] = itemData_[order[position]];
+    itemData_ = std::move(itemData);
   }
-  rows_ = std::move(rows);
-  itemData_ = std::move(itemData);
 
   const QModelIndexList before = persistentIndexList();
   QModelIndexList after;

@@ -4,13 +4,19 @@
 #include <QString>
 #include <Qt>
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "report/PackedRows.h"
 
 namespace formivex {
 
 /// Rows of UTF-8 cell texts with one 64-bit item data value per row, under titled columns.
 /// A row may hold fewer cells than there are columns; the missing cells read as empty texts.
+/// Rows are held packed (report/PackedRows.h) with a display order on top, so a list of millions
+/// of rows stays small and a sort moves only the order; texts become QStrings only when shown.
 class ListTableModel : public QAbstractTableModel {
   Q_OBJECT
 
@@ -32,13 +38,14 @@ class ListTableModel : public QAbstractTableModel {
   /// Removes every row; the columns stay.
   void clearRows();
   /// Replaces all rows at once; item data of every row becomes 0.
-  void setRows(std::vector<std::vector<std::string>> rows);
+  void setRows(const std::vector<std::vector<std::string>>& rows);
+  void setRows(PackedRows rows);
   /// Inserts a row at index (beyond the end: appended) with column 0 set. Returns its index, or
   /// -1 for a negative index (nothing inserted).
   int insertListRow(int index, const std::string& column0);
 
-  /// The cell's text; empty for a cell outside the table.
-  const std::string& cellText(int row, int column) const;
+  /// The cell's text; empty for a cell outside the table. Valid until the rows change.
+  std::string_view cellText(int row, int column) const;
   /// Sets a cell; false (and no change) for a row or column outside the table.
   bool setCellText(int row, int column, std::string text);
   /// 0 for a row outside the table.
@@ -47,7 +54,6 @@ class ListTableModel : public QAbstractTableModel {
 
   /// The rows in their current order, each with exactly columnCount() cells.
   std::vector<std::vector<std::string>> rowTexts() const;
-  const std::vector<std::vector<std::string>>& rows() const { return rows_; }
 
   /// Puts the rows in a new order: order[newRow] = old row; must be a permutation of all rows
   /// (anything else is refused with false). Selection, current row and any other persistent
@@ -59,9 +65,15 @@ class ListTableModel : public QAbstractTableModel {
     QString title;
     Qt::Alignment alignment;
   };
+  bool holds(int row) const { return row >= 0 && row < static_cast<int>(order_.size()); }
+  std::size_t stored(int row) const { return order_[static_cast<std::size_t>(row)]; }
+  /// Packs the rows anew in display order (after edits, to drop replaced rows).
+  void repack(int insertColumn = -1);
+
   std::vector<Column> columns_;
-  std::vector<std::vector<std::string>> rows_;
-  std::vector<quint64> itemData_;
+  PackedRows rows_;                   ///< every row ever stored; edits append a new version
+  std::vector<std::uint32_t> order_;  ///< display row -> stored row
+  std::vector<quint64> itemData_;     ///< by display row; empty while every value is 0
 };
 
 }  // namespace formivex

@@ -79,7 +79,7 @@ bool SortListCtrl::setItemText(int row, int column, const QString& text) {
 }
 
 QString SortListCtrl::itemText(int row, int column) const {
-  const std::string& text = model_->cellText(row, column);
+  const std::string_view text = model_->cellText(row, column);
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
@@ -89,9 +89,11 @@ void SortListCtrl::setItemData(int row, quint64 data) { model_->setItemData(row,
 
 quint64 SortListCtrl::itemData(int row) const { return model_->itemData(row); }
 
-void SortListCtrl::setRows(std::vector<std::vector<std::string>> rows) {
-  model_->setRows(std::move(rows));
+void SortListCtrl::setRows(const std::vector<std::vector<std::string>>& rows) {
+  model_->setRows(rows);
 }
+
+void SortListCtrl::setRows(PackedRows rows) { model_->setRows(std::move(rows)); }
 
 std::vector<std::vector<std::string>> SortListCtrl::rowTexts() const { return model_->rowTexts(); }
 
@@ -159,8 +161,10 @@ void SortListCtrl::fitRowHeight() {
 
 bool SortListCtrl::sortRows(int column, SortKind kind, bool ascending, int low, int high) {
   WaitCursor wait;
-  const auto& rows = model_->rows();
-  const RowOrder result = SortRowOrder(rows, columnCount(), column, kind, ascending, low, high);
+  const RowOrder result = SortRowOrder(
+      static_cast<std::size_t>(itemCount()), columnCount(),
+      [this, column](std::size_t row) { return model_->cellText(static_cast<int>(row), column); },
+      column, kind, ascending, low, high);
   if (!result.sorted) return false;
   model_->applyOrder(result.order);
   return true;

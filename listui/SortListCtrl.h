@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "listui/ListTableModel.h"
+#include "report/PackedRows.h"
 #include "report/RowSort.h"
 
 namespace formivex {
@@ -44,7 +45,8 @@ class SortListCtrl : public QTableView {
   quint64 itemData(int row) const;
 
   /// Replaces all rows at once (fast); cells are UTF-8, by column index.
-  void setRows(std::vector<std::vector<std::string>> rows);
+  void setRows(const std::vector<std::vector<std::string>>& rows);
+  void setRows(PackedRows rows);
   /// The rows in display order, each with columnCount() cells, by column index.
   std::vector<std::vector<std::string>> rowTexts() const;
   /// The first selected row, or -1.

@@ -1,8 +1,11 @@
 #include "uikit/SettingsStore.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 
 #include "uikit/SettingsTable.h"
+#include "uikit/UserPrompts.h"
 
 namespace formivex {
 namespace {
@@ -42,6 +45,27 @@ void SettingsStore::setInteger(std::string_view section, std::string_view key, i
   settings_.setValue(Path(section, key), value);
 }
 
-void SettingsStore::sync() { settings_.sync(); }
+bool SettingsStore::sync() {
+  settings_.sync();
+  if (settings_.status() == QSettings::NoError) return true;
+  const QString path = QDir::toNativeSeparators(settings_.fileName());
+  const QFileInfo file(settings_.fileName());
+  QString reason;
+  if (settings_.status() == QSettings::FormatError)
+    reason = QStringLiteral("the file is not a settings file");
+  else if (file.isDir())
+    reason = QStringLiteral("that name is a folder");
+  else if (file.exists() && !file.isWritable())
+    reason = QStringLiteral("the file is read-only");
+  else
+    reason = QStringLiteral("the file or its folder cannot be written");
+  UserPrompts::Current().message(
+      QApplication::activeWindow(), QCoreApplication::applicationName(),
+      QStringLiteral("The settings could not be saved to %1: %2.").arg(path, reason),
+      QMessageBox::Warning, QMessageBox::Ok);
+  return false;
+}
+
+QString SettingsStore::fileName() const { return settings_.fileName(); }
 
 }  // namespace formivex

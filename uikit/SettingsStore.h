@@ -19,8 +19,13 @@ class SettingsStore {
   int integer(std::string_view section, std::string_view key, int fallback) const;
   void setInteger(std::string_view section, std::string_view key, int value);
 
-  /// Writes pending changes to the store now.
-  void sync();
+  /// Writes pending changes to the store now. When the store cannot be written (its file is a
+  /// folder, not writable, or in a folder that cannot be written), says so through UserPrompts,
+  /// naming the file and the reason, and returns false.
+  bool sync();
+
+  /// The file that holds the store.
+  QString fileName() const;
 
  private:
   mutable QSettings settings_;

@@ -1,5 +1,6 @@
 // Calculate in the calculator window with about 100,000 result rows: the search on its worker
-// thread plus filling the results list, and each of the two parts alone.
+// thread plus filling the results list, and each of the two parts alone; and what the list holds
+// a row.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -12,6 +13,7 @@
 #include "app/BackgroundSearch.h"
 #include "app/CompositionDlg.h"
 #include "listui/SortListCtrl.h"
+#include "report/PackedRows.h"
 #include "search/CollectedResults.h"
 #include "search/SlotTable.h"
 #include "uikit/DialogTemplate.h"
@@ -67,7 +69,7 @@ void BM_WorkerSearchHundredThousandRows(benchmark::State& state) {
   table[11].maxCount = 2;
   for (auto _ : state) {
     BackgroundSearch::Outcome outcome = BackgroundSearch::Run(table, parameters);
-    benchmark::DoNotOptimize(outcome.results.rows.data());
+    benchmark::DoNotOptimize(outcome.rows.size());
   }
 }
 BENCHMARK(BM_WorkerSearchHundredThousandRows)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -83,16 +85,20 @@ void BM_FillListHundredThousandRows(benchmark::State& state) {
 
   CompositionDlg window;
   window.show();
+  std::size_t bytes = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    std::vector<std::vector<std::string>> rows;
-    rows.reserve(results.rows.size());
-    for (const auto& row : results.rows) rows.push_back({row[0], row[1], row[2], row[3]});
+    PackedRows rows;
+    for (const auto& row : results.rows) rows.append(row);
+    bytes = rows.bytes();
     state.ResumeTiming();
     window.resultsList->setRows(std::move(rows));
     QApplication::processEvents();
   }
   state.counters["rows"] = window.resultsList->itemCount();
+  // What the list holds a row: packed texts and index, plus its 4-byte place in the order.
+  state.counters["bytes_per_row"] =
+      static_cast<double>(bytes) / static_cast<double>(results.rows.size()) + 4;
 }
 BENCHMARK(BM_FillListHundredThousandRows)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -119,22 +119,19 @@ TEST_F(PickerTest, ShowsCatalogueWithoutTheLastTwoCommentLines) {
               titles[column]);
 }
 
-TEST_F(PickerTest, FewCommentLinesAndMissingCatalogue) {
+TEST_F(PickerTest, FewCommentLines) {
   const struct {
     const char* name;
-    const char* file;  ///< nullptr: no catalogue anywhere
+    const char* file;
     int headerLines;
     int rows;
   } cases[] = {
       {"two comment lines", "; a\n; b\n1 H 1.0078250321 99.985 1\n", 0, 1},
       {"no comment lines", "1 H 1.0078250321 99.985 1\n12 C 12 98.9 4\n", 0, 2},
-      {"missing", nullptr, 0, 0},
   };
   for (const auto& c : cases) {
     QFile::remove(QStringLiteral("elements.txt"));
-    if (c.file) {
-      ASSERT_TRUE(WriteFile(QStringLiteral("elements.txt"), c.file));
-    }
+    ASSERT_TRUE(WriteFile(QStringLiteral("elements.txt"), c.file));
     ElementPicker picker(nullptr);
     QTimer::singleShot(0, [&] { ClickButton(&picker, 1); });
     EXPECT_EQ(picker.exec(), QDialog::Accepted) << c.name;
@@ -364,6 +361,53 @@ TEST_F(PickerTest, CancelNoSelectionAndLongSymbolKeepTheSlot) {
       EXPECT_TRUE(prompts.messages[0].text.contains(QStringLiteral("Abcdefgh")));
       EXPECT_TRUE(prompts.messages[0].text.contains(QStringLiteral("7 characters")));
     }
+  }
+}
+
+// A catalogue that gives no entry is not shown as an empty list: the calculator's element button
+// (and any other exec) says why, names the file and the fault, and the picker does not open.
+TEST_F(PickerTest, UnreadableCatalogueSaysWhyInsteadOfAnEmptyList) {
+  const struct {
+    const char* name;
+    const char* file;  ///< nullptr: no catalogue anywhere
+    std::vector<const char*> said;
+  } cases[] = {
+      {"missing", nullptr, {"No element catalogue was found", "elements.txt"}},
+      {"empty", "", {"elements.txt", "line 1", "ends after 0 entries"}},
+      {"damaged first entry",
+       "; comment\n1 H 1.00782x 99.985 1\n",
+       {"elements.txt", "line 2", "1.00782x"}},
+      {"comments only", "; a\n; b\n", {"elements.txt", "ends after 0 entries"}},
+  };
+  auto window = OpenWindow();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QFile::remove(QStringLiteral("elements.txt"));
+    if (c.file) {
+      ASSERT_TRUE(WriteFile(QStringLiteral("elements.txt"), c.file));
+    }
+    prompts.messages.clear();
+    bool opened = false;
+    QTimer::singleShot(0, [&] {
+      if (auto* picker = qobject_cast<ElementPicker*>(QApplication::activeModalWidget())) {
+        opened = true;
+        picker->reject();
+      }
+    });
+    ClickButton(window.get(), kBrButton);
+    QApplication::processEvents();
+    EXPECT_FALSE(opened);
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].icon, QMessageBox::Warning);
+    for (const char* part : c.said)
+      EXPECT_TRUE(prompts.messages[0].text.contains(QString::fromUtf8(part)))
+          << prompts.messages[0].text.toStdString() << " lacks " << part;
+    EXPECT_EQ(Button(*window, kBrButton)->text(), QStringLiteral("Br"));
+    EXPECT_EQ(window->slotTable[kBrSlot].symbol, "Br");
+
+    ElementPicker picker(nullptr);
+    EXPECT_EQ(picker.exec(), QDialog::Rejected);
+    EXPECT_EQ(picker.selectedSymbol, "");
   }
 }
 

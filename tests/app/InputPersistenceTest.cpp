@@ -1,7 +1,10 @@
+#include <QDir>
+#include <QFile>
 #include <QSettings>
 #include <functional>
 
 #include "tests/app/AppFixture.h"
+#include "uikit/SettingsStore.h"
 #include "uikit/SettingsTable.h"
 
 namespace formivex::test {
@@ -154,6 +157,40 @@ TEST_F(InputPersistenceTest, PruningAndSubstitutionNeverReachTheSettings) {
   EXPECT_EQ(Stored("Br_max"), "0");
   auto next = OpenWindow();
   EXPECT_EQ(Button(*next, 1054)->text(), "Br");
+}
+
+// A profile that cannot be written is not passed over in silence: OK says where and why, then
+// ends as before.
+TEST_F(InputPersistenceTest, SettingsThatCannotBeSavedSaySo) {
+  const QString file = SettingsStore().fileName();
+  ASSERT_FALSE(file.isEmpty());
+  QFile::remove(file);
+  ASSERT_TRUE(QDir().mkpath(file));  // the settings file's name taken by a folder
+  {
+    auto window = OpenWindow();
+    Type(*window, kMassEdit, "150.1");
+    Click(*window, kCalculate);
+    Click(*window, kOk);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(window->result(), QDialog::Accepted);
+  }
+  EXPECT_TRUE(QDir(file).removeRecursively());
+  ASSERT_EQ(prompts.messages.size(), 1u);
+  const QString text = prompts.messages[0].text;
+  EXPECT_EQ(prompts.messages[0].icon, QMessageBox::Warning);
+  EXPECT_TRUE(text.contains(QDir::toNativeSeparators(file))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("folder"))) << text.toStdString();
+  EXPECT_TRUE(text.startsWith(QStringLiteral("The settings could not be saved")))
+      << text.toStdString();
+
+  // Saved normally again once the folder is gone.
+  prompts.messages.clear();
+  {
+    auto window = OpenWindow();
+    Click(*window, kOk);
+  }
+  EXPECT_TRUE(prompts.messages.empty());
+  EXPECT_EQ(StoredKeys().size(), 31);
 }
 
 }  // namespace

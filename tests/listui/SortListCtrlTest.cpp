@@ -364,5 +364,23 @@ TEST(SortListHeaderTest, ArrowBitmapsUsePaletteColours) {
   EXPECT_EQ(down.pixel(4, 4), qRgb(10, 20, 30));
 }
 
+// Rows are held packed and an edit stores the row anew: many edits of few rows keep every text,
+// item data and the order, and the list never grows with the edits.
+TEST_F(SortListCtrlTest, ManyEditsKeepEveryTextItemDataAndOrder) {
+  list->setRows({{"b", "1"}, {"a", "2"}, {"c", "3"}});
+  list->setItemData(1, 42);
+  ClickHeader(0);  // the first click on column 0 sorts descending: c, b, a; 42 travels with "a"
+  for (int round = 0; round < 2000; ++round) {
+    const int row = round % 3;
+    ASSERT_TRUE(list->setItemText(row, 3, QString::number(round)));
+  }
+  EXPECT_EQ(list->rowTexts(),
+            (Rows{{"c", "3", "", "1998"}, {"b", "1", "", "1999"}, {"a", "2", "", "1997"}}));
+  EXPECT_EQ(list->itemData(2), 42u);
+  EXPECT_EQ(list->itemData(0), 0u);
+  EXPECT_EQ(list->itemText(2, 3), QStringLiteral("1997"));
+  EXPECT_EQ(list->listModel()->data(list->listModel()->index(1, 3)).toString(), "1999");
+}
+
 }  // namespace
 }  // namespace formivex
