@@ -48,6 +48,8 @@ void SettingsStore::setInteger(std::string_view section, std::string_view key, i
 bool SettingsStore::sync() {
   settings_.sync();
   if (settings_.status() == QSettings::NoError) return true;
+  // Without widgets (a command-line run) there is nobody to tell; the caller has the result.
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return false;
   const QString path = QDir::toNativeSeparators(settings_.fileName());
   const QFileInfo file(settings_.fileName());
   QString reason;

@@ -20,8 +20,8 @@ class SettingsStore {
   void setInteger(std::string_view section, std::string_view key, int value);
 
   /// Writes pending changes to the store now. When the store cannot be written (its file is a
-  /// folder, not writable, or in a folder that cannot be written), says so through UserPrompts,
-  /// naming the file and the reason, and returns false.
+  /// folder, not writable, or in a folder that cannot be written), returns false and, in a
+  /// program with widgets, says so through UserPrompts, naming the file and the reason.
   bool sync();
 
   /// The file that holds the store.
