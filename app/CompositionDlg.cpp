@@ -16,6 +16,7 @@
 #include <QVariant>
 #include <charconv>
 #include <limits>
+#include <new>
 
 #include "app/AboutDlg.h"
 #include "app/AppIcon.h"
@@ -125,8 +126,8 @@ void ShowReading(QLineEdit* edit, bool asTyped, const QString& valueUsed) {
   }
   edit->setProperty(CompositionDlg::kReadAsProperty, valueUsed);
   edit->setToolTip(QStringLiteral("Read as %1").arg(valueUsed));
-  edit->setStyleSheet(
-      QStringLiteral("QLineEdit { background-color: #fff1b8; border: 1px solid #d9822b; }"));
+  edit->setStyleSheet(QStringLiteral(
+      "QLineEdit { background-color: #fff1b8; color: black; border: 1px solid #d9822b; }"));
 }
 
 /// An element symbol as a button caption: "&" is shown, not taken as a mnemonic.
@@ -424,9 +425,18 @@ void CompositionDlg::BuildReport() {
 }
 
 void CompositionDlg::OnCopy() {
-  BuildReport();
-  if (QClipboard* clipboard = QGuiApplication::clipboard())
-    clipboard->setText(QString::fromStdString(ReportText(reportLines)));
+  // The list holds rows packed; the report of millions of them may not fit in what is left.
+  try {
+    BuildReport();
+    if (QClipboard* clipboard = QGuiApplication::clipboard())
+      clipboard->setText(QString::fromStdString(ReportText(reportLines)));
+  } catch (const std::bad_alloc&) {
+    reportLines.clear();
+    UserPrompts::Current().message(
+        this, QCoreApplication::applicationName(),
+        QStringLiteral("There is not enough memory to copy all the rows of this list."),
+        QMessageBox::Warning, QMessageBox::Ok);
+  }
 }
 
 void CompositionDlg::OnPrint() {
@@ -455,7 +465,15 @@ void CompositionDlg::OnSaveAs() {
   const std::optional<QString> path = UserPrompts::Current().saveFileName(
       this, name, QStringLiteral("All Files (*.*);;Text files (*.txt)"), QStringLiteral("txt"));
   if (!path) return;
-  WriteResultListing(*path);
+  try {
+    WriteResultListing(*path);
+  } catch (const std::bad_alloc&) {
+    // Nothing was written: the text is made whole before the file is touched.
+    UserPrompts::Current().message(
+        this, QCoreApplication::applicationName(),
+        QStringLiteral("There is not enough memory to save all the rows of this list."),
+        QMessageBox::Warning, QMessageBox::Ok);
+  }
 }
 
 std::vector<ResultRow> CompositionDlg::shownRows() const {

@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <algorithm>
+#include <new>
 #include <utility>
 
 #include "listui/SortListHeader.h"
@@ -161,10 +162,16 @@ void SortListCtrl::fitRowHeight() {
 
 bool SortListCtrl::sortRows(int column, SortKind kind, bool ascending, int low, int high) {
   WaitCursor wait;
-  const RowOrder result = SortRowOrder(
-      static_cast<std::size_t>(itemCount()), columnCount(),
-      [this, column](std::size_t row) { return model_->cellText(static_cast<int>(row), column); },
-      column, kind, ascending, low, high);
+  // The keys of millions of rows may not fit in what memory is left: then nothing moves.
+  RowOrder result;
+  try {
+    result = SortRowOrder(
+        static_cast<std::size_t>(itemCount()), columnCount(),
+        [this, column](std::size_t row) { return model_->cellText(static_cast<int>(row), column); },
+        column, kind, ascending, low, high);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
   if (!result.sorted) return false;
   model_->applyOrder(result.order);
   return true;

@@ -62,7 +62,7 @@ class SortListCtrl : public QTableView {
 
   /// Sort rows low..high (high -1: the last row) by a column. false, and nothing moved, when the
   /// column is not a column of the list, the range is not inside the list or holds fewer than two
-  /// rows. Shows the wait cursor while it runs.
+  /// rows, or memory for the sort's keys ran out. Shows the wait cursor while it runs.
   bool SortByText(int column, bool ascending, int low = 0, int high = -1);
   bool SortByInteger(int column, bool ascending, int low = 0, int high = -1);
   bool SortByReal(int column, bool ascending, int low = 0, int high = -1);
