@@ -25,20 +25,38 @@ std::string_view Fixed(char (&buffer)[400], double value, int precision) {
   return {buffer, static_cast<std::size_t>(std::clamp(n, 0, static_cast<int>(sizeof buffer) - 1))};
 }
 
+// The RDB of slots 0..n-1 as the list shows it: 1 + sum of count * coefficient / 2, summed in
+// slot order as doubles, then rounded to a 32-bit float.
+template <typename CountOf, typename CoefficientOf>
+float Rdb(int n, CountOf countOf, CoefficientOf coefficientOf) {
+  double sum = 2.0;
+  for (int i = 0; i < n; ++i) {
+    sum += static_cast<double>(countOf(i)) * static_cast<double>(coefficientOf(i));
+  }
+  return static_cast<float>(sum * 0.5);
+}
+
 // Turns the in-window combinations, in enumeration order, into rows: RDB test, formula, texts.
 class RowWriter {
  public:
   RowWriter(const SlotTable& slots, const SearchParameters& parameters, ResultList& list)
-      : scratch_(slots), parameters_(parameters), list_(list) {}
+      : scratch_(slots),
+        parameters_(parameters),
+        list_(list),
+        rdbSlots_(ClampSlotCount(parameters.slotCount)) {
+    for (std::size_t i = 0; i < slots.size(); ++i) coefficients_[i] = slots[i].rdbCoefficient;
+  }
 
   // Ends the enumeration (see RunSearch) once the list asks for it.
   struct Stopped {};
 
   void Add(const WindowSearch::Counts& counts, double mass) {
     if (list_.stopRequested()) throw Stopped{};
-    for (std::size_t i = 0; i < counts.size(); ++i) scratch_[i].count = counts[i];
-    const float rdb = FormulaRdb(scratch_, parameters_.slotCount);
+    const float rdb = Rdb(
+        rdbSlots_, [&counts](int i) { return counts[static_cast<std::size_t>(i)]; },
+        [this](int i) { return coefficients_[static_cast<std::size_t>(i)]; });
     if (rdb < -0.5f) return;
+    for (std::size_t i = 0; i < counts.size(); ++i) scratch_[i].count = counts[i];
     hits_ += 1;
     formula_.clear();
     FormatFormula(scratch_, formula_, parameters_.slotCount);
@@ -57,6 +75,8 @@ class RowWriter {
   SlotTable scratch_;
   const SearchParameters& parameters_;
   ResultList& list_;
+  int rdbSlots_;
+  std::array<float, kSlotCount> coefficients_{};
   SearchCount hits_;
   std::string formula_;
 };
@@ -200,13 +220,10 @@ double FormulaMass(const SlotTable& slots, double charge, double electronMass, i
 }
 
 float FormulaRdb(const SlotTable& slots, int slotCount) {
-  slotCount = ClampSlotCount(slotCount);
-  double sum = 2.0;
-  for (int i = 0; i < slotCount; ++i) {
-    const ElementSlot& slot = slots[static_cast<std::size_t>(i)];
-    sum += static_cast<double>(slot.count) * static_cast<double>(slot.rdbCoefficient);
-  }
-  return static_cast<float>(sum * 0.5);
+  return Rdb(
+      ClampSlotCount(slotCount),
+      [&slots](int i) { return slots[static_cast<std::size_t>(i)].count; },
+      [&slots](int i) { return slots[static_cast<std::size_t>(i)].rdbCoefficient; });
 }
 
 void FormatFormula(const SlotTable& slots, std::string& buffer, int slotCount) {
