@@ -7,6 +7,30 @@
 namespace formivex {
 namespace {
 
+// The counts of n·M plus the adduct's change, both sorted by symbol, handed to `emit` in the
+// byte order of the symbols, counts of 0 left out.
+template <typename Pairs, typename Emit>
+void MergeIon(const Adduct& adduct, const Pairs& neutral, const Emit& emit) {
+  const Formula::Counts& change = adduct.change.counts();
+  auto a = std::begin(neutral);
+  const auto aEnd = std::end(neutral);
+  auto b = change.begin();
+  while (a != aEnd || b != change.end()) {
+    const bool takeA = a != aEnd && (b == change.end() ||
+                                     std::string_view(a->first) <= std::string_view(b->first));
+    const bool takeB = b != change.end() &&
+                       (a == aEnd || std::string_view(b->first) <= std::string_view(a->first));
+    const std::string_view symbol = takeA ? std::string_view(a->first) : std::string_view(b->first);
+    std::int64_t n = 0;
+    if (takeA) n += (a++)->second * adduct.multiplier;
+    if (takeB) n += (b++)->second;
+    if (n != 0) emit(symbol, n);
+  }
+}
+
+}  // namespace
+namespace {
+
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Solvent and acid abbreviations of adduct notation.
@@ -108,10 +132,15 @@ ParsedAdduct ParseAdduct(std::string_view text, const ElementTable& table) {
 Formula IonFormula(const Adduct& adduct, const Formula& neutral) {
   Formula::Counts counts;
   counts.reserve(neutral.counts().size() + adduct.change.counts().size());
-  for (const auto& [symbol, n] : neutral.counts())
-    counts.emplace_back(symbol, n * adduct.multiplier);
-  for (const auto& pair : adduct.change.counts()) counts.push_back(pair);
+  MergeIon(adduct, neutral.counts(),
+           [&counts](std::string_view symbol, std::int64_t n) { counts.emplace_back(symbol, n); });
   return Formula::FromCounts(std::move(counts));
+}
+
+void AppendIonCounts(const Adduct& adduct, CountsView neutral,
+                     std::vector<std::pair<std::string_view, std::int64_t>>& out) {
+  MergeIon(adduct, neutral,
+           [&out](std::string_view symbol, std::int64_t n) { out.emplace_back(symbol, n); });
 }
 
 double IonMass(const Adduct& adduct, double neutralMass) {

@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "finder/ElementTable.h"
 #include "finder/Formula.h"
@@ -40,6 +42,11 @@ ParsedAdduct ParseAdduct(std::string_view text, const ElementTable& table);
 /// Formula of the ion: n·M plus the adduct's change. May hold negative counts (an [M-H]- of a
 /// molecule without hydrogen), which no real ion has.
 Formula IonFormula(const Adduct& adduct, const Formula& neutral);
+
+/// IonFormula's counts for a neutral formula's counts held elsewhere, appended to `out` (views
+/// of the symbols of `neutral` and of the adduct).
+void AppendIonCounts(const Adduct& adduct, CountsView neutral,
+                     std::vector<std::pair<std::string_view, std::int64_t>>& out);
 
 /// Ion mass (u) of a neutral molecule of mass `neutralMass` (u): n·M + change − z·mₑ.
 double IonMass(const Adduct& adduct, double neutralMass);

@@ -29,11 +29,11 @@ BatchTextRun WriteBatchText(const FormulaFinder& finder, const std::vector<FindQ
         QueryText out;
         QueryTextWriter writer(out.text, q, queries[q], format, false);
         for (const Adduct& adduct : queries[q].adducts) {
-          const bool listed = finder.ForEachCandidate(queries[q].mz, adduct, shared.get(),
-                                                      [&](const Candidate& c) {
-                                                        writer.add(c);
-                                                        ++out.rows;
-                                                      });
+          const bool listed = finder.ForEachCandidateView(queries[q].mz, adduct, shared.get(),
+                                                          [&](const CandidateView& c) {
+                                                            writer.add(c);
+                                                            ++out.rows;
+                                                          });
           if (!listed) {
             out.refused = adduct;
             return out;

@@ -75,20 +75,16 @@ void BoxSearch::BuildTable(double highestMass) {
   };
   walk(walk, split_, 0.0, 0);
   std::sort(entries.begin(), entries.end());
-  sums_.reserve(entries.size());
-  codes_.reserve(entries.size());
-  for (const auto& [sum, code] : entries) {
-    sums_.push_back(sum);
-    codes_.push_back(code);
-  }
+  table_.reserve(entries.size());
+  for (const auto& [sum, code] : entries) table_.push_back({sum, code});
   // About one sum per bucket: a search is one index look-up and a short binary search.
-  const std::size_t bucketCount = std::max<std::size_t>(1, sums_.size());
-  const double top = sums_.empty() ? 1.0 : std::max(sums_.back(), 1e-9);
+  const std::size_t bucketCount = std::max<std::size_t>(1, table_.size());
+  const double top = table_.empty() ? 1.0 : std::max(table_.back().sum, 1e-9);
   bucketScale_ = static_cast<double>(bucketCount) / top;
-  buckets_.assign(bucketCount + 1, static_cast<std::uint32_t>(sums_.size()));
+  buckets_.assign(bucketCount + 1, static_cast<std::uint32_t>(table_.size()));
   std::size_t b = 0;
-  for (std::size_t i = 0; i < sums_.size(); ++i) {
-    const double scaled = sums_[i] * bucketScale_;
+  for (std::size_t i = 0; i < table_.size(); ++i) {
+    const double scaled = table_[i].sum * bucketScale_;
     const std::size_t bucket =
         !(scaled > 0.0) ? 0
                         : std::min(bucketCount - 1, static_cast<std::size_t>(std::min(
@@ -99,22 +95,27 @@ void BoxSearch::BuildTable(double highestMass) {
 
 // First table entry whose sum is not below `sum`. The bucket of a value never falls as the value
 // rises, so the answer lies within the bucket of `sum`.
-std::size_t BoxSearch::FirstNotBelow(double sum) const {
+std::size_t BoxSearch::BucketOf(double sum) const {
   const std::size_t bucketCount = buckets_.size() - 1;
   const double scaled = sum * bucketScale_;
-  const std::size_t bucket =
-      !(scaled > 0.0)
-          ? 0
-          : std::min(bucketCount - 1,
-                     static_cast<std::size_t>(std::min(scaled, static_cast<double>(bucketCount))));
-  const auto begin = sums_.begin() + buckets_[bucket];
-  const auto end = sums_.begin() + buckets_[bucket + 1];
-  return static_cast<std::size_t>(std::lower_bound(begin, end, sum) - sums_.begin());
+  return !(scaled > 0.0)
+             ? 0
+             : std::min(bucketCount - 1, static_cast<std::size_t>(
+                                             std::min(scaled, static_cast<double>(bucketCount))));
+}
+
+std::size_t BoxSearch::FirstNotBelow(double sum) const {
+  const std::size_t bucket = BucketOf(sum);
+  const auto begin = table_.begin() + buckets_[bucket];
+  const auto end = table_.begin() + buckets_[bucket + 1];
+  const auto first =
+      std::lower_bound(begin, end, sum, [](const Entry& entry, double s) { return entry.sum < s; });
+  return static_cast<std::size_t>(first - table_.begin());
 }
 
 void BoxSearch::ForEachInWindow(const Counts& lo, const Counts& hi, double lower, double upper,
                                 const Visit& visit) const {
-  if (!(lower <= upper) || sums_.empty()) return;
+  if (!(lower <= upper) || table_.empty()) return;
   Counts low{}, high{};
   for (std::size_t i = 0; i < used_; ++i) {
     low[i] = std::max(lo[i], lo_[i]);
@@ -138,9 +139,9 @@ void BoxSearch::ForEachInWindow(const Counts& lo, const Counts& hi, double lower
   auto meet = [&](double prefix) {
     const double highest = reachHigh - prefix;
     found.clear();
-    for (std::size_t e = FirstNotBelow(reachLow - prefix); e < sums_.size() && sums_[e] < highest;
-         ++e) {
-      const std::uint64_t code = codes_[e];
+    for (std::size_t e = FirstNotBelow(reachLow - prefix);
+         e < table_.size() && table_[e].sum < highest; ++e) {
+      const std::uint64_t code = table_[e].code;
       double mass = prefix;
       bool inside = true;
       for (std::size_t i = split_; i < used_; ++i) {
@@ -168,11 +169,20 @@ void BoxSearch::ForEachInWindow(const Counts& lo, const Counts& hi, double lower
       meet(prefix);
       return;
     }
+    const bool last = slot + 1 == split_;
     for (std::int32_t n = low[slot]; n <= high[slot]; ++n) {
       const double sum = n != 0 ? prefix + static_cast<double>(n) * mass_[slot] : prefix;
       if (sum + minRest[slot + 1] > reachHigh) break;
       if (sum + maxRest[slot + 1] < reachLow) continue;
       counts[slot] = n;
+#if defined(__GNUC__)
+      // The next counts look up other places of the table: ask for their bucket two ahead and
+      // their entries one ahead.
+      if (last) {
+        __builtin_prefetch(&buckets_[BucketOf(reachLow - (sum + 2 * mass_[slot]))]);
+        __builtin_prefetch(&table_[buckets_[BucketOf(reachLow - (sum + mass_[slot]))]]);
+      }
+#endif
       self(self, slot + 1, sum);
     }
   };

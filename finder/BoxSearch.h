@@ -45,11 +45,12 @@ class BoxSearch {
   /// First element of the tabulated group (box order); the elements before it are walked.
   std::size_t split() const { return split_; }
   /// Partial sums held.
-  std::size_t tableSize() const { return sums_.size(); }
+  std::size_t tableSize() const { return table_.size(); }
 
  private:
   BoxSearch() = default;
   void BuildTable(double highestMass);
+  std::size_t BucketOf(double sum) const;
   std::size_t FirstNotBelow(double sum) const;
 
   std::size_t used_ = 0;
@@ -61,9 +62,14 @@ class BoxSearch {
   /// so that codes follow the enumeration order.
   std::array<unsigned, kSlotCount> shift_{};
   std::array<std::uint64_t, kSlotCount> mask_{};
-  std::vector<double> sums_;          ///< partial sums of slots split_.., ascending
-  std::vector<std::uint64_t> codes_;  ///< their counts, coded
-  double bucketScale_ = 0.0;                       ///< buckets per u
+  /// A partial sum of slots split_.. and its counts, coded; side by side, so that a look-up
+  /// touches one place in memory.
+  struct Entry {
+    double sum;
+    std::uint64_t code;
+  };
+  std::vector<Entry> table_;            ///< ascending by sum
+  double bucketScale_ = 0.0;            ///< buckets per u
   std::vector<std::uint32_t> buckets_;  ///< buckets_[b]: first sum in bucket b or later
 };
 

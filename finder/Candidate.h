@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "finder/Formula.h"
 #include "finder/FormulaRules.h"
@@ -24,6 +25,23 @@ struct Candidate {
   /// Set when the query came with a measured isotope cluster (isotopes/CandidateScoring.h):
   std::optional<double> isotopeScore;  ///< the ion's isotope pattern against the cluster, <= 0
   std::optional<double> score;         ///< isotope score plus the m/z error term, <= 0
+};
+
+/// A candidate as its texts show it, its formulas as counts held elsewhere: what FormulaFinder
+/// hands out when a long list is written without building each Candidate.
+struct CandidateView {
+  CountsView formula;  ///< neutral molecule M
+  CountsView ion;      ///< n·M plus the adduct's change
+  int charge = 0;
+  std::string_view adduct;
+  double mass = 0.0;
+  double mz = 0.0;
+  double ppm = 0.0;
+  double mDa = 0.0;
+  double rdb = 0.0;
+  RuleVerdicts rules;
+  std::optional<double> isotopeScore;
+  std::optional<double> score;
 };
 
 }  // namespace formivex

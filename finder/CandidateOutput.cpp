@@ -26,21 +26,23 @@ void AppendFixed(std::string& out, double value, int decimals) {
   out += negativeZero ? written.substr(1) : written;
 }
 
-// The texts of a candidate's own columns, in order, each handed to `cell` from `scratch` with
-// whether it may hold a character that a field must escape (numbers and verdicts never do).
-template <typename Cell>
-void ForEachOwnCell(const Candidate& c, bool withScores, std::string& scratch, Cell cell) {
+void AppendFormulaText(std::string& out, const Candidate& c) { c.formula.appendHillText(out); }
+void AppendFormulaText(std::string& out, const CandidateView& c) { AppendHillText(out, c.formula); }
+void AppendIonTextOf(std::string& out, const Candidate& c) { AppendIonText(out, c.ion, c.charge); }
+void AppendIonTextOf(std::string& out, const CandidateView& c) {
+  AppendIonText(out, c.ion, c.charge);
+}
+
+// The candidate's own columns, in order: each handed to `cell` as a function that appends its
+// text to a string, with whether that text may hold a character a field must escape (numbers
+// and verdicts never do). T: Candidate or CandidateView.
+template <typename T, typename Cell>
+void ForEachOwnCell(const T& c, bool withScores, const Cell& cell) {
   auto fixed = [&](double value, int decimals) {
-    scratch.clear();
-    AppendFixed(scratch, value, decimals);
-    cell(scratch, false);
+    cell([value, decimals](std::string& out) { AppendFixed(out, value, decimals); }, false);
   };
-  scratch.clear();
-  c.formula.appendHillText(scratch);
-  cell(scratch, true);
-  scratch.clear();
-  AppendIonText(scratch, c.ion, c.charge);
-  cell(scratch, true);
+  cell([&c](std::string& out) { AppendFormulaText(out, c); }, true);
+  cell([&c](std::string& out) { AppendIonTextOf(out, c); }, true);
   fixed(c.mass, 5);
   fixed(c.mz, 5);
   fixed(c.ppm, 2);
@@ -48,28 +50,30 @@ void ForEachOwnCell(const Candidate& c, bool withScores, std::string& scratch, C
   fixed(c.rdb, 1);
   if (withScores) {
     for (const std::optional<double>& score : {c.isotopeScore, c.score}) {
-      if (score) {
+      if (score)
         fixed(*score, 3);
-      } else {
-        cell(std::string_view(), false);
-      }
+      else
+        cell([](std::string&) {}, false);
     }
   }
-  for (const bool passed : c.rules.passed) cell(std::string_view(passed ? "pass" : "fail"), false);
+  for (const bool passed : c.rules.passed) {
+    cell([passed](std::string& out) { out += passed ? "pass" : "fail"; }, false);
+  }
 }
 
 // One field of a tsv or csv line. csv quotes as needed; tab-separated fields cannot hold a tab
 // or line break: those become blanks.
+bool IsPlainField(CandidateFormat format, std::string_view text) {
+  const bool csv = format == CandidateFormat::Csv;
+  for (const char c : text) {
+    if (c == '\n' || c == '\r' || (csv ? c == ',' || c == '"' : c == '\t')) return false;
+  }
+  return true;
+}
+
 void AppendField(std::string& out, CandidateFormat format, std::string_view text) {
   const bool csv = format == CandidateFormat::Csv;
-  bool plain = true;
-  for (const char c : text) {
-    if (c == '\n' || c == '\r' || (csv ? c == ',' || c == '"' : c == '\t')) {
-      plain = false;
-      break;
-    }
-  }
-  if (plain) {
+  if (IsPlainField(format, text)) {
     out += text;
   } else if (csv) {
     out += CsvField(text);
@@ -85,15 +89,15 @@ void AppendJsonNumber(std::string& out, std::string_view name, double value, int
   AppendFixed(out, value, decimals);
 }
 
-void AppendCandidateJson(std::string& out, const Candidate& c, bool withScores,
-                         std::string& scratch) {
+template <typename T>
+void AppendCandidateJson(std::string& out, const T& c, bool withScores, std::string& scratch) {
   out += "{\"formula\": ";
   scratch.clear();
-  c.formula.appendHillText(scratch);
+  AppendFormulaText(scratch, c);
   AppendJsonString(out, scratch, JsonControls::Unicode);
   out += ", \"ion\": ";
   scratch.clear();
-  AppendIonText(scratch, c.ion, c.charge);
+  AppendIonTextOf(scratch, c);
   AppendJsonString(out, scratch, JsonControls::Unicode);
   out += ", \"adduct\": ";
   AppendJsonString(out, c.adduct, JsonControls::Unicode);
@@ -142,9 +146,8 @@ std::vector<std::string> CandidateColumnTitles(bool withScores) {
 
 std::vector<std::string> CandidateCellTexts(const Candidate& c, bool withScores) {
   std::vector<std::string> cells;
-  std::string scratch;
-  ForEachOwnCell(c, withScores, scratch,
-                 [&cells](std::string_view text, bool) { cells.emplace_back(text); });
+  ForEachOwnCell(c, withScores,
+                 [&cells](const auto& append, bool) { append(cells.emplace_back()); });
   return cells;
 }
 
@@ -188,7 +191,8 @@ QueryTextWriter::QueryTextWriter(std::string& out, std::size_t index, const Find
   lead_ += separator;
 }
 
-void QueryTextWriter::add(const Candidate& c) {
+template <typename T>
+void QueryTextWriter::append(const T& c) {
   if (format_ == CandidateFormat::Json) {
     if (!first_) out_ += ", ";
     first_ = false;
@@ -198,15 +202,22 @@ void QueryTextWriter::add(const Candidate& c) {
   const char separator = format_ == CandidateFormat::Csv ? ',' : '\t';
   out_ += lead_;
   AppendField(out_, format_, c.adduct);
-  ForEachOwnCell(c, withScores_, scratch_, [&](std::string_view text, bool mayEscape) {
+  ForEachOwnCell(c, withScores_, [&](const auto& write, bool mayEscape) {
     out_ += separator;
-    if (mayEscape)
-      AppendField(out_, format_, text);
-    else
-      out_ += text;
+    const std::size_t start = out_.size();
+    write(out_);
+    // Written in place; escaped after all in the rare text that needs it.
+    if (mayEscape && !IsPlainField(format_, std::string_view(out_).substr(start))) {
+      scratch_.assign(out_, start);
+      out_.resize(start);
+      AppendField(out_, format_, scratch_);
+    }
   });
   out_ += '\n';
 }
+
+void QueryTextWriter::add(const Candidate& candidate) { append(candidate); }
+void QueryTextWriter::add(const CandidateView& candidate) { append(candidate); }
 
 void QueryTextWriter::finish() {
   if (format_ == CandidateFormat::Json) out_ += "]}";

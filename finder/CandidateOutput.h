@@ -53,15 +53,19 @@ class QueryTextWriter {
   QueryTextWriter(std::string& out, std::size_t index, const FindQuery& query,
                   CandidateFormat format, bool withScores);
   void add(const Candidate& candidate);
+  void add(const CandidateView& candidate);
   void finish();
 
  private:
+  template <typename T>
+  void append(const T& candidate);
+
   std::string& out_;
   CandidateFormat format_;
   bool withScores_;
   bool first_ = true;
   std::string lead_;     ///< tsv, csv: the query's fields before each candidate's
-  std::string scratch_;  ///< one cell's text at a time
+  std::string scratch_;  ///< one text at a time
 };
 
 }  // namespace formivex

@@ -32,6 +32,42 @@ auto LowerBound(Pairs& counts, std::string_view symbol) {
                           [](const auto& pair, std::string_view s) { return pair.first < s; });
 }
 
+// Hill order of symbol and count pairs sorted by symbol: C first, then H, then the rest;
+// without carbon all in byte order.
+template <typename Pairs>
+void AppendHill(std::string& out, const Pairs& counts) {
+  const auto* carbon = static_cast<decltype(&*std::begin(counts))>(nullptr);
+  const auto* hydrogen = carbon;
+  for (const auto& pair : counts) {
+    if (pair.first.size() != 1) continue;
+    if (pair.first[0] == 'C') carbon = &pair;
+    if (pair.first[0] == 'H') hydrogen = &pair;
+  }
+  if (carbon) {
+    AppendCount(out, "C", carbon->second);
+    if (hydrogen) AppendCount(out, "H", hydrogen->second);
+  }
+  for (const auto& pair : counts) {
+    if (carbon && (&pair == carbon || &pair == hydrogen)) continue;
+    AppendCount(out, pair.first, pair.second);
+  }
+}
+
+// The ion's text: "C8H11N4O2+", "[C50H73N13O12]2+", the formula alone for charge 0.
+template <typename Pairs>
+void AppendIon(std::string& out, const Pairs& counts, int charge) {
+  const int magnitude = std::abs(charge);
+  if (magnitude > 1) out += '[';
+  AppendHill(out, counts);
+  if (charge == 0) return;
+  const char sign = charge > 0 ? '+' : '-';
+  if (magnitude > 1) {
+    out += ']';
+    AppendInteger(out, magnitude);
+  }
+  out += sign;
+}
+
 // std::string's order and equality (bytes as unsigned char, then length), written out so that
 // the one- and two-letter symbols of a formula compare without a library call.
 bool SymbolLess(const std::string& a, const std::string& b) {
@@ -127,23 +163,9 @@ std::string Formula::hillText() const {
   return out;
 }
 
-void Formula::appendHillText(std::string& out) const {
-  const std::pair<std::string, std::int64_t>* carbon = nullptr;
-  const std::pair<std::string, std::int64_t>* hydrogen = nullptr;
-  for (const auto& pair : counts_) {
-    if (pair.first.size() != 1) continue;
-    if (pair.first[0] == 'C') carbon = &pair;
-    if (pair.first[0] == 'H') hydrogen = &pair;
-  }
-  if (carbon) {
-    AppendCount(out, "C", carbon->second);
-    if (hydrogen) AppendCount(out, "H", hydrogen->second);
-  }
-  for (const auto& pair : counts_) {
-    if (carbon && (&pair == carbon || &pair == hydrogen)) continue;
-    AppendCount(out, pair.first, pair.second);
-  }
-}
+void Formula::appendHillText(std::string& out) const { AppendHill(out, counts_); }
+
+void AppendHillText(std::string& out, CountsView counts) { AppendHill(out, counts); }
 
 std::string ParsedFormula::message() const {
   return "at position " + std::to_string(position + 1) + ": " + error;
@@ -212,16 +234,11 @@ std::string IonText(const Formula& formula, int charge) {
 }
 
 void AppendIonText(std::string& out, const Formula& formula, int charge) {
-  const int magnitude = std::abs(charge);
-  if (magnitude > 1) out += '[';
-  formula.appendHillText(out);
-  if (charge == 0) return;
-  const char sign = charge > 0 ? '+' : '-';
-  if (magnitude > 1) {
-    out += ']';
-    AppendInteger(out, magnitude);
-  }
-  out += sign;
+  AppendIon(out, formula.counts(), charge);
+}
+
+void AppendIonText(std::string& out, CountsView counts, int charge) {
+  AppendIon(out, counts, charge);
 }
 
 std::optional<double> MonoisotopicMass(const Formula& formula, const ElementTable& table) {

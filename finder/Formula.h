@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -53,6 +54,13 @@ class Formula {
   Counts counts_;
 };
 
+/// Symbol and count pairs of a formula held elsewhere, in the byte order of the symbols, no
+/// count of 0: a formula's counts without a Formula, for texts of many formulas.
+using CountsView = std::span<const std::pair<std::string_view, std::int64_t>>;
+
+/// Formula::hillText of such pairs, appended to `out`.
+void AppendHillText(std::string& out, CountsView counts);
+
 /// A formula read from text, or why it could not be read.
 struct ParsedFormula {
   std::optional<Formula> formula;
@@ -72,8 +80,9 @@ ParsedFormula ParseFormula(std::string_view text, const ElementTable* table = nu
 /// The ion's formula with its charge: "C8H11N4O2+", "C2H3O2-", "[C50H73N13O12]2+";
 /// charge 0 gives the formula alone.
 std::string IonText(const Formula& formula, int charge);
-/// The same, appended to `out`.
+/// The same, appended to `out`; of pairs held elsewhere.
 void AppendIonText(std::string& out, const Formula& formula, int charge);
+void AppendIonText(std::string& out, CountsView counts, int charge);
 
 /// Monoisotopic mass (u): the sum of count times catalogue mass over the symbols in byte order.
 /// Nothing when a symbol is not in the catalogue.

@@ -207,23 +207,50 @@ std::shared_ptr<const BoxSearch> FormulaFinder::ShareSearch(
 bool FormulaFinder::ForEachCandidate(double measuredMz, const Adduct& adduct,
                                      const BoxSearch* shared,
                                      const std::function<void(const Candidate&)>& visit) const {
+  Candidate c;
+  c.adduct = adduct.text;
+  c.charge = adduct.charge;
+  return ForEachCandidateView(measuredMz, adduct, shared, [&](const CandidateView& view) {
+    Formula::Counts pairs;
+    pairs.reserve(view.formula.size());
+    for (const auto& [symbol, n] : view.formula) pairs.emplace_back(symbol, n);
+    c.formula = Formula::FromCounts(std::move(pairs));
+    c.ion = IonFormula(adduct, c.formula);
+    c.mass = view.mass;
+    c.mz = view.mz;
+    c.ppm = view.ppm;
+    c.mDa = view.mDa;
+    c.rdb = view.rdb;
+    c.rules = view.rules;
+    visit(c);
+  });
+}
+
+bool FormulaFinder::ForEachCandidateView(
+    double measuredMz, const Adduct& adduct, const BoxSearch* shared,
+    const std::function<void(const CandidateView&)>& visit) const {
   const std::optional<Plan> plan = PlanQuery(measuredMz, adduct);
   if (!plan) return true;
   const std::size_t used = box_.elements.size();
   const MzWindow window = plan->window;
   const FindSettings& s = settings_;
-  // The neutral formula of a found one, its symbols given in byte order.
-  auto formulaOf = [&](const Counts& counts) {
-    Formula::Counts pairs;
-    pairs.reserve(used);
+  // The neutral formula of a found one as pairs in the byte order of the symbols.
+  std::vector<std::pair<std::string_view, std::int64_t>> formula, ion;
+  formula.reserve(used);
+  ion.reserve(used + adduct.change.counts().size());
+  auto setFormula = [&](const Counts& counts) {
+    formula.clear();
     for (const std::size_t i : symbolOrder_) {
-      if (counts[i] != 0) pairs.emplace_back(box_.elements[i].element.symbol, counts[i]);
+      if (counts[i] != 0) formula.emplace_back(box_.elements[i].element.symbol, counts[i]);
     }
-    return Formula::FromCounts(std::move(pairs));
   };
   auto order = [&](const std::vector<Found>& found) {
-    return SortedOrder(found, s.sort,
-                       [&](const Found& f) { return formulaOf(f.counts).hillText(); });
+    return SortedOrder(found, s.sort, [&](const Found& f) {
+      setFormula(f.counts);
+      std::string text;
+      AppendHillText(text, formula);
+      return text;
+    });
   };
 
   // The found formulas of the last query on this thread keep their memory for the next.
@@ -280,9 +307,9 @@ bool FormulaFinder::ForEachCandidate(double measuredMz, const Adduct& adduct,
   const std::vector<std::size_t> ranked = order(found);
   const std::size_t count = std::min(ranked.size(), s.limit.value_or(ranked.size()));
 
-  Candidate c;
-  c.charge = adduct.charge;
-  c.adduct = adduct.text;
+  CandidateView view;
+  view.charge = adduct.charge;
+  view.adduct = adduct.text;
   for (std::size_t k = 0; k < count; ++k) {
 #if defined(__GNUC__)
     // The ranked order jumps about the found formulas: ask for the next ones early.
@@ -293,15 +320,18 @@ bool FormulaFinder::ForEachCandidate(double measuredMz, const Adduct& adduct,
     }
 #endif
     const Found& f = found[ranked[k]];
-    c.formula = formulaOf(f.counts);
-    c.ion = IonFormula(adduct, c.formula);
-    c.mass = f.mass;
-    c.mz = f.mz;
-    c.ppm = f.ppm;
-    c.mDa = f.mDa;
-    c.rdb = f.rdb;
-    c.rules = f.rules;
-    visit(c);
+    setFormula(f.counts);
+    ion.clear();
+    AppendIonCounts(adduct, formula, ion);
+    view.formula = formula;
+    view.ion = ion;
+    view.mass = f.mass;
+    view.mz = f.mz;
+    view.ppm = f.ppm;
+    view.mDa = f.mDa;
+    view.rdb = f.rdb;
+    view.rules = f.rules;
+    visit(view);
   }
   if (found.capacity() <= kKeptFound) kept = std::move(found);
   return true;

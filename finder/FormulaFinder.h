@@ -80,6 +80,9 @@ class FormulaFinder {
   /// (CandidateList::overflowed).
   bool ForEachCandidate(double measuredMz, const Adduct& adduct, const BoxSearch* shared,
                         const std::function<void(const Candidate&)>& visit) const;
+  /// The same as views, valid during the call: no Formula is built.
+  bool ForEachCandidateView(double measuredMz, const Adduct& adduct, const BoxSearch* shared,
+                            const std::function<void(const CandidateView&)>& visit) const;
 
   /// Every query of a peak list over this box, on several threads, each result exactly what
   /// Find gives. `deliver` receives the results in input order, each as soon as its query and
