@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <type_traits>
 #include <utility>
 
 #include "finder/BoxSearch.h"
@@ -26,7 +27,7 @@ std::vector<const CatalogueEntry*> ElementsOf(const ElementBox& box) {
 }
 
 // Found formulas a thread keeps the memory of between queries (about 100 bytes each).
-constexpr std::size_t kKeptFound = std::size_t{1} << 20;
+constexpr std::size_t kKeptFound = std::size_t{1} << 16;
 
 // A formula that passed every test, before it becomes a Candidate: no heap, cheap to sort.
 struct Found {
@@ -60,8 +61,19 @@ std::vector<std::size_t> SortedOrder(const std::vector<T>& items, SortKey key,
     std::vector<std::pair<decltype(keyOf(items.front())), std::size_t>> keyed;
     keyed.reserve(items.size());
     for (std::size_t i = 0; i < items.size(); ++i) keyed.emplace_back(keyOf(items[i]), i);
-    std::stable_sort(keyed.begin(), keyed.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    // Positions break ties: the order of a stable sort, without its scratch memory. A key that
+    // is not a number orders with nothing; the stable sort takes those lists as it always did.
+    const bool ordered = std::none_of(keyed.begin(), keyed.end(), [](const auto& entry) {
+      if constexpr (std::is_floating_point_v<std::decay_t<decltype(entry.first)>>)
+        return std::isnan(entry.first);
+      return false;
+    });
+    if (ordered) {
+      std::sort(keyed.begin(), keyed.end());
+    } else {
+      std::stable_sort(keyed.begin(), keyed.end(),
+                       [](const auto& a, const auto& b) { return a.first < b.first; });
+    }
     for (const auto& entry : keyed) order.push_back(entry.second);
   };
   if (items.empty()) return order;
