@@ -1,5 +1,6 @@
 #include "finder/BatchText.h"
 
+#include <mutex>
 #include <string>
 
 #include "finder/OrderedRun.h"
@@ -21,12 +22,23 @@ BatchTextRun WriteBatchText(const FormulaFinder& finder, const std::vector<FindQ
                             const std::function<void(std::string_view text)>& write) {
   BatchTextRun run;
   write(CandidateTextHead(format, false));
+  // Texts written go back here and keep their memory for later queries.
+  std::mutex spareMutex;
+  std::vector<std::string> spare;
   const std::shared_ptr<const BoxSearch> shared =
       queries.size() > 1 ? finder.ShareSearch(queries) : nullptr;
   RunInOrder<QueryText>(
       queries.size(), options.threads,
       [&](std::size_t q) {
         QueryText out;
+        {
+          const std::lock_guard lock(spareMutex);
+          if (!spare.empty()) {
+            out.text = std::move(spare.back());
+            spare.pop_back();
+          }
+        }
+        out.text.clear();
         QueryTextWriter writer(out.text, q, queries[q], format, false);
         for (const Adduct& adduct : queries[q].adducts) {
           const bool listed = finder.ForEachCandidateView(queries[q].mz, adduct, shared.get(),
@@ -50,6 +62,10 @@ BatchTextRun WriteBatchText(const FormulaFinder& finder, const std::vector<FindQ
         }
         write(out.text);
         run.rows += out.rows;
+        {
+          const std::lock_guard lock(spareMutex);
+          spare.push_back(std::move(out.text));
+        }
         if (options.progress) options.progress(q + 1, queries.size());
         return true;
       });
