@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "finder/CandidateOutput.h"
+#include "tests/finder/ShippedElements.h"
 
 namespace formivex {
 namespace {
@@ -54,6 +55,51 @@ TEST(CandidateOutput, JsonByteForByte) {
             "  {\"mz\": 203.0526, \"label\": \"glu,\\\"cose\\\"\", \"candidates\": []}\n"
             "]}\n");
   EXPECT_EQ(FormatCandidates({}, {}, CandidateFormat::Json), "{\"queries\": []}\n");
+}
+
+// A long list is written from views of the counts (FormulaFinder::ForEachCandidateView); its
+// text must be the Candidate's, byte for byte, in every format.
+TEST(CandidateOutput, ViewsWriteWhatCandidatesWrite) {
+  const Fixture f;
+  const Candidate& c = f.results[0].lists[0].candidates[0];
+  std::vector<std::pair<std::string_view, std::int64_t>> formula, ion;
+  for (const auto& [symbol, n] : c.formula.counts()) formula.emplace_back(symbol, n);
+  for (const auto& [symbol, n] : c.ion.counts()) ion.emplace_back(symbol, n);
+  CandidateView view;
+  view.formula = formula;
+  view.ion = ion;
+  view.charge = c.charge;
+  view.adduct = c.adduct;
+  view.mass = c.mass;
+  view.mz = c.mz;
+  view.ppm = c.ppm;
+  view.mDa = c.mDa;
+  view.rdb = c.rdb;
+  view.rules = c.rules;
+  for (const CandidateFormat format :
+       {CandidateFormat::Tsv, CandidateFormat::Csv, CandidateFormat::Json}) {
+    std::string fromCandidate, fromView;
+    for (const bool useView : {false, true}) {
+      std::string& out = useView ? fromView : fromCandidate;
+      QueryTextWriter writer(out, 1, f.queries[1], format, false);
+      for (int i = 0; i < 2; ++i) {
+        if (useView)
+          writer.add(view);
+        else
+          writer.add(c);
+      }
+      writer.finish();
+    }
+    EXPECT_EQ(fromView, fromCandidate);
+  }
+  // The ion's counts as the view path merges them: n·M plus the change.
+  const Adduct dimer = *ParseAdduct("[2M-H2O+Na]+", ShippedElements()).adduct;
+  std::vector<std::pair<std::string_view, std::int64_t>> merged;
+  AppendIonCounts(dimer, formula, merged);
+  std::string text;
+  AppendIonText(text, merged, 1);
+  EXPECT_EQ(text, IonText(IonFormula(dimer, c.formula), 1));
+  EXPECT_EQ(text, "C16H18N8NaO3+");
 }
 
 TEST(CandidateOutput, NoNegativeZeroAndShortestMz) {
