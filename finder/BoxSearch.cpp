@@ -57,6 +57,12 @@ std::optional<BoxSearch> BoxSearch::Create(const ElementBox& box, double highest
   return search;
 }
 
+double BoxSearch::walkedCombinations() const {
+  double product = 1.0;
+  for (std::size_t i = 0; i < split_; ++i) product *= static_cast<double>(hi_[i] - lo_[i]) + 1.0;
+  return product;
+}
+
 void BoxSearch::BuildTable(double highestMass) {
   const double limit = highestMass + Slack(highestMass, 0.0);
   std::vector<std::pair<double, std::uint64_t>> entries;

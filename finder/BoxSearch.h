@@ -44,6 +44,8 @@ class BoxSearch {
 
   /// First element of the tabulated group (box order); the elements before it are walked.
   std::size_t split() const { return split_; }
+  /// Combinations of the walked elements' ranges: what one window walks at most.
+  double walkedCombinations() const;
   /// Partial sums held.
   std::size_t tableSize() const { return table_.size(); }
 

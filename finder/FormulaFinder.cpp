@@ -26,6 +26,9 @@ std::vector<const CatalogueEntry*> ElementsOf(const ElementBox& box) {
   return elements;
 }
 
+// Walked combinations beyond which a shared table no longer pays (about 15 ms a query).
+constexpr double kMostWalked = double{1 << 18};
+
 // Found formulas a thread keeps the memory of between queries (about 100 bytes each).
 constexpr std::size_t kKeptFound = std::size_t{1} << 16;
 
@@ -212,7 +215,9 @@ std::shared_ptr<const BoxSearch> FormulaFinder::ShareSearch(
   }
   if (!std::isfinite(highest)) return nullptr;
   std::optional<BoxSearch> search = BoxSearch::Create(box_, highest);
-  if (!search) return nullptr;
+  // A box so wide that each query would walk more than this is searched query by query, with
+  // the general search's own choice of table.
+  if (!search || search->walkedCombinations() > kMostWalked) return nullptr;
   return std::make_shared<const BoxSearch>(std::move(*search));
 }
 

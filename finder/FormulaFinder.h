@@ -71,7 +71,8 @@ class FormulaFinder {
 
   /// What the queries of a batch share: one table of partial sums over the box, built for the
   /// highest mass of `queries`, read by any number of threads. Nothing when the box does not
-  /// allow it (the general search then runs each query alone).
+  /// allow it or is so wide that each query would walk more than 2^18 combinations (the general
+  /// search then runs each query alone).
   std::shared_ptr<const BoxSearch> ShareSearch(const std::vector<FindQuery>& queries) const;
 
   /// Find's candidates in Find's order, each handed to `visit` and built only for that call,

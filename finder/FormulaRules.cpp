@@ -12,8 +12,8 @@ struct ElementCounts {
 };
 
 constexpr std::int64_t ElementCounts::*kCounted[] = {
-    &ElementCounts::c, &ElementCounts::h, &ElementCounts::n,  &ElementCounts::o,
-    &ElementCounts::p, &ElementCounts::s, &ElementCounts::f,  &ElementCounts::cl,
+    &ElementCounts::c,  &ElementCounts::h, &ElementCounts::n, &ElementCounts::o,
+    &ElementCounts::p,  &ElementCounts::s, &ElementCounts::f, &ElementCounts::cl,
     &ElementCounts::br, &ElementCounts::si};
 constexpr std::string_view kCountedElements[] = {"C", "H", "N",  "O",  "P",
                                                  "S", "F", "Cl", "Br", "Si"};

@@ -80,8 +80,7 @@ class FormulaJudge {
     bool known = false;
     std::int64_t valence = 0;
     std::int64_t atomicWeight = 0;  ///< mass number
-    int counted = -1;  ///< which element the rules count it as, -1: none
-
+    int counted = -1;               ///< which element the rules count it as, -1: none
   };
   template <typename Count>
   RuleVerdicts judge(std::span<const Count> counts, double mass) const;

@@ -27,8 +27,8 @@ template <typename Result, typename Work, typename Deliver>
 void RunInOrder(std::size_t count, unsigned threads, const Work& work, const Deliver& deliver) {
   if (count == 0) return;
   if (threads == 0) threads = std::thread::hardware_concurrency();
-  threads = static_cast<unsigned>(
-      std::clamp<std::size_t>(threads, 1, std::min<std::size_t>(count, 256)));
+  threads =
+      static_cast<unsigned>(std::clamp<std::size_t>(threads, 1, std::min<std::size_t>(count, 256)));
   const std::size_t ahead = 4 * std::size_t{threads};
 
   std::mutex mutex;

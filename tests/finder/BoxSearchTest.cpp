@@ -111,6 +111,9 @@ TEST(BoxSearch, BoundsAreInclusive) {
   });
   ASSERT_EQ(found.size(), 1u);
   EXPECT_EQ(found[0].substr(0, 7), "6 12 6 ");
+  // O's 7 counts fit a table of 8; C and H are walked.
+  EXPECT_EQ(search->split(), 2u);
+  EXPECT_EQ(search->walkedCombinations(), 13.0 * 25.0);
   std::size_t all = 0;
   search->ForEachInWindow(lo, hi, 0.0, 400.0, [&](const auto&, double) { ++all; });
   EXPECT_EQ(all, 13u * 25u * 7u);

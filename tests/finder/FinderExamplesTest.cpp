@@ -249,6 +249,25 @@ TEST(FinderExamples, BatchDeliversInOrderAndStops) {
   }
 }
 
+// A peak list shares one table over an ordinary box; a box so wide that every query would walk
+// millions of combinations runs query by query, with the same answers.
+TEST(FinderExamples, OnlyBoxesThatPayShareATable) {
+  std::vector<FindQuery> queries;
+  for (int i = 0; i < 3; ++i) queries.push_back({600.0 + 50.0 * i, "", {AdductOf("[M+H]+")}});
+  EXPECT_NE(FormulaFinder(BoxOf(kWide), {}).ShareSearch(queries), nullptr);
+  FindSettings settings;
+  settings.tolerance.ppm = 0.5;
+  settings.limit = 3;
+  const FormulaFinder wide(BoxOf("C0-100 H0-200 N0-50 O0-50 S0-20 P0-20 F0-20 Cl0-20"), settings);
+  EXPECT_EQ(wide.ShareSearch(queries), nullptr);
+  const std::vector<QueryResult> results = wide.FindBatch(queries);
+  for (std::size_t q = 0; q < queries.size(); ++q) {
+    EXPECT_EQ(Formulas(results[q].lists[0]),
+              Formulas(wide.Find(queries[q].mz, queries[q].adducts[0])));
+    EXPECT_EQ(results[q].lists[0].candidates.size(), 3u);
+  }
+}
+
 TEST(FinderExamples, UnusableMzGivesNoCandidates) {
   const FormulaFinder finder(BoxOf(kWide), {});
   for (double mz :
