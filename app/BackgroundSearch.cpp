@@ -14,7 +14,8 @@
 #include <new>
 #include <thread>
 
-#include "report/PackedResultList.h"
+#include "report/PackedRows.h"
+#include "report/RowAssembler.h"
 
 namespace formivex {
 namespace {
@@ -108,7 +109,10 @@ BackgroundSearch::Outcome BackgroundSearch::Run(const SlotTable& table,
   Outcome outcome;
   outcome.searchedSlots = table;
   ProgressDisplay display(outcome);
-  PackedResultList list([stop] { return stop && stop->load(std::memory_order_relaxed); });
+  // Rows are packed as the search completes them (about 40 bytes a hit instead of four strings).
+  PackedRows rows;
+  RowAssembler list([&rows](const RowCells& row) { rows.append(row.data(), row.size()); },
+                    [stop] { return stop && stop->load(std::memory_order_relaxed); });
 
   WaitCursor waitCursor;
   InputBlocker blocker(stop, window);
@@ -131,13 +135,13 @@ BackgroundSearch::Outcome BackgroundSearch::Run(const SlotTable& table,
                         why.substr(1) + ".";
       }
     } catch (const std::bad_alloc&) {
-      list.rows.clear();
+      rows.clear();
       outcome.error = "There is not enough memory to list all the formulas of this search.";
     } catch (const std::exception& failure) {
-      list.rows.clear();
+      rows.clear();
       outcome.error = failure.what();
     }
-    outcome.rows = std::move(list.rows);
+    outcome.rows = std::move(rows);
     finished.store(true);
     QMetaObject::invokeMethod(
         &loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/RowAssembler.h"
 #include "report/ResultColumns.h"
+#include "report/RowAssembler.h"
 #include "search/SearchCount.h"
 
 namespace formivex::cli {

@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <string_view>
 
-#include "cli/RowAssembler.h"
 #include "report/PackedRows.h"
+#include "report/RowAssembler.h"
 
 namespace formivex::cli {
 

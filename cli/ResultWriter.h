@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "cli/CliOptions.h"
-#include "cli/RowAssembler.h"
+#include "report/RowAssembler.h"
 #include "search/SearchCount.h"
 
 namespace formivex::cli {

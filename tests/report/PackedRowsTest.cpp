@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "report/PackedResultList.h"
 #include "report/PackedRows.h"
+#include "report/RowAssembler.h"
 #include "search/CollectedResults.h"
 #include "search/SlotTable.h"
 
@@ -60,8 +60,8 @@ TEST(PackedRows, ViewsStayValidAsBlocksFillAndAMillionRowsStaySmall) {
   EXPECT_EQ(packed.bytes(), 0u);
 }
 
-// The search's rows through the packing list are the rows it lists as strings, in its order.
-TEST(PackedResultList, HoldsTheSearchsRowsAndStopsWhenAsked) {
+// The search's rows assembled and packed are the rows it lists as strings, in its order.
+TEST(PackedRows, HoldTheSearchsRowsAndStopsWhenAsked) {
   const SearchParameters parameters{.measuredMass = 338.0552, .toleranceMmu = 3000};
   SlotTable table = BuiltInSlotTable();
   table[12].maxCount = 3;
@@ -71,26 +71,30 @@ TEST(PackedResultList, HoldsTheSearchsRowsAndStopsWhenAsked) {
 
   table = BuiltInSlotTable();
   table[12].maxCount = 3;
-  PackedResultList list;
+  PackedRows rows;
+  const auto pack = [](PackedRows& into) {
+    return [&into](const RowCells& row) { into.append(row.data(), row.size()); };
+  };
+  RowAssembler list(pack(rows));
   CollectedResults display;
   RunSearch(table, parameters, list, display);
   list.finish();
-  ASSERT_EQ(list.rows.size(), expected.rows.size());
+  ASSERT_EQ(rows.size(), expected.rows.size());
   for (std::size_t r = 0; r < expected.rows.size(); ++r) {
-    for (std::size_t c = 0; c < 4; ++c) ASSERT_EQ(list.rows.cell(r, c), expected.rows[r][c]);
+    for (std::size_t c = 0; c < 4; ++c) ASSERT_EQ(rows.cell(r, c), expected.rows[r][c]);
   }
 
   // A stop keeps every row listed before it, and the hit counter counts exactly those.
   table = BuiltInSlotTable();
   table[12].maxCount = 3;
-  PackedResultList stopped([&] { return stopped.rows.size() >= 100; });
+  PackedRows kept;
+  RowAssembler stopped(pack(kept), [&] { return kept.size() >= 100; });
   RunSearch(table, parameters, stopped, display);
   stopped.finish();
-  ASSERT_GE(stopped.rows.size(), 100u);
-  ASSERT_LT(stopped.rows.size(), expected.rows.size());
-  EXPECT_EQ(display.hits.text(), std::to_string(stopped.rows.size()));
-  for (std::size_t r = 0; r < stopped.rows.size(); ++r)
-    ASSERT_EQ(stopped.rows.cell(r, 0), expected.rows[r][0]);
+  ASSERT_GE(kept.size(), 100u);
+  ASSERT_LT(kept.size(), expected.rows.size());
+  EXPECT_EQ(display.hits.text(), std::to_string(kept.size()));
+  for (std::size_t r = 0; r < kept.size(); ++r) ASSERT_EQ(kept.cell(r, 0), expected.rows[r][0]);
 }
 
 }  // namespace

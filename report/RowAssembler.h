@@ -7,13 +7,14 @@
 
 #include "search/CompositionSearch.h"
 
-namespace formivex::cli {
+namespace formivex {
 
 /// The four cells of one result row: formula, RDB, calculated mass, deviation (mmu).
 using RowCells = std::array<std::string_view, 4>;
 
 /// A results list that holds only the row being filled: each row goes to `sink` once complete,
-/// in the order the search lists them. The search only ever appends rows, which this relies on.
+/// in the order the search lists them (formivex-cli writes or holds it, the window packs it into
+/// PackedRows). The search only ever appends rows, which this relies on.
 class RowAssembler : public ResultList {
  public:
   using Sink = std::function<void(const RowCells& row)>;
@@ -38,4 +39,4 @@ class RowAssembler : public ResultList {
   bool pending_ = false;
 };
 
-}  // namespace formivex::cli
+}  // namespace formivex

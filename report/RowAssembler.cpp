@@ -1,6 +1,6 @@
-#include "cli/RowAssembler.h"
+#include "report/RowAssembler.h"
 
-namespace formivex::cli {
+namespace formivex {
 
 void RowAssembler::insertRow(std::size_t, std::string_view column0) {
   finish();
@@ -19,4 +19,4 @@ void RowAssembler::finish() {
   sink_({cells_[0], cells_[1], cells_[2], cells_[3]});
 }
 
-}  // namespace formivex::cli
+}  // namespace formivex
