@@ -8,14 +8,14 @@
 #include "cli/CatalogueLoading.h"
 #include "cli/FindOptions.h"
 #include "cli/SearchStats.h"
-#include "finder/BatchText.h"
 #include "finder/CandidateOutput.h"
 #include "finder/ElementBox.h"
 #include "finder/FormulaFinder.h"
 #include "finder/PeakList.h"
 #include "finder/PeakQueries.h"
-#include "isotopes/CandidateScoring.h"
 #include "isotopes/MeasuredPeaks.h"
+#include "scoring/ElementHints.h"
+#include "scoring/QueryScorer.h"
 
 namespace formivex::cli {
 namespace {
@@ -69,6 +69,24 @@ std::string ReadPeakText(const std::string& name, std::istream& in, std::ostream
   return text.str();
 }
 
+// A peak list read for scoring (--spectrum, --msms); `empty` allowed: a text without peaks.
+std::vector<IsotopePeak> ReadPeaks(const std::string& file, const char* what, bool emptyAllowed,
+                                   FindStreams& s) {
+  const std::string name = file == "-" ? "standard input" : file;
+  const std::string text = ReadPeakText(file, s.in, s.err);
+  MeasuredPeaks read = ParseMeasuredPeaks(text);
+  if (!read.error.empty()) {
+    if (emptyAllowed && ParseMeasuredPeaks(text + "\n1 1\n").peaks.size() == 1) {
+      s.err << kProgram << ": " << name << ": no " << what << "; scored without them\n";
+      return {};
+    }
+    Fail(s.err, 2, name + ": " + read.error);
+  }
+  if (emptyAllowed && read.peaks.size() == 1)
+    s.err << kProgram << ": " << name << ": one " << what << " peak\n";
+  return std::move(read.peaks);
+}
+
 int Run(const std::vector<std::string>& arguments, FindStreams& s,
         const std::filesystem::path& executableDir) {
   ParsedFindCommandLine parsed = ParseFindCommandLine(arguments);
@@ -83,23 +101,35 @@ int Run(const std::vector<std::string>& arguments, FindStreams& s,
   }
 
   const ElementTable table = LoadElements(o, executableDir, s.err);
-  const std::string rangesText = o.elements.value_or(std::string(kDefaultElementRanges));
+
+  // The measured evidence: read before any search, the cluster's lowest m/z the query without
+  // --mz, its element hints before the box.
+  QueryEvidence evidence;
+  std::optional<ElementHints> hints;
+  if (o.spectrum) {
+    evidence.cluster = ReadPeaks(*o.spectrum, "isotope cluster", false, s);
+    if (o.mz.empty()) o.mz.push_back(MonoisotopicMz(evidence.cluster));
+    hints = ReadElementHints(evidence.cluster);
+    if (!hints->text().empty())
+      s.err << kProgram << ": the isotope cluster suggests " << hints->text() << "\n";
+  }
+  if (o.msms) {
+    evidence.fragments = ReadPeaks(*o.msms, "fragment peaks", true, s);
+    evidence.fragmentsGiven = true;
+  }
+
+  std::string rangesText = o.elements.value_or(std::string(kDefaultElementRanges));
+  if (rangesText == "auto") rangesText = AutoElementRanges(*hints);
   ParsedElementBox box = ParseElementRanges(rangesText, table);
   if (!box.box) Fail(s.err, 2, box.error);
+  if (hints) {
+    for (const std::string& warning : HintWarnings(*hints, *box.box))
+      s.err << kProgram << ": warning: " << warning << "\n";
+  }
 
   std::vector<Adduct> adducts;
   for (const std::string& text : o.adducts) adducts.push_back(ReadAdduct(text, table, s.err));
   if (adducts.empty()) adducts.push_back(ReadAdduct("[M+H]+", table, s.err));
-
-  // The measured cluster: read before any search, its lowest m/z the query without --mz.
-  std::vector<IsotopePeak> cluster;
-  if (o.spectrum) {
-    const std::string name = *o.spectrum == "-" ? "standard input" : *o.spectrum;
-    MeasuredPeaks read = ParseMeasuredPeaks(ReadPeakText(*o.spectrum, s.in, s.err));
-    if (!read.error.empty()) Fail(s.err, 2, name + ": " + read.error);
-    cluster = std::move(read.peaks);
-    if (o.mz.empty()) o.mz.push_back(MonoisotopicMz(cluster));
-  }
 
   std::vector<FindQuery> queries;
   if (o.peaks) {
@@ -113,12 +143,22 @@ int Run(const std::vector<std::string>& arguments, FindStreams& s,
     for (const double mz : o.mz) queries.push_back({mz, "", adducts});
   }
 
-  // With a spectrum the limit applies after scoring, so that it keeps the best scores.
+  // Every candidate is scored before its list is ordered and cut: the finder keeps them all.
   FindSettings settings = o.settings;
-  if (o.spectrum) settings.limit.reset();
+  settings.limit.reset();
+  settings.sort = SortKey::AbsPpm;
   const FormulaFinder finder(std::move(*box.box), settings);
+  const QueryScorer scorer(table, o.model, {.resolution = o.resolution});
+  std::vector<QueryScoring> scorings(queries.size());
   BatchOptions batch;
   batch.threads = o.threads;
+  batch.finish = [&](std::size_t q, QueryResult& result) {
+    for (const CandidateList& list : result.lists) {
+      if (list.overflowed) return;  // refused below, in order
+    }
+    scorings[q] = scorer.Score(queries[q], result, evidence, o.settings.tolerance,
+                               o.settings.sort, o.settings.limit);
+  };
   const bool showProgress = s.errIsTerminal && queries.size() >= kProgressFrom;
   int shownPercent = -1;
   if (showProgress) {
@@ -135,50 +175,59 @@ int Run(const std::vector<std::string>& arguments, FindStreams& s,
            std::to_string(settings.maxCandidates) +
            " candidates; narrow --ppm, --mda or --elements, or give --limit";
   };
-  auto checkOverflow = [&](std::size_t q, const QueryResult& result) {
-    for (const CandidateList& list : result.lists) {
-      if (list.overflowed) Fail(s.err, 2, refusalText(queries[q].mz, list.adduct));
-    }
-  };
+  const CandidateColumns columns{.isotope = !evidence.cluster.empty(),
+                                 .fragments = evidence.fragmentsGiven,
+                                 .score = true};
   SearchStats stats;
   std::uint64_t rows = 0;
-  if (o.spectrum) {
-    // One query, scored before its text: the scores decide the columns.
-    std::vector<QueryResult> results = finder.FindBatch(queries, batch);
-    stats.stop();
-    if (showProgress) s.err << "\n";
-    for (std::size_t q = 0; q < results.size(); ++q) checkOverflow(q, results[q]);
-    const IsotopeTable isotopes(table.entries());
-    for (std::size_t q = 0; q < results.size(); ++q) {
-      const double sigma = ScoreSigmaPpm(o.settings.tolerance, queries[q].mz);
-      for (CandidateList& list : results[q].lists) {
-        ScoreCandidates(list.candidates, isotopes, cluster, sigma, {.resolution = o.resolution});
-        SortCandidates(list.candidates, o.sortGiven ? o.settings.sort : SortKey::Score);
-        if (o.settings.limit && list.candidates.size() > *o.settings.limit) {
-          list.candidates.resize(*o.settings.limit);
+  s.out << CandidateTextHead(o.format, columns);
+  std::string text;
+  finder.FindBatch(
+      queries,
+      [&](std::size_t q, QueryResult& result) {
+        for (const CandidateList& list : result.lists) {
+          if (list.overflowed) {
+            s.out.flush();
+            Fail(s.err, 2, refusalText(queries[q].mz, list.adduct));
+          }
+          rows += list.candidates.size();
         }
-        rows += list.candidates.size();
-      }
-    }
-    s.out << FormatCandidates(queries, results, o.format);
-  } else {
-    // Each query's text is written once it and every earlier one are done: only the queries in
-    // flight are held.
-    const BatchTextRun run =
-        WriteBatchText(finder, queries, o.format, batch, [&s](std::string_view text) {
-          s.out << text;
-          if (!s.out) Fail(s.err, 1, "cannot write the results");
-        });
-    stats.stop();
-    if (showProgress) s.err << "\n";
-    if (run.refusedQuery) {
-      s.out.flush();
-      Fail(s.err, 2, refusalText(queries[*run.refusedQuery].mz, *run.refusedAdduct));
-    }
-    rows = run.rows;
-  }
+        text.clear();
+        AppendQueryText(text, q, queries[q], result, o.format, columns);
+        s.out << text;
+        if (!s.out) Fail(s.err, 1, "cannot write the results");
+        return true;
+      },
+      batch);
+  s.out << CandidateTextTail(o.format, queries.size());
+  stats.stop();
+  if (showProgress) s.err << "\n";
   s.out.flush();
   if (!s.out) Fail(s.err, 1, "cannot write the results");
+  for (std::size_t q = 0; q < queries.size(); ++q) {
+    const QueryScoring& scoring = scorings[q];
+    const std::string where = queries.size() > 1 ? "m/z " + MeasuredMzText(queries[q].mz) + ": " : "";
+    if (scoring.clusterMismatch) {
+      s.err << kProgram << ": warning: " << where << "the cluster's monoisotopic peak (m/z "
+            << MeasuredMzText(scoring.clusterMz) << ") lies outside the window of m/z "
+            << MeasuredMzText(queries[q].mz)
+            << "; its isotope scores compare the candidates with another ion\n";
+    }
+    if (scoring.peaksAbovePrecursor) {
+      s.err << kProgram << ": " << where << scoring.peaksAbovePrecursor
+            << " fragment peaks above the precursor m/z were left out\n";
+    }
+    if (scoring.fragmentWorkCapped) {
+      s.err << kProgram << ": " << where << "fragment explanation capped (at most "
+            << o.model.maxFragmentPeaks << " peaks, " << o.model.maxExplanations
+            << " explanations a peak): the most intense peaks and closest explanations were used\n";
+    }
+    if (scoring.unscored) {
+      s.err << kProgram << ": " << where << scoring.unscored
+            << " candidates have no isotope pattern and no score (" << scoring.unscoredReason
+            << ")\n";
+    }
+  }
   if (o.stats) s.err << stats.line(rows) << "\n";
   return 0;
 }

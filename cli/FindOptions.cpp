@@ -137,6 +137,23 @@ ParsedFindCommandLine ParseFindCommandLine(const std::vector<std::string>& argum
       }
     } else if (name == "--spectrum") {
       if (auto v = value()) o.spectrum = *v;
+    } else if (name == "--msms") {
+      if (auto v = value()) o.msms = *v;
+    } else if (name == "--accuracy" || name == "--fragment-ppm" || name == "--fragment-mda") {
+      if (const auto n = number(name)) {
+        if (!(*n > 0.0) && name == "--accuracy") error = name + " must be above 0";
+        if (!(*n >= 0.0)) error = name + " must be 0 or more";
+        double& target = name == "--accuracy"       ? o.model.accuracyPpm
+                         : name == "--fragment-ppm" ? o.model.fragmentPpm
+                                                    : o.model.fragmentMda;
+        target = *n;
+      }
+    } else if (name == "--score-parameter") {
+      if (auto v = value()) {
+        std::string parameterError;
+        if (!SetScoreParameter(o.model, *v, parameterError))
+          error = "--score-parameter: " + parameterError;
+      }
     } else if (name == "--resolution") {
       if (auto v = value()) {
         if (const auto r = ParseResolution(*v))
@@ -182,9 +199,15 @@ ParsedFindCommandLine ParseFindCommandLine(const std::vector<std::string>& argum
       error = "give either --mz or --peaks, not both";
     else if (o.spectrum && (o.peaks || o.mz.size() > 1))
       error = "--spectrum holds one compound's isotope cluster: give it with one --mz or none";
-    else if (o.settings.sort == SortKey::Score && !o.spectrum)
-      error = "--sort score needs --spectrum";
+    else if (o.msms && (o.peaks || o.mz.size() > 1))
+      error = "--msms holds one compound's fragment peaks: give it with one --mz or --spectrum";
+    else if (o.msms && o.spectrum && *o.msms == "-" && *o.spectrum == "-")
+      error = "--msms and --spectrum cannot both read standard input";
+    else if (o.elements && *o.elements == "auto" && !o.spectrum)
+      error = "--elements auto reads the elements from the isotope cluster: give --spectrum";
   }
+  // Candidates are ranked by their score unless another order is asked for.
+  if (!o.sortGiven) o.settings.sort = SortKey::Score;
   return parsed;
 }
 
@@ -195,10 +218,13 @@ std::string FindUsageText() {
                         [--ppm X] [--mda X] [--elements TEXT] [--rdb MIN:MAX]
                         [--parity even|odd|any] [--rules LIST] [--sort KEY] [--limit N]
                         [--format tsv|csv|json] [--catalogue PATH] [--threads N]
-                        [--spectrum FILE|-] [--resolution R|unit]
-                        [--stats]
+                        [--spectrum FILE|-] [--resolution R|unit] [--msms FILE|-]
+                        [--accuracy PPM] [--fragment-ppm X] [--fragment-mda X]
+                        [--score-parameter NAME=VALUE]... [--stats]
 
-Lists the neutral molecules whose ions match measured m/z values.
+Lists the neutral molecules whose ions match measured m/z values, best first: each candidate
+has a score (the m/z error, chemistry rules as graded priors, and the isotope cluster and MS/MS
+fragments when given; see the README) and its share of the query's candidates in percent.
 
   --mz VALUE...     measured m/z values (decimal point, e.g. 195.0879)
   --peaks FILE      a peak list (text, CSV or TSV; - for standard input): one peak per line,
@@ -215,17 +241,27 @@ Lists the neutral molecules whose ions match measured m/z values.
   --parity P        even (whole-number RDB, closed shell), odd or any (default)
   --rules LIST      keep only candidates passing these rules, comma-separated: nitrogen,
                     senior, lewis, hc, ratios, golden (Kind and Fiehn 2007)
-  --sort KEY        abs-ppm (default), ppm, mass, formula, rdb or score
-  --limit N         at most N candidates per m/z and adduct
+  --sort KEY        score (default: best first), abs-ppm, ppm, mass, formula or rdb
+  --limit N         at most N candidates per m/z and adduct, the first by --sort
   --format F        tsv (default), csv or json
   --catalogue PATH  element catalogue to read (default: elements.txt as the window finds it)
   --threads N       worker threads for peak lists (default: one per core)
   --spectrum FILE   the measured isotope cluster of the compound (- for standard input): one
                     peak per line, m/z and intensity separated by blanks, tabs or a comma, #
                     comments and a header line allowed; its lowest m/z is the query when --mz
-                    is not given. Adds isotope_score and score (Boecker et al. 2009, see the
-                    README) to every candidate and sorts by score unless --sort is given.
+                    is not given. Adds isotope_score (Boecker et al. 2009) to the score, and
+                    reads Cl, Br and S from the cluster (a line on standard error)
   --resolution R    resolving power of that measurement, or unit (default 60000)
+  --msms FILE       the compound's MS/MS fragment peaks (- for standard input), read as
+                    --spectrum reads a cluster; each candidate's parts explain them, and the
+                    fragment term joins the score (explained_peaks, explained_intensity)
+  --accuracy PPM    the instrument's m/z accuracy, the width of the score's m/z term
+                    (default 3; the search window stays --ppm)
+  --fragment-ppm X  tolerance of a fragment's explanation in ppm (default 10) ...
+  --fragment-mda X  ... or in mDa, the wider of both (default 2)
+  --score-parameter NAME=VALUE
+                    sets one parameter of the score model (see the README), repeatable
+  --elements auto   the default box plus the elements the --spectrum cluster shows
   --stats           after the results, print the search's time, rows and peak memory on
                     standard error ("search: 812.0 ms, 3870 rows, 40 MB")
 

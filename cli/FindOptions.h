@@ -7,6 +7,7 @@
 #include "finder/CandidateOutput.h"
 #include "finder/FindSettings.h"
 #include "isotopes/IsotopePattern.h"
+#include "scoring/ScoreModel.h"
 
 namespace formivex::cli {
 
@@ -20,8 +21,10 @@ struct FindOptions {
   std::optional<std::string> elements;
   std::optional<std::string> cataloguePath;
   FindSettings settings;
-  bool sortGiven = false;               ///< --sort was given (else: by score with --spectrum)
+  bool sortGiven = false;               ///< --sort was given (else: by score)
   std::optional<std::string> spectrum;  ///< --spectrum FILE, "-" for standard input
+  std::optional<std::string> msms;      ///< --msms FILE, "-" for standard input
+  ScoreModel model;  ///< --accuracy, --fragment-ppm, --fragment-mda, --score-parameter
   Resolution resolution;                ///< of the --spectrum measurement
   CandidateFormat format = CandidateFormat::Tsv;
   unsigned threads = 0;  ///< 0: one per core

@@ -122,6 +122,15 @@ ParsedAdduct ParseAdduct(std::string_view text, const ElementTable& table) {
     }
     adduct.charge = text[i] == '+' ? z : -z;
     ++i;
+    // The radical mark: "." or the bullet "•" (UTF-8 E2 80 A2).
+    constexpr std::string_view kBullet = "\xE2\x80\xA2";
+    if (i < text.size() && text[i] == '.') {
+      adduct.radical = true;
+      ++i;
+    } else if (text.substr(i, kBullet.size()) == kBullet) {
+      adduct.radical = true;
+      i += kBullet.size();
+    }
     if (i < text.size()) return fail(i, "unexpected text after the charge");
   }
   adduct.changeMass = *MonoisotopicMass(adduct.change, table);

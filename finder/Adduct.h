@@ -22,6 +22,17 @@ struct Adduct {
   Formula change;           ///< atoms added to n·M, net (losses negative): H for [M+H]+
   int charge = 0;           ///< z, signed; 0 for a neutral mass "[M]"
   double changeMass = 0.0;  ///< monoisotopic mass of `change`, u (negative for a net loss)
+  /// Written with a radical mark ("[M]+.", "[M]+•"): the ion has an odd number of electrons.
+  bool radical = false;
+
+  /// Hydrogens added to M to give the closed-shell neutral molecule the rules and the parity
+  /// judge. 0 for an ion made by adding or removing charged groups ([M+H]+, [M-H]-, [M+Na]+)
+  /// and for a radical ion ([M]+., an electron lost from a neutral M). For an ion that carries
+  /// its own charge ([M]+: quaternary ammonium, phosphonium, flavylium; [M]-), -z: M is
+  /// judged as the protonated (or deprotonated) form of M - zH, which is closed-shell.
+  int judgedHydrogenShift() const {
+    return (change.empty() && charge != 0 && !radical) ? -charge : 0;
+  }
 };
 
 /// An adduct read from text, or why it could not be read.
@@ -35,7 +46,9 @@ struct ParsedAdduct {
 ///   group  := a formula ("H", "Na", "NH4", "H2O", "HCOO", "CH3COO", "[13]CH3")
 ///             | ACN (C2H3N) | FA (CH2O2) | MeOH (CH4O) | DMSO (C2H6OS) | TFA (C2HF3O2)
 /// e.g. "[M+H]+", "[M-H]-", "[M+2H]2+", "[M+H+Na]2+", "[2M+H]+", "[M-H2O+H]+", "[M+ACN+H]+",
-/// "[M]+" (an electron lost), "[M]" (the neutral mass). n, k: 1 to 999; z: 1 to 99. Every
+/// "[M]+" (a molecule that carries its own charge: an even-electron cation), "[M]+." or "[M]+•"
+/// (a radical cation: an electron lost), "[M]" (the neutral mass). A radical mark may follow
+/// any charge. n, k: 1 to 999; z: 1 to 99. Every
 /// symbol must be in the catalogue. Never throws.
 ParsedAdduct ParseAdduct(std::string_view text, const ElementTable& table);
 

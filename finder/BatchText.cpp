@@ -21,7 +21,7 @@ BatchTextRun WriteBatchText(const FormulaFinder& finder, const std::vector<FindQ
                             CandidateFormat format, const BatchOptions& options,
                             const std::function<void(std::string_view text)>& write) {
   BatchTextRun run;
-  write(CandidateTextHead(format, false));
+  write(CandidateTextHead(format, {}));
   // Texts written go back here and keep their memory for later queries.
   std::mutex spareMutex;
   std::vector<std::string> spare;
@@ -39,7 +39,7 @@ BatchTextRun WriteBatchText(const FormulaFinder& finder, const std::vector<FindQ
           }
         }
         out.text.clear();
-        QueryTextWriter writer(out.text, q, queries[q], format, false);
+        QueryTextWriter writer(out.text, q, queries[q], format, {});
         for (const Adduct& adduct : queries[q].adducts) {
           const bool listed = finder.ForEachCandidateView(queries[q].mz, adduct, shared.get(),
                                                           [&](const CandidateView& c) {

@@ -37,9 +37,15 @@ void AppendIonTextOf(std::string& out, const CandidateView& c) {
 // text to a string, with whether that text may hold a character a field must escape (numbers
 // and verdicts never do). T: Candidate or CandidateView.
 template <typename T, typename Cell>
-void ForEachOwnCell(const T& c, bool withScores, const Cell& cell) {
+void ForEachOwnCell(const T& c, CandidateColumns columns, const Cell& cell) {
   auto fixed = [&](double value, int decimals) {
     cell([value, decimals](std::string& out) { AppendFixed(out, value, decimals); }, false);
+  };
+  auto optionalFixed = [&](const std::optional<double>& value, int decimals) {
+    if (value)
+      fixed(*value, decimals);
+    else
+      cell([](std::string&) {}, false);
   };
   cell([&c](std::string& out) { AppendFormulaText(out, c); }, true);
   cell([&c](std::string& out) { AppendIonTextOf(out, c); }, true);
@@ -48,13 +54,20 @@ void ForEachOwnCell(const T& c, bool withScores, const Cell& cell) {
   fixed(c.ppm, 2);
   fixed(c.mDa, 2);
   fixed(c.rdb, 1);
-  if (withScores) {
-    for (const std::optional<double>& score : {c.isotopeScore, c.score}) {
-      if (score)
-        fixed(*score, 3);
-      else
-        cell([](std::string&) {}, false);
+  if (columns.isotope) optionalFixed(c.isotopeScore, 3);
+  if (columns.fragments) {
+    if (c.fragments) {
+      const std::size_t explained = c.fragments->explained.size();
+      cell([explained](std::string& out) { out += std::to_string(explained); }, false);
+      fixed(100.0 * c.fragments->explainedIntensity, 1);
+    } else {
+      optionalFixed(std::nullopt, 0);
+      optionalFixed(std::nullopt, 0);
     }
+  }
+  if (columns.score) {
+    optionalFixed(c.score, 3);
+    optionalFixed(c.share ? std::optional<double>(100.0 * *c.share) : std::nullopt, 1);
   }
   for (const bool passed : c.rules.passed) {
     cell([passed](std::string& out) { out += passed ? "pass" : "fail"; }, false);
@@ -90,7 +103,8 @@ void AppendJsonNumber(std::string& out, std::string_view name, double value, int
 }
 
 template <typename T>
-void AppendCandidateJson(std::string& out, const T& c, bool withScores, std::string& scratch) {
+void AppendCandidateJson(std::string& out, const T& c, CandidateColumns columns,
+                         std::string& scratch) {
   out += "{\"formula\": ";
   scratch.clear();
   AppendFormulaText(scratch, c);
@@ -111,17 +125,52 @@ void AppendCandidateJson(std::string& out, const T& c, bool withScores, std::str
   AppendJsonNumber(out, "mda", c.mDa, 2);
   out += ", ";
   AppendJsonNumber(out, "rdb", c.rdb, 1);
-  if (withScores) {
-    out += ", \"isotope_score\": ";
-    if (c.isotopeScore)
-      AppendFixed(out, *c.isotopeScore, 3);
+  auto optionalNumber = [&](std::string_view name, const std::optional<double>& value,
+                            int decimals) {
+    out += ", \"";
+    out += name;
+    out += "\": ";
+    if (value)
+      AppendFixed(out, *value, decimals);
     else
       out += "null";
-    out += ", \"score\": ";
-    if (c.score)
-      AppendFixed(out, *c.score, 3);
-    else
+  };
+  if (columns.isotope) optionalNumber("isotope_score", c.isotopeScore, 3);
+  if (columns.fragments) {
+    out += ", \"fragments\": ";
+    if (!c.fragments) {
       out += "null";
+    } else {
+      const FragmentEvidence& f = *c.fragments;
+      out += "{\"peaks\": " + std::to_string(f.peaks) + ", ";
+      AppendJsonNumber(out, "explained_intensity", 100.0 * f.explainedIntensity, 1);
+      out += ", ";
+      AppendJsonNumber(out, "score", f.score, 3);
+      out += ", \"explained\": [";
+      for (std::size_t k = 0; k < f.explained.size(); ++k) {
+        const ExplainedPeak& peak = f.explained[k];
+        out += k ? ", {" : "{";
+        AppendJsonNumber(out, "mz", peak.mz, 5);
+        out += ", ";
+        AppendJsonNumber(out, "intensity", peak.intensity, 1);
+        out += ", \"fragment\": ";
+        scratch.clear();
+        AppendIonText(scratch, peak.fragment, c.charge);
+        AppendJsonString(out, scratch, JsonControls::Unicode);
+        out += ", \"loss\": ";
+        AppendJsonString(out, peak.loss.hillText(), JsonControls::Unicode);
+        out += ", ";
+        AppendJsonNumber(out, "ppm", peak.ppm, 2);
+        out += ", ";
+        AppendJsonNumber(out, "mda", peak.mDa, 2);
+        out += "}";
+      }
+      out += "]}";
+    }
+  }
+  if (columns.score) {
+    optionalNumber("score", c.score, 3);
+    optionalNumber("share", c.share ? std::optional<double>(100.0 * *c.share) : std::nullopt, 1);
   }
   out += ", \"rules\": {";
   for (std::size_t r = 0; r < kRuleCount; ++r) {
@@ -136,17 +185,33 @@ void AppendCandidateJson(std::string& out, const T& c, bool withScores, std::str
 
 }  // namespace
 
-std::vector<std::string> CandidateColumnTitles(bool withScores) {
+CandidateColumns CandidateColumns::Of(const std::vector<QueryResult>& results) {
+  CandidateColumns columns;
+  for (const QueryResult& result : results) {
+    for (const CandidateList& list : result.lists) {
+      for (const Candidate& c : list.candidates) {
+        columns.isotope = columns.isotope || c.isotopeScore.has_value();
+        columns.fragments = columns.fragments || c.fragments.has_value();
+        columns.score = columns.score || c.score.has_value();
+      }
+    }
+  }
+  return columns;
+}
+
+std::vector<std::string> CandidateColumnTitles(CandidateColumns columns) {
   std::vector<std::string> titles = {"query", "label", "measured_mz", "adduct"};
   titles.insert(titles.end(), std::begin(kOwnColumns), std::end(kOwnColumns));
-  if (withScores) titles.insert(titles.end(), {"isotope_score", "score"});
+  if (columns.isotope) titles.emplace_back("isotope_score");
+  if (columns.fragments) titles.insert(titles.end(), {"explained_peaks", "explained_intensity"});
+  if (columns.score) titles.insert(titles.end(), {"score", "share"});
   for (const std::string_view rule : kRuleNames) titles.emplace_back(rule);
   return titles;
 }
 
-std::vector<std::string> CandidateCellTexts(const Candidate& c, bool withScores) {
+std::vector<std::string> CandidateCellTexts(const Candidate& c, CandidateColumns columns) {
   std::vector<std::string> cells;
-  ForEachOwnCell(c, withScores,
+  ForEachOwnCell(c, columns,
                  [&cells](const auto& append, bool) { append(cells.emplace_back()); });
   return cells;
 }
@@ -157,11 +222,11 @@ std::string MeasuredMzText(double mz) {
   return error == std::errc() ? std::string(text, end) : std::string("nan");
 }
 
-std::string CandidateTextHead(CandidateFormat format, bool withScores) {
+std::string CandidateTextHead(CandidateFormat format, CandidateColumns columns) {
   if (format == CandidateFormat::Json) return "{\"queries\": [";
   std::string out;
   bool first = true;
-  for (const std::string& title : CandidateColumnTitles(withScores)) {
+  for (const std::string& title : CandidateColumnTitles(columns)) {
     if (!first) out += format == CandidateFormat::Csv ? ',' : '\t';
     first = false;
     AppendField(out, format, title);
@@ -170,8 +235,8 @@ std::string CandidateTextHead(CandidateFormat format, bool withScores) {
 }
 
 QueryTextWriter::QueryTextWriter(std::string& out, std::size_t index, const FindQuery& query,
-                                 CandidateFormat format, bool withScores)
-    : out_(out), format_(format), withScores_(withScores) {
+                                 CandidateFormat format, CandidateColumns columns)
+    : out_(out), format_(format), columns_(columns) {
   if (format == CandidateFormat::Json) {
     out += index ? ",\n  " : "\n  ";
     out += "{\"mz\": ";
@@ -196,13 +261,13 @@ void QueryTextWriter::append(const T& c) {
   if (format_ == CandidateFormat::Json) {
     if (!first_) out_ += ", ";
     first_ = false;
-    AppendCandidateJson(out_, c, withScores_, scratch_);
+    AppendCandidateJson(out_, c, columns_, scratch_);
     return;
   }
   const char separator = format_ == CandidateFormat::Csv ? ',' : '\t';
   out_ += lead_;
   AppendField(out_, format_, c.adduct);
-  ForEachOwnCell(c, withScores_, [&](const auto& write, bool mayEscape) {
+  ForEachOwnCell(c, columns_, [&](const auto& write, bool mayEscape) {
     out_ += separator;
     const std::size_t start = out_.size();
     write(out_);
@@ -224,8 +289,9 @@ void QueryTextWriter::finish() {
 }
 
 void AppendQueryText(std::string& out, std::size_t index, const FindQuery& query,
-                     const QueryResult& result, CandidateFormat format, bool withScores) {
-  QueryTextWriter writer(out, index, query, format, withScores);
+                     const QueryResult& result, CandidateFormat format,
+                     CandidateColumns columns) {
+  QueryTextWriter writer(out, index, query, format, columns);
   for (const CandidateList& list : result.lists) {
     for (const Candidate& c : list.candidates) writer.add(c);
   }
@@ -240,15 +306,10 @@ std::string CandidateTextTail(CandidateFormat format, std::size_t queries) {
 std::string FormatCandidates(const std::vector<FindQuery>& queries,
                              const std::vector<QueryResult>& results, CandidateFormat format) {
   const std::size_t count = std::min(queries.size(), results.size());
-  bool withScores = false;
+  const CandidateColumns columns = CandidateColumns::Of(results);
+  std::string out = CandidateTextHead(format, columns);
   for (std::size_t q = 0; q < count; ++q) {
-    for (const CandidateList& list : results[q].lists) {
-      for (const Candidate& c : list.candidates) withScores = withScores || c.score.has_value();
-    }
-  }
-  std::string out = CandidateTextHead(format, withScores);
-  for (std::size_t q = 0; q < count; ++q) {
-    AppendQueryText(out, q, queries[q], results[q], format, withScores);
+    AppendQueryText(out, q, queries[q], results[q], format, columns);
   }
   return out + CandidateTextTail(format, count);
 }

@@ -12,16 +12,29 @@ namespace formivex {
 /// Texts of candidate lists: the command line's outputs and a window's export share them.
 enum class CandidateFormat { Tsv, Csv, Json };
 
+/// The score columns a candidate text holds, besides the columns every candidate has.
+struct CandidateColumns {
+  bool isotope = false;    ///< "isotope_score": the query had a measured cluster
+  bool fragments = false;  ///< "explained_peaks", "explained_intensity": it had MS/MS peaks
+  bool score = false;      ///< "score", "share"
+  /// The columns the candidates of `results` carry values for.
+  static CandidateColumns Of(const std::vector<QueryResult>& results);
+  friend bool operator==(const CandidateColumns&, const CandidateColumns&) = default;
+};
+
 /// Column titles of a candidate row, in order: "query", "label", "measured_mz", "adduct",
-/// "formula", "ion", "mass", "mz", "ppm", "mda", "rdb", with scores "isotope_score" and
-/// "score", then one column per rule ("nitrogen", "senior", "lewis", "hc", "ratios", "golden").
-std::vector<std::string> CandidateColumnTitles(bool withScores = false);
+/// "formula", "ion", "mass", "mz", "ppm", "mda", "rdb", then as `columns` says "isotope_score",
+/// "explained_peaks", "explained_intensity", "score", "share", then one column per rule
+/// ("nitrogen", "senior", "lewis", "hc", "ratios", "golden").
+std::vector<std::string> CandidateColumnTitles(CandidateColumns columns = {});
 
 /// The texts of a candidate's own columns (from "formula" on): Hill formulas, the adduct,
-/// mass and m/z "%.5f", ppm and mDa "%.2f", RDB "%.1f", with scores the two scores "%.3f"
-/// (empty when the candidate has none), each rule "pass" or "fail".
+/// mass and m/z "%.5f", ppm and mDa "%.2f", RDB "%.1f", the isotope score and score "%.3f",
+/// explained peaks as a count, explained intensity and share as percentages "%.1f" (empty when
+/// the candidate has none), each rule "pass" or "fail".
 /// Always "." as the decimal point; never "-0.00".
-std::vector<std::string> CandidateCellTexts(const Candidate& candidate, bool withScores = false);
+std::vector<std::string> CandidateCellTexts(const Candidate& candidate,
+                                            CandidateColumns columns = {});
 
 /// The measured m/z as given: the shortest text that reads back as the same number.
 std::string MeasuredMzText(double mz);
@@ -31,18 +44,21 @@ std::string MeasuredMzText(double mz);
 /// order; the query column holds the query's number, from 1. csv quotes fields as needed.
 /// json: {"queries": [{"mz": 195.0879, "label": "", "candidates": [{"formula": ..., "ion": ...,
 /// "adduct": ..., "mass": ..., "mz": ..., "ppm": ..., "mda": ..., "rdb": ..., "rules":
-/// {"nitrogen": true, ...}}]}]}, numbers as JSON numbers, one query per line. When any
-/// candidate of the run has scores, every candidate carries "isotope_score" and "score" (tsv,
-/// csv: columns after "rdb"; json: keys before "rules", null when missing).
+/// {"nitrogen": true, ...}}]}]}, numbers as JSON numbers, one query per line. The score
+/// columns are those of CandidateColumns::Of(results) (tsv, csv: columns after "rdb"; json:
+/// keys before "rules", null when missing): "isotope_score"; "fragments": {"peaks": scored,
+/// "explained_intensity": percent, "score": term, "explained": [{"mz", "intensity" (highest
+/// = 100), "fragment" (the ion, "C5H6N+"), "loss" ("H2O"), "ppm", "mda"}]}; "score", "share"
+/// (percent).
 std::string FormatCandidates(const std::vector<FindQuery>& queries,
                              const std::vector<QueryResult>& results, CandidateFormat format);
 
 /// FormatCandidates in pieces, for output written as the queries finish: the head (tsv, csv:
 /// the header line; json: the opening), each query's text in order (index from 0), the tail.
-/// Whether the candidates carry scores must be known before the head.
-std::string CandidateTextHead(CandidateFormat format, bool withScores);
+/// The score columns must be known before the head.
+std::string CandidateTextHead(CandidateFormat format, CandidateColumns columns);
 void AppendQueryText(std::string& out, std::size_t index, const FindQuery& query,
-                     const QueryResult& result, CandidateFormat format, bool withScores);
+                     const QueryResult& result, CandidateFormat format, CandidateColumns columns);
 std::string CandidateTextTail(CandidateFormat format, std::size_t queries);
 
 /// One query's part of FormatCandidates, candidate by candidate, for lists written without
@@ -51,7 +67,7 @@ std::string CandidateTextTail(CandidateFormat format, std::size_t queries);
 class QueryTextWriter {
  public:
   QueryTextWriter(std::string& out, std::size_t index, const FindQuery& query,
-                  CandidateFormat format, bool withScores);
+                  CandidateFormat format, CandidateColumns columns);
   void add(const Candidate& candidate);
   void add(const CandidateView& candidate);
   void finish();
@@ -62,7 +78,7 @@ class QueryTextWriter {
 
   std::string& out_;
   CandidateFormat format_;
-  bool withScores_;
+  CandidateColumns columns_;
   bool first_ = true;
   std::string lead_;     ///< tsv, csv: the query's fields before each candidate's
   std::string scratch_;  ///< one text at a time

@@ -122,6 +122,9 @@ FormulaFinder::FormulaFinder(ElementBox box, FindSettings settings)
   std::stable_sort(symbolOrder_.begin(), symbolOrder_.end(), [this](std::size_t a, std::size_t b) {
     return box_.elements[a].element.symbol < box_.elements[b].element.symbol;
   });
+  for (std::size_t i = 0; i < box_.elements.size(); ++i) {
+    if (box_.elements[i].element.symbol == "H") hydrogenSlot_ = static_cast<int>(i);
+  }
   // Unused slots weigh nothing and hold only the count 0.
   for (std::size_t i = 0; i < slots_.size(); ++i) {
     ElementSlot& slot = slots_[i];
@@ -271,6 +274,11 @@ bool FormulaFinder::ForEachCandidateView(
   };
 
   // The found formulas of the last query on this thread keep their memory for the next.
+  const int hydrogenShift = adduct.judgedHydrogenShift();
+  const double hydrogenMass =
+      hydrogenSlot_ >= 0 ? box_.elements[static_cast<std::size_t>(hydrogenSlot_)].element.exactMass
+                         : 0.0;
+
   thread_local std::vector<Found> kept;
   std::vector<Found> found = std::exchange(kept, {});
   found.clear();
@@ -284,10 +292,21 @@ bool FormulaFinder::ForEachCandidateView(
       twiceRdb += std::int64_t{counts[i]} * (box_.elements[i].element.valence - 2);
     }
     const double rdb = static_cast<double>(twiceRdb) * 0.5;
-    if (rdb < s.rdbMin || rdb > s.rdbMax) return;
-    if (s.parity == Parity::Even && twiceRdb % 2 != 0) return;
-    if (s.parity == Parity::Odd && twiceRdb % 2 == 0) return;
-    const RuleVerdicts verdicts = judge_(std::span(counts.data(), used), mass);
+    // The RDB range, the parity and the rules judge the closed-shell neutral the ion stands
+    // for: M itself, or M - zH for an ion that carries its own charge (Adduct).
+    const std::int64_t judgedTwiceRdb = twiceRdb - hydrogenShift;
+    const double judgedRdb = static_cast<double>(judgedTwiceRdb) * 0.5;
+    if (judgedRdb < s.rdbMin || judgedRdb > s.rdbMax) return;
+    if (s.parity == Parity::Even && judgedTwiceRdb % 2 != 0) return;
+    if (s.parity == Parity::Odd && judgedTwiceRdb % 2 == 0) return;
+    RuleVerdicts verdicts;
+    if (hydrogenShift == 0) {
+      verdicts = judge_(std::span(counts.data(), used), mass);
+    } else if (hydrogenSlot_ >= 0 && counts[static_cast<std::size_t>(hydrogenSlot_)] + hydrogenShift >= 0) {
+      Counts judged = counts;
+      judged[static_cast<std::size_t>(hydrogenSlot_)] += hydrogenShift;
+      verdicts = judge_(std::span(judged.data(), used), mass + hydrogenShift * hydrogenMass);
+    }  // else no closed-shell neutral exists: every rule fails
     if (!s.rules.admits(verdicts)) return;
     // An ion never holds a negative count (PlanQuery raised the minima so that none does).
     for (const auto& [slot, change] : plan->losses) {
@@ -368,6 +387,7 @@ void FormulaFinder::FindBatch(const std::vector<FindQuery>& queries, const Deliv
               !ForEachCandidate(queries[q].mz, adduct, shared.get(),
                                 [&list](const Candidate& c) { list.candidates.push_back(c); });
         }
+        if (options.finish) options.finish(q, result);
         return result;
       },
       [&](std::size_t q, QueryResult& result) {

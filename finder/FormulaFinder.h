@@ -42,6 +42,9 @@ struct BatchOptions {
   /// Called after each delivered query with the number delivered and the total; calls never
   /// overlap each other or a delivery.
   std::function<void(std::size_t done, std::size_t total)> progress;
+  /// Called on the worker thread with each query's result once it is found, before it is
+  /// delivered (to score it, say); calls for different queries may overlap.
+  std::function<void(std::size_t index, QueryResult& result)> finish;
 };
 
 /// Receives the result of query `index` of a batch; false stops the batch.
@@ -111,6 +114,7 @@ class FormulaFinder {
   SlotTable slots_;
   FormulaJudge judge_;                    ///< the rules over the box's elements
   std::vector<std::size_t> symbolOrder_;  ///< the box's elements by the byte order of symbols
+  int hydrogenSlot_ = -1;                 ///< the box's element "H", -1: none
 };
 
 /// Orders a candidate list by `key`, ascending (|ppm|, ppm, neutral mass, Hill text or RDB) or

@@ -10,8 +10,11 @@ namespace {
 
 static_assert(CandidateTableModel::IsotopeScore - CandidateTableModel::FirstRule == kRuleCount);
 
-// Index of a column's text in CandidateCellTexts(candidate, true), -1 for the columns it does not
-// give.
+// The score columns of the window's texts.
+constexpr CandidateColumns kColumns{.isotope = true, .fragments = false, .score = true};
+
+// Index of a column's text in CandidateCellTexts(candidate, kColumns), -1 for the columns it does
+// not give.
 int CellTextIndex(int column) {
   switch (column) {
     case CandidateTableModel::Formula:
@@ -30,7 +33,7 @@ int CellTextIndex(int column) {
       return 6;
     default:
       if (column >= CandidateTableModel::FirstRule && column < CandidateTableModel::IsotopeScore)
-        return 9 + column - CandidateTableModel::FirstRule;
+        return 10 + column - CandidateTableModel::FirstRule;
       if (column == CandidateTableModel::IsotopeScore) return 7;
       if (column == CandidateTableModel::Score) return 8;
       return -1;
@@ -53,7 +56,7 @@ void CandidateTableModel::setRows(std::vector<CandidateRow> rows) {
   texts_.reserve(rows_.size());
   for (const CandidateRow& row : rows_) {
     QStringList cells;
-    for (const std::string& cell : CandidateCellTexts(row.candidate, true))
+    for (const std::string& cell : CandidateCellTexts(row.candidate, kColumns))
       cells << QString::fromStdString(cell);
     texts_.push_back(std::move(cells));
   }

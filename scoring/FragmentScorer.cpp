@@ -1,0 +1,230 @@
+#include "scoring/FragmentScorer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "finder/Adduct.h"
+#include "finder/ElementBox.h"
+#include "finder/FormulaFinder.h"
+#include "scoring/NeutralLosses.h"
+
+namespace formivex {
+namespace {
+
+// The half-width of a fragment peak's window, u.
+double HalfWidth(double mz, const ScoreModel& model) {
+  return std::max(model.fragmentPpm * 1e-6 * mz, model.fragmentMda * 1e-3);
+}
+
+// One way to explain a peak: a fragment ion's counts over the box's symbols.
+struct Explanation {
+  std::vector<std::int32_t> counts;
+  double mz = 0.0;
+  double mass = 0.0;  ///< of the fragment's atoms, u
+  std::int64_t twiceRdbTerm = 0;  ///< Σ n·(valence − 2)
+};
+
+}  // namespace
+
+FragmentScorer::FragmentScorer(const ElementTable& table, std::span<const IsotopePeak> peaks,
+                               double queryMz, const ScoreModel& model)
+    : table_(table), model_(model) {
+  const double precursorWidth = HalfWidth(queryMz, model);
+  std::vector<IsotopePeak> kept;
+  for (const IsotopePeak& peak : peaks) {
+    if (!(peak.intensity > 0.0) || !std::isfinite(peak.mz)) continue;
+    if (peak.mz > queryMz + precursorWidth) {
+      ++abovePrecursor_;
+      continue;
+    }
+    if (std::abs(peak.mz - queryMz) <= precursorWidth) continue;  // the precursor itself
+    kept.push_back(peak);
+  }
+  std::sort(kept.begin(), kept.end(),
+            [](const IsotopePeak& a, const IsotopePeak& b) { return a.intensity > b.intensity; });
+  if (kept.size() > model.maxFragmentPeaks) {
+    kept.resize(model.maxFragmentPeaks);
+    capped_ = true;
+  }
+  if (kept.empty()) return;
+  const double highest = kept.front().intensity;
+  for (const IsotopePeak& peak : kept) {
+    const double relative = peak.intensity / highest;
+    if (relative < model.noiseShare) continue;
+    peaks_.push_back({peak.mz, 100.0 * relative, std::pow(relative, model.intensityExponent)});
+  }
+  std::sort(peaks_.begin(), peaks_.end(), [](const Peak& a, const Peak& b) { return a.mz < b.mz; });
+}
+
+void FragmentScorer::Score(std::span<Candidate* const> candidates) {
+  std::vector<int> charges;
+  for (const Candidate* c : candidates) {
+    if (std::find(charges.begin(), charges.end(), c->charge) == charges.end())
+      charges.push_back(c->charge);
+  }
+  for (const int charge : charges) {
+    std::vector<Candidate*> same;
+    for (Candidate* c : candidates) {
+      if (c->charge == charge) same.push_back(c);
+    }
+    scoreCharge(same, charge);
+  }
+}
+
+void FragmentScorer::scoreCharge(std::span<Candidate* const> candidates, int charge) {
+  // Every fragment's charge is the precursor's; a neutral "ion" has no fragments to speak of.
+  for (Candidate* c : candidates) {
+    c->fragments = FragmentEvidence{};
+    c->fragments->peaks = peaks_.size();
+  }
+  if (peaks_.empty() || charge == 0) return;
+
+  // The box: every symbol of the candidates' ions, up to the largest count any of them holds.
+  std::map<std::string, std::int32_t, std::less<>> largest;
+  for (const Candidate* c : candidates) {
+    for (const auto& [symbol, count] : c->ion.counts()) {
+      if (count <= 0) continue;
+      auto& n = largest[symbol];
+      n = std::max(n, static_cast<std::int32_t>(std::min<std::int64_t>(count, kLargestRangeCount)));
+    }
+  }
+  ElementBox box;
+  std::vector<std::string> symbols;
+  for (const auto& [symbol, count] : largest) {
+    const CatalogueEntry* entry = table_.find(symbol);
+    if (!entry || box.elements.size() == 14) continue;
+    box.elements.push_back({*entry, 0, count});
+    symbols.push_back(symbol);
+  }
+  if (box.elements.empty()) return;
+  const std::size_t width = symbols.size();
+  auto indexOf = [&](std::string_view symbol) -> int {
+    const auto at = std::lower_bound(symbols.begin(), symbols.end(), symbol,
+                                     [](const std::string& s, std::string_view v) { return s < v; });
+    return at != symbols.end() && *at == symbol ? static_cast<int>(at - symbols.begin()) : -1;
+  };
+  std::vector<std::int64_t> valenceTerm(width);
+  std::vector<double> masses(width);
+  for (std::size_t i = 0; i < width; ++i) {
+    valenceTerm[i] = box.elements[i].element.valence - 2;
+    masses[i] = box.elements[i].element.exactMass;
+  }
+
+  // The explanations of each peak, the closest first.
+  FindSettings settings;
+  settings.tolerance = {model_.fragmentPpm, model_.fragmentMda};
+  settings.rdbMin = -0.5;
+  settings.limit = model_.maxExplanations;
+  Adduct ionOfItself;
+  ionOfItself.text = "fragment";
+  ionOfItself.charge = charge;
+  ionOfItself.radical = true;  // the fragment ion is judged as it is
+  const FormulaFinder finder(std::move(box), settings);
+  std::vector<std::vector<Explanation>> explanations(peaks_.size());
+  for (std::size_t p = 0; p < peaks_.size(); ++p) {
+    finder.ForEachCandidateView(peaks_[p].mz, ionOfItself, nullptr, [&](const CandidateView& v) {
+      Explanation e;
+      e.counts.assign(width, 0);
+      for (const auto& [symbol, n] : v.formula) {
+        const int i = indexOf(symbol);
+        if (i >= 0) e.counts[static_cast<std::size_t>(i)] = static_cast<std::int32_t>(n);
+      }
+      e.mz = v.mz;
+      e.mass = v.mass;
+      for (std::size_t i = 0; i < width; ++i) e.twiceRdbTerm += e.counts[i] * valenceTerm[i];
+      explanations[p].push_back(std::move(e));
+    });
+    if (explanations[p].size() >= model_.maxExplanations) capped_ = true;
+  }
+
+  // The common losses by their masses, to test only the few losses that can be one.
+  std::vector<double> lossMasses;
+  for (const NeutralLoss& loss : CommonNeutralLosses()) {
+    if (const ParsedFormula f = ParseFormula(loss.formula); f.formula) {
+      double mass = 0.0;
+      bool known = true;
+      for (const auto& [symbol, n] : f.formula->counts()) {
+        const CatalogueEntry* entry = table_.find(symbol);
+        if (!entry) known = false;
+        if (entry) mass += entry->exactMass * static_cast<double>(n);
+      }
+      if (known) lossMasses.push_back(mass);
+    }
+  }
+
+  std::vector<std::int32_t> ion(width);
+  for (Candidate* c : candidates) {
+    std::fill(ion.begin(), ion.end(), 0);
+    bool fits = true;
+    for (const auto& [symbol, count] : c->ion.counts()) {
+      const int i = indexOf(symbol);
+      if (i < 0) {
+        if (count > 0) fits = false;
+        continue;
+      }
+      ion[static_cast<std::size_t>(i)] = static_cast<std::int32_t>(count);
+    }
+    std::int64_t ionTwiceRdbTerm = 0;
+    double ionMass = 0.0;
+    for (std::size_t i = 0; i < width; ++i) {
+      ionTwiceRdbTerm += ion[i] * valenceTerm[i];
+      ionMass += ion[i] * masses[i];
+    }
+    FragmentEvidence& evidence = *c->fragments;
+    double score = 0.0, explainedIntensity = 0.0, totalIntensity = 0.0;
+    for (std::size_t p = 0; p < peaks_.size(); ++p) {
+      const Peak& peak = peaks_[p];
+      totalIntensity += peak.intensity;
+      double best = model_.unexplainedCost;
+      const Explanation* chosen = nullptr;
+      for (const Explanation& e : explanations[p]) {
+        if (!fits) break;
+        bool part = true, whole = true;
+        for (std::size_t i = 0; i < width && part; ++i) {
+          part = e.counts[i] <= ion[i];
+          whole = whole && e.counts[i] == ion[i];
+        }
+        if (!part || whole) continue;
+        const double error = (peak.mz - e.mz) / HalfWidth(peak.mz, model_);
+        double value = model_.explainedGain - 2.0 * error * error;
+        const std::int64_t lossTwiceRdb = 2 + ionTwiceRdbTerm - e.twiceRdbTerm;
+        if (lossTwiceRdb < 0) value += model_.impossibleLossPenalty;
+        // A fragment ion of whole-number RDB has an odd number of electrons.
+        if ((2 + e.twiceRdbTerm) % 2 == 0) value += model_.radicalFragmentPenalty;
+        const double lossMass = ionMass - e.mass;
+        for (const double known : lossMasses) {
+          if (std::abs(known - lossMass) > 1e-3) continue;
+          Formula loss;
+          for (std::size_t i = 0; i < width; ++i) {
+            if (ion[i] != e.counts[i]) loss.add(symbols[i], ion[i] - e.counts[i]);
+          }
+          if (IsCommonNeutralLoss(loss)) value += model_.commonLossBonus;
+          break;
+        }
+        if (value > best || (!chosen && value == best)) {
+          best = value;
+          chosen = &e;
+        }
+      }
+      score += peak.weight * best;
+      if (!chosen) continue;
+      explainedIntensity += peak.intensity;
+      ExplainedPeak& out = evidence.explained.emplace_back();
+      out.mz = peak.mz;
+      out.intensity = peak.intensity;
+      for (std::size_t i = 0; i < width; ++i) {
+        if (chosen->counts[i]) out.fragment.add(symbols[i], chosen->counts[i]);
+        if (ion[i] != chosen->counts[i]) out.loss.add(symbols[i], ion[i] - chosen->counts[i]);
+      }
+      out.ppm = (peak.mz - chosen->mz) / chosen->mz * 1e6;
+      out.mDa = (peak.mz - chosen->mz) * 1e3;
+    }
+    evidence.score = score;
+    evidence.explainedIntensity = totalIntensity > 0.0 ? explainedIntensity / totalIntensity : 0.0;
+  }
+}
+
+}  // namespace formivex

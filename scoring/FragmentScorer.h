@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstddef>
+#include <span>
+#include <vector>
+
+#include "finder/Candidate.h"
+#include "finder/ElementTable.h"
+#include "isotopes/IsotopePattern.h"
+#include "scoring/ScoreModel.h"
+
+namespace formivex {
+
+/// The MS/MS term of a candidate's score: how well the parts of its ion explain the query's
+/// fragment peaks. After the maximum a posteriori view of fragmentation trees (Böcker and
+/// Dührkop, J. Cheminform. 2016, 8:5), reduced to one edge per peak, from the precursor:
+///
+///   fragments = Σ over peaks  w · max(explained value, unexplainedCost),  w = rel^exponent
+///   explained value = explainedGain − 2·(error / tolerance)²
+///                     + commonLossBonus       when the loss is in CommonNeutralLosses()
+///                     + impossibleLossPenalty when the loss has an RDB below 0
+///                     + radicalFragmentPenalty when the fragment ion has an odd electron count
+///
+/// A fragment explains a peak when it is a part of the candidate's ion (no count above the
+/// ion's), has the ion's charge, an RDB of at least -0.5, and its m/z lies within the wider of
+/// fragmentPpm and fragmentMda of the peak. Even- and odd-electron fragments are both allowed
+/// (hydrogen shifts and radical losses). The fragments come from the exact formula search
+/// (FormulaFinder) over a box that bounds every candidate's ion, once per peak; each candidate
+/// then takes the best of those within its own ion.
+///
+/// The peaks: at most maxFragmentPeaks, the most intense first, those below noiseShare of the
+/// most intense left out; the precursor's own peak (within the tolerance of the query m/z) is
+/// not a fragment, and a peak above the precursor cannot be one: such peaks are counted and
+/// left out.
+class FragmentScorer {
+ public:
+  FragmentScorer(const ElementTable& table, std::span<const IsotopePeak> peaks, double queryMz,
+                 const ScoreModel& model);
+
+  /// Sets Candidate::fragments of each candidate (its score and explained peaks). Candidates of
+  /// any adducts; ions of one charge are searched together.
+  void Score(std::span<Candidate* const> candidates);
+
+  /// Peaks scored, and those left out for lying above the precursor m/z.
+  std::size_t scoredPeaks() const { return peaks_.size(); }
+  std::size_t peaksAbovePrecursor() const { return abovePrecursor_; }
+  /// True when a peak had more explanations than ScoreModel::maxExplanations (only the closest
+  /// were looked at) or more peaks than maxFragmentPeaks were given.
+  bool capped() const { return capped_; }
+
+ private:
+  struct Peak {
+    double mz = 0.0;
+    double intensity = 0.0;  ///< relative, highest = 100
+    double weight = 0.0;
+  };
+  void scoreCharge(std::span<Candidate* const> candidates, int charge);
+
+  const ElementTable& table_;
+  ScoreModel model_;
+  std::vector<Peak> peaks_;
+  std::size_t abovePrecursor_ = 0;
+  bool capped_ = false;
+};
+
+}  // namespace formivex

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "finder/ElementTable.h"
+#include "finder/FormulaFinder.h"
+#include "isotopes/IsotopeScore.h"
+#include "isotopes/IsotopeTable.h"
+#include "scoring/ElementHints.h"
+#include "scoring/ScoreModel.h"
+
+namespace formivex {
+
+/// The measured evidence of one query besides its m/z.
+struct QueryEvidence {
+  std::vector<IsotopePeak> cluster;    ///< the compound's isotope cluster; empty: none
+  std::vector<IsotopePeak> fragments;  ///< its MS/MS peaks; empty: none
+  bool fragmentsGiven = false;         ///< an MS/MS list was given, even an empty one
+};
+
+/// What scoring a query found besides the candidates' scores: for messages and reports.
+struct QueryScoring {
+  std::size_t fragmentPeaks = 0;        ///< fragment peaks scored
+  std::size_t peaksAbovePrecursor = 0;  ///< fragment peaks above the precursor, left out
+  bool fragmentWorkCapped = false;      ///< FragmentScorer::capped()
+  std::optional<ElementHints> hints;    ///< read from the cluster, when one was given
+  /// The cluster's monoisotopic (lowest) peak lies outside the query's m/z window.
+  bool clusterMismatch = false;
+  double clusterMz = 0.0;       ///< that peak's m/z
+  std::size_t unscored = 0;     ///< candidates left without a score (no isotope pattern)
+  std::string unscoredReason;   ///< the first such candidate's reason
+};
+
+/// Scores every candidate of a query by the model of ScoreModel.h, sets each candidate's share
+/// of the query, orders each list and cuts it to the limit. One scorer serves any number of
+/// queries and threads.
+class QueryScorer {
+ public:
+  QueryScorer(const ElementTable& table, const ScoreModel& model,
+              const IsotopeScoreSettings& isotopeSettings = {});
+
+  /// Sets score, share and, with evidence, isotopeScore and fragments of every candidate of
+  /// `result`; the share is taken over all of the query's lists before any is cut. Then each
+  /// list is ordered by `sort` (SortKey::Score: best first) and cut to `limit`.
+  /// `tolerance` is the search's window, for the cluster's mismatch test.
+  QueryScoring Score(const FindQuery& query, QueryResult& result, const QueryEvidence& evidence,
+                     const Tolerance& tolerance, SortKey sort,
+                     std::optional<std::size_t> limit) const;
+
+  const ScoreModel& model() const { return model_; }
+
+ private:
+  const ElementTable& table_;
+  ScoreModel model_;
+  IsotopeScoreSettings isotopeSettings_;
+  IsotopeTable isotopes_;
+};
+
+/// The m/z error term of the score: log erfc(|ppm| / (accuracyPpm·√2)), <= 0.
+double MassErrorTerm(double ppm, double accuracyPpm);
+
+}  // namespace formivex

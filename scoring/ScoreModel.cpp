@@ -1,0 +1,68 @@
+#include "scoring/ScoreModel.h"
+
+#include <array>
+#include <cmath>
+#include <utility>
+#include <variant>
+
+#include "finder/StrictNumber.h"
+
+namespace formivex {
+namespace {
+
+using Member = std::variant<double ScoreModel::*, std::size_t ScoreModel::*>;
+
+const std::array<std::pair<std::string_view, Member>, 19> kParameters = {{
+    {"accuracyPpm", &ScoreModel::accuracyPpm},
+    {"lewisPenalty", &ScoreModel::lewisPenalty},
+    {"seniorPenalty", &ScoreModel::seniorPenalty},
+    {"hcPenalty", &ScoreModel::hcPenalty},
+    {"ratiosPenalty", &ScoreModel::ratiosPenalty},
+    {"goldenPenalty", &ScoreModel::goldenPenalty},
+    {"rareAtomPenalty", &ScoreModel::rareAtomPenalty},
+    {"rareElementPenalty", &ScoreModel::rareElementPenalty},
+    {"fragmentPpm", &ScoreModel::fragmentPpm},
+    {"fragmentMda", &ScoreModel::fragmentMda},
+    {"intensityExponent", &ScoreModel::intensityExponent},
+    {"explainedGain", &ScoreModel::explainedGain},
+    {"unexplainedCost", &ScoreModel::unexplainedCost},
+    {"commonLossBonus", &ScoreModel::commonLossBonus},
+    {"impossibleLossPenalty", &ScoreModel::impossibleLossPenalty},
+    {"radicalFragmentPenalty", &ScoreModel::radicalFragmentPenalty},
+    {"noiseShare", &ScoreModel::noiseShare},
+    {"maxFragmentPeaks", &ScoreModel::maxFragmentPeaks},
+    {"maxExplanations", &ScoreModel::maxExplanations},
+}};
+
+}  // namespace
+
+bool SetScoreParameter(ScoreModel& model, std::string_view assignment, std::string& error) {
+  const std::size_t equals = assignment.find('=');
+  const std::string_view name = assignment.substr(0, equals);
+  if (equals == std::string_view::npos) {
+    error = "expected NAME=VALUE, got \"" + std::string(assignment) + "\"";
+    return false;
+  }
+  const StrictNumber value = ParseStrictNumber(assignment.substr(equals + 1));
+  if (!value.value || !std::isfinite(*value.value)) {
+    error = std::string(name) + ": " + (value.error.empty() ? "not a finite number" : value.error);
+    return false;
+  }
+  for (const auto& [known, member] : kParameters) {
+    if (known != name) continue;
+    if (const auto* d = std::get_if<double ScoreModel::*>(&member)) {
+      model.*(*d) = *value.value;
+    } else {
+      if (*value.value < 0) {
+        error = std::string(name) + " must be 0 or more";
+        return false;
+      }
+      model.*std::get<std::size_t ScoreModel::*>(member) = static_cast<std::size_t>(*value.value);
+    }
+    return true;
+  }
+  error = "unknown score parameter \"" + std::string(name) + "\"";
+  return false;
+}
+
+}  // namespace formivex

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace formivex {
+
+/// The parameters of a candidate's score, all in one place. The score is a sum of natural-log
+/// terms, each a log-likelihood (or a log prior) of the candidate given one kind of evidence:
+///
+///   score = mass + prior + isotopes + fragments
+///
+///   mass      log erfc(|ppm| / (accuracyPpm·√2)): the chance of an m/z error at least that
+///             large from an instrument of that accuracy (normal errors);
+///   prior     the chemistry rules as graded penalties (ChemistryPrior.h);
+///   isotopes  the isotope score against a measured cluster (isotopes/IsotopeScore.h), when one
+///             is given;
+///   fragments the MS/MS term (FragmentScorer.h), when fragment peaks are given.
+///
+/// Each value says where it comes from: a published figure, or a fit on the "fit" half of the
+/// MassBank development set (scripts/evaluate-massbank.py), never on the half it is reported on.
+struct ScoreModel {
+  /// Standard deviation of the precursor's m/z error, ppm. The fit half's errors against the
+  /// true formula: median 1.3 ppm, 68 % within 2.2 ppm, 90 % within 6.1 ppm (QTOF and
+  /// Orbitrap of 20 contributors); 3 ppm ranked best there. `find --accuracy`.
+  double accuracyPpm = 3.0;
+
+  // Chemistry prior (ChemistryPrior.h): penalties, natural log, for a candidate whose
+  // closed-shell neutral fails a rule. Kind and Fiehn (BMC Bioinformatics 2007, 8:105) found
+  // each rule holds for 99.7 % or more of known formulas, which bounds a penalty at
+  // log(0.003) = -5.8; the values below were fitted on the fit half.
+  double lewisPenalty = -6.0;      ///< odd electron count or RDB below 0: not a closed shell
+  double seniorPenalty = -2.0;     ///< Senior's valence conditions, beyond Lewis
+  double hcPenalty = -2.0;         ///< H/C outside 0.2-3.1
+  double ratiosPenalty = -2.0;     ///< N, O, P, S, halogen, Si to C outside the common range
+  double goldenPenalty = -1.5;     ///< element limits by mass, HNOPS probability
+  /// Per atom of an element that is rare in natural products and drugs beyond C, H, N, O:
+  /// P, S, F, Cl, Br, I, Si; a small price against formulas that reach a mass by a rare element.
+  double rareAtomPenalty = -0.5;
+  /// Once per such element present.
+  double rareElementPenalty = -1.0;
+
+  // Fragments (FragmentScorer.h).
+  /// Tolerance of a fragment peak's explanation: the wider of ppm of its m/z and an absolute
+  /// floor for low m/z. `find --fragment-ppm`, `--fragment-mda`.
+  double fragmentPpm = 10.0;
+  double fragmentMda = 2.0;
+  /// Weight of a peak: (relative intensity, highest = 1) ^ this, so that many small peaks do
+  /// not outweigh the few intense ones (SIRIUS weighs peaks by intensity the same way).
+  double intensityExponent = 0.5;
+  /// An explained peak's gain and an unexplained peak's cost, per unit of weight.
+  double explainedGain = 2.0;
+  double unexplainedCost = -1.0;
+  /// A loss found in the table of common neutral losses (NeutralLosses.h).
+  double commonLossBonus = 0.5;
+  /// A loss with a negative RDB (no molecule can be lost so), or a fragment ion with an odd
+  /// electron count (a radical: possible, less common in ESI).
+  double impossibleLossPenalty = -1.5;
+  double radicalFragmentPenalty = -0.5;
+  /// Fragment peaks considered at most, the most intense first; peaks below this share of the
+  /// most intense one are noise.
+  std::size_t maxFragmentPeaks = 30;
+  double noiseShare = 0.005;
+  /// Explanations of one peak looked at at most, the closest first: caps the work per peak.
+  std::size_t maxExplanations = 2000;
+};
+
+/// Sets one parameter by its name in this header ("accuracyPpm=3.5"); false when the name is
+/// unknown or the value is not a finite number. For fitting the model and trying variants.
+bool SetScoreParameter(ScoreModel& model, std::string_view assignment, std::string& error);
+
+}  // namespace formivex

@@ -1,0 +1,211 @@
+#!/usr/bin/env python3
+"""Ranks the true formula of real MassBank spectra with formivex-cli find, as a chemist would.
+
+    scripts/evaluate-massbank.py [--cli build/bin/formivex-cli] [--data ../shared/massbank-dev]
+                                 [--part all|fit|test] [--jobs N] [--only NAME,...]
+
+MS2 records: each is one query at its measured_mz (never the stated precursor of an ms2peak
+record), the record's adduct, 10 ppm, its own PK$PEAK list as the fragments. CH$FORMULA and
+PK$ANNOTATION are never read; the true formula from index.tsv only scores a finished ranking.
+Boxes: the tool's default, and C0-100 H0-200 N0-20 O0-30 P0-5 S0-5 plus each halogen of the true
+formula (Cl0-5 Br0-3 F0-10 I0-3: a chemist who knows the compound class).
+
+MS1 records: the cluster is read around the base peak (walked down while a peak 1.0034 or 1.997 u
+below holds at least 20 % of the base peak, then up in steps of about 1 u), the ion by ION_MODE
+([M+H]+ or [M-H]-), default box, 10 ppm, --spectrum.
+
+Parts: records are split by their accession (crc32 even: "fit", odd: "test"); parameters of the
+score were chosen on "fit" only, and "test" is what the README reports.
+"""
+import argparse
+import concurrent.futures
+import os
+import re
+import subprocess
+import sys
+import tempfile
+import zlib
+
+DEFAULT_BOX = None  # the tool's own default
+KNOWN_BOX = "C0-100 H0-200 N0-20 O0-30 P0-5 S0-5"
+HALOGEN_RANGES = {"Cl": "Cl0-5", "Br": "Br0-3", "F": "F0-10", "I": "I0-3"}
+
+# (name, extra arguments, uses fragments): |ppm| alone, the score without and with the MS/MS peaks
+MS2_METHODS = [
+    ("ppm", ["--sort", "abs-ppm"], False),
+    ("score", [], False),
+    ("score+fragments", [], True),
+]
+
+
+def part_of(accession):
+    return "fit" if zlib.crc32(accession.encode()) % 2 == 0 else "test"
+
+
+def read_index(path):
+    with open(path, encoding="utf-8") as f:
+        header = f.readline().rstrip("\n").split("\t")
+        return [dict(zip(header, line.rstrip("\n").split("\t"))) for line in f if line.strip()]
+
+
+def record_peaks(path):
+    """The PK$PEAK list of a MassBank record: (m/z, intensity) pairs."""
+    peaks, reading = [], False
+    with open(path, encoding="utf-8", errors="replace") as f:
+        for line in f:
+            if line.startswith("PK$PEAK:"):
+                reading = True
+                continue
+            if reading:
+                if not line.startswith("  "):
+                    break
+                fields = line.split()
+                peaks.append((float(fields[0]), float(fields[1])))
+    return peaks
+
+
+def record_field(path, prefix):
+    with open(path, encoding="utf-8", errors="replace") as f:
+        for line in f:
+            if line.startswith(prefix):
+                return line[len(prefix):].strip()
+    return ""
+
+
+def elements_of(formula):
+    return set(re.findall(r"[A-Z][a-z]?", formula))
+
+
+def cluster_of(peaks):
+    """The isotope cluster around the base peak, found without the answer."""
+    peaks = sorted(peaks)
+    base = max(peaks, key=lambda p: p[1])
+
+    def near(mz, tol=0.015):
+        found = [p for p in peaks if abs(p[0] - mz) <= tol]
+        return max(found, key=lambda p: p[1]) if found else None
+
+    mono = base
+    while True:
+        lower = [p for p in (near(mono[0] - 1.00336), near(mono[0] - 1.99705)) if p]
+        lower = [p for p in lower if p[1] >= 0.2 * base[1]]
+        if not lower:
+            break
+        mono = max(lower, key=lambda p: p[1])
+    cluster = [mono]
+    for k in range(1, 5):
+        p = near(mono[0] + k * 1.0017, 0.02)
+        if p:
+            cluster.append(p)
+    return cluster
+
+
+def ranked_formulas(cli, args):
+    out = subprocess.run([cli, "find"] + args, capture_output=True, text=True)
+    if out.returncode != 0:
+        raise RuntimeError(" ".join(args) + ": " + out.stderr.strip())
+    lines = out.stdout.splitlines()
+    if not lines:
+        return []
+    col = lines[0].split("\t").index("formula")
+    return [line.split("\t")[col] for line in lines[1:]]
+
+
+def rank_of(truth, ranking):
+    return ranking.index(truth) + 1 if truth in ranking else None
+
+
+def ms2_job(cli, data, rec, box_name, method, tmp):
+    path = os.path.join(data, rec["file"])
+    args = ["--mz", rec["measured_mz"], "--adduct", rec["adduct"], "--ppm", "10"]
+    if box_name == "record's halogens":
+        box = KNOWN_BOX
+        for halogen, rng in HALOGEN_RANGES.items():
+            if halogen in elements_of(rec["formula"]):
+                box += " " + rng
+        args += ["--elements", box]
+    name, extra, fragments = method
+    args += extra
+    if fragments:
+        msms = os.path.join(tmp, rec["accession"] + ".msms")
+        with open(msms, "w") as f:
+            for mz, intensity in record_peaks(path):
+                f.write(f"{mz}\t{intensity}\n")
+        args += ["--msms", msms]
+    return rank_of(rec["formula"], ranked_formulas(cli, args))
+
+
+def ms1_job(cli, data, rec, tmp):
+    path = os.path.join(data, "ms1", rec["file"])
+    mode = record_field(path, "AC$MASS_SPECTROMETRY: ION_MODE")
+    adduct = "[M-H]-" if mode.upper().startswith("NEG") else "[M+H]+"
+    spectrum = os.path.join(tmp, rec["accession"] + ".ms1")
+    with open(spectrum, "w") as f:
+        for mz, intensity in cluster_of(record_peaks(path)):
+            f.write(f"{mz}\t{intensity}\n")
+    args = ["--spectrum", spectrum, "--adduct", adduct, "--ppm", "10"]
+    return rank_of(rec["formula"], ranked_formulas(cli, args))
+
+
+def summary(ranks):
+    n = len(ranks)
+    if n == 0:
+        return "no records"
+
+    def share(k):
+        hits = sum(1 for r in ranks if r is not None and (k is None or r <= k))
+        return f"{100.0 * hits / n:5.1f} %"
+
+    return f"{share(1)} | {share(3)} | {share(10)} | {share(None)}"
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--cli", default=os.path.join(here, "..", "build", "bin", "formivex-cli"))
+    parser.add_argument("--data", default=os.path.join(here, "..", "..", "shared", "massbank-dev"))
+    parser.add_argument("--part", choices=["all", "fit", "test"], default="test")
+    parser.add_argument("--jobs", type=int, default=os.cpu_count() or 2)
+    parser.add_argument("--only", default="", help="methods to run, by name, comma-separated")
+    parser.add_argument("--misses", action="store_true", help="list the records not first")
+    a = parser.parse_args()
+    if not os.path.isdir(a.data):
+        print(f"evaluate-massbank: no development set at {a.data}; skipped", file=sys.stderr)
+        return 0
+
+    records = [r for r in read_index(os.path.join(a.data, "index.tsv"))
+               if a.part == "all" or part_of(r["accession"]) == a.part]
+    ms1 = [r for r in read_index(os.path.join(a.data, "ms1", "index.tsv"))
+           if a.part == "all" or part_of(r["accession"]) == a.part]
+    only = [s.strip() for s in a.only.split(",") if s.strip()]
+    methods = [m for m in MS2_METHODS if not only or m[0] in only]
+
+    print(f"MassBank development set, part {a.part}: {len(records)} MS2 records, "
+          f"{len(ms1)} MS1 clusters")
+    print("| Records | Box | Method | top-1 | top-3 | top-10 | found |")
+    print("|---|---|---|---|---|---|---|")
+    with tempfile.TemporaryDirectory() as tmp, \
+            concurrent.futures.ThreadPoolExecutor(a.jobs) as pool:
+        no_halogen = [r for r in records if not elements_of(r["formula"]) & set(HALOGEN_RANGES)]
+        for box in ["default", "record's halogens"]:
+            for method in methods:
+                ranks = list(pool.map(lambda r: ms2_job(a.cli, a.data, r, box, method, tmp),
+                                      records))
+                print(f"| MS2, all ({len(records)}) | {box} | {method[0]} | "
+                      f"{summary(ranks).replace(' | ', ' | ')} |", flush=True)
+                if box == "default":
+                    sub = [rk for rk, r in zip(ranks, records) if r in no_halogen]
+                    print(f"| MS2, no halogen ({len(sub)}) | {box} | {method[0]} | "
+                          f"{summary(sub)} |", flush=True)
+                if a.misses and method[2]:
+                    for rk, r in zip(ranks, records):
+                        if rk != 1:
+                            print(f"  miss {r['accession']} {r['formula']} {r['adduct']} rank {rk}")
+        ms1_ranks = list(pool.map(lambda r: ms1_job(a.cli, a.data, r, tmp), ms1))
+        print(f"| MS1 clusters ({len(ms1)}) | default | score with --spectrum | "
+              f"{summary(ms1_ranks)} |")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
