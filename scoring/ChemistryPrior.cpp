@@ -1,15 +1,14 @@
 #include "scoring/ChemistryPrior.h"
 
 #include <algorithm>
-#include <array>
+#include <cstdint>
+#include <map>
 #include <string_view>
 
 #include "finder/ElementTable.h"
 
 namespace formivex {
 namespace {
-
-constexpr std::array<std::string_view, 7> kRareElements = {"P", "S", "F", "Cl", "Br", "I", "Si"};
 
 }  // namespace
 
@@ -25,16 +24,29 @@ double ChemistryPrior(const Candidate& candidate, const ScoreModel& model) {
       rules[Rule::Ratios] && !rules[Rule::Golden]) {
     prior += model.goldenPenalty;
   }
-  std::array<bool, kRareElements.size()> present{};
+  // Atoms by element, isotopes with their element.
+  std::map<std::string_view, std::int64_t> atoms;
   for (const auto& [symbol, count] : candidate.formula.counts()) {
-    const std::string_view element = ElementOfSymbol(symbol);
-    const auto rare = std::find(kRareElements.begin(), kRareElements.end(), element);
-    if (rare == kRareElements.end() || count <= 0) continue;
-    prior += model.rareAtomPenalty * static_cast<double>(count);
-    present[static_cast<std::size_t>(rare - kRareElements.begin())] = true;
+    if (count > 0) atoms[ElementOfSymbol(symbol)] += count;
   }
-  prior += model.rareElementPenalty *
-           static_cast<double>(std::count(present.begin(), present.end(), true));
+  auto countOf = [&atoms](std::string_view element) {
+    const auto found = atoms.find(element);
+    return found == atoms.end() ? std::int64_t{0} : found->second;
+  };
+  for (const auto& [element, count] : atoms) {
+    if (element == "C" || element == "H" || element == "N" || element == "O") continue;
+    const bool halogen = element == "F" || element == "Cl" || element == "Br" || element == "I";
+    prior += element == "P"   ? model.phosphorusPenalty
+             : element == "S" ? model.sulfurPenalty
+             : halogen        ? model.halogenPenalty
+                              : model.otherElementPenalty;
+    prior += model.rareAtomPenalty * static_cast<double>(count - 1);
+  }
+  const double carbon = static_cast<double>(countOf("C"));
+  const double nitrogenExcess = static_cast<double>(countOf("N")) - (0.5 * carbon + 1.0);
+  const double oxygenExcess = static_cast<double>(countOf("O")) - (carbon + 2.0);
+  if (nitrogenExcess > 0) prior += model.nitrogenExcessPenalty * nitrogenExcess;
+  if (oxygenExcess > 0) prior += model.oxygenExcessPenalty * oxygenExcess;
   return prior;
 }
 

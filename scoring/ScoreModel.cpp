@@ -12,15 +12,20 @@ namespace {
 
 using Member = std::variant<double ScoreModel::*, std::size_t ScoreModel::*>;
 
-const std::array<std::pair<std::string_view, Member>, 19> kParameters = {{
+const std::array<std::pair<std::string_view, Member>, 24> kParameters = {{
     {"accuracyPpm", &ScoreModel::accuracyPpm},
     {"lewisPenalty", &ScoreModel::lewisPenalty},
     {"seniorPenalty", &ScoreModel::seniorPenalty},
     {"hcPenalty", &ScoreModel::hcPenalty},
     {"ratiosPenalty", &ScoreModel::ratiosPenalty},
     {"goldenPenalty", &ScoreModel::goldenPenalty},
+    {"phosphorusPenalty", &ScoreModel::phosphorusPenalty},
+    {"sulfurPenalty", &ScoreModel::sulfurPenalty},
+    {"halogenPenalty", &ScoreModel::halogenPenalty},
+    {"otherElementPenalty", &ScoreModel::otherElementPenalty},
     {"rareAtomPenalty", &ScoreModel::rareAtomPenalty},
-    {"rareElementPenalty", &ScoreModel::rareElementPenalty},
+    {"nitrogenExcessPenalty", &ScoreModel::nitrogenExcessPenalty},
+    {"oxygenExcessPenalty", &ScoreModel::oxygenExcessPenalty},
     {"fragmentPpm", &ScoreModel::fragmentPpm},
     {"fragmentMda", &ScoreModel::fragmentMda},
     {"intensityExponent", &ScoreModel::intensityExponent},

@@ -36,11 +36,22 @@ struct ScoreModel {
   double hcPenalty = -2.0;         ///< H/C outside 0.2-3.1
   double ratiosPenalty = -2.0;     ///< N, O, P, S, halogen, Si to C outside the common range
   double goldenPenalty = -1.5;     ///< element limits by mass, HNOPS probability
-  /// Per atom of an element that is rare in natural products and drugs beyond C, H, N, O:
-  /// P, S, F, Cl, Br, I, Si; a small price against formulas that reach a mass by a rare element.
+  /// An element beyond C, H, N, O present at all: log of the odds of its presence. P and S
+  /// sit in every default box, so their prior is their share of small molecules (about 4 % of
+  /// the compounds of spectral libraries hold P, about 20 % S: log(0.04/0.96), log(0.2/0.8));
+  /// a halogen or any other element is searched only when the user puts it in the box, which
+  /// says it may well be there: a small price, fitted.
+  double phosphorusPenalty = -3.2;
+  double sulfurPenalty = -1.4;
+  double halogenPenalty = -0.5;  ///< F, Cl, Br, I
+  double otherElementPenalty = -1.0;  ///< Si, Na, K, Se, B, metals ... as neutral constituents
+  /// Per atom of those elements beyond the first: each further one is rarer again.
   double rareAtomPenalty = -0.5;
-  /// Once per such element present.
-  double rareElementPenalty = -1.0;
+  /// Per N atom beyond 0.5·C + 1, per O atom beyond C + 2: formulas that reach a mass with
+  /// nitrogen or oxygen alone are rare among organic compounds (Kind and Fiehn 2007, Fig. 4:
+  /// N/C and O/C mostly below 0.5 and 1).
+  double nitrogenExcessPenalty = -0.7;
+  double oxygenExcessPenalty = -0.7;
 
   // Fragments (FragmentScorer.h).
   /// Tolerance of a fragment peak's explanation: the wider of ppm of its m/z and an absolute

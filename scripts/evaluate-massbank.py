@@ -132,7 +132,17 @@ def ms2_job(cli, data, rec, box_name, method, tmp):
             for mz, intensity in record_peaks(path):
                 f.write(f"{mz}\t{intensity}\n")
         args += ["--msms", msms]
-    return rank_of(rec["formula"], ranked_formulas(cli, args))
+    ranking = ranked_formulas(cli, args)
+    return Rank(rank_of(rec["formula"], ranking), ranking[:3])
+
+
+class Rank(int):
+    """A rank (None as 0 when not listed) with the first formulas of its ranking."""
+
+    def __new__(cls, rank, first):
+        r = super().__new__(cls, rank or 0)
+        r.first = first
+        return r
 
 
 def ms1_job(cli, data, rec, tmp):
@@ -144,7 +154,8 @@ def ms1_job(cli, data, rec, tmp):
         for mz, intensity in cluster_of(record_peaks(path)):
             f.write(f"{mz}\t{intensity}\n")
     args = ["--spectrum", spectrum, "--adduct", adduct, "--ppm", "10"]
-    return rank_of(rec["formula"], ranked_formulas(cli, args))
+    ranking = ranked_formulas(cli, args)
+    return Rank(rank_of(rec["formula"], ranking), ranking[:3])
 
 
 def summary(ranks):
@@ -153,7 +164,7 @@ def summary(ranks):
         return "no records"
 
     def share(k):
-        hits = sum(1 for r in ranks if r is not None and (k is None or r <= k))
+        hits = sum(1 for r in ranks if r and (k is None or r <= k))
         return f"{100.0 * hits / n:5.1f} %"
 
     return f"{share(1)} | {share(3)} | {share(10)} | {share(None)}"
@@ -200,7 +211,8 @@ def main():
                 if a.misses and method[2]:
                     for rk, r in zip(ranks, records):
                         if rk != 1:
-                            print(f"  miss {r['accession']} {r['formula']} {r['adduct']} rank {rk}")
+                            print(f"  miss {r['accession']} {r['formula']} {r['adduct']} "
+                                  f"rank {rk or 'none'}, first {' '.join(rk.first)}")
         ms1_ranks = list(pool.map(lambda r: ms1_job(a.cli, a.data, r, tmp), ms1))
         print(f"| MS1 clusters ({len(ms1)}) | default | score with --spectrum | "
               f"{summary(ms1_ranks)} |")
