@@ -1,0 +1,47 @@
+// libFuzzer target: the reader of spectrum files (MGF, MSP, MassBank, SIRIUS .ms). The first
+// byte picks the format (detected or one of the four) and whether a missing precursor is
+// allowed. Promises checked: every record read has a label, finite peaks with m/z above 0 and
+// intensity at least 0, and a precursor above 0 unless a missing one is allowed; the reader
+// ends.
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+
+#include "spectra/SpectrumFileReader.h"
+
+namespace {
+
+void CheckPeaks(const std::vector<formivex::IsotopePeak>& peaks) {
+  for (const auto& peak : peaks) {
+    if (!std::isfinite(peak.mz) || !(peak.mz > 0)) std::abort();
+    if (!std::isfinite(peak.intensity) || peak.intensity < 0) std::abort();
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  formivex::SpectrumReadOptions options;
+  options.format = static_cast<formivex::SpectrumFormat>(data[0] % 5);
+  options.allowMissingPrecursor = (data[0] & 0x08) != 0;
+  if ((data[0] & 0x10) != 0) options.knownFormulaField = "formula";
+  std::istringstream in(std::string(reinterpret_cast<const char*>(data) + 1, size - 1));
+  formivex::SpectrumFileReader reader(in, "fuzz", options);
+  std::size_t records = 0;
+  while (std::optional<formivex::SpectrumRecord> record = reader.next()) {
+    if (++records > size) std::abort();  // a record needs at least one byte of its own
+    if (record->label.empty()) std::abort();
+    if (record->precursorMz) {
+      if (!std::isfinite(*record->precursorMz) || !(*record->precursorMz > 0)) std::abort();
+    } else if (!options.allowMissingPrecursor) {
+      std::abort();
+    }
+    CheckPeaks(record->msms);
+    CheckPeaks(record->ms1);
+  }
+  if (reader.messages().size() > formivex::SpectrumFileReader::kMaxMessages + 1) std::abort();
+  return 0;
+}

@@ -1,0 +1,128 @@
+#pragma once
+
+#include <cstddef>
+#include <deque>
+#include <istream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "spectra/LineSource.h"
+#include "spectra/SpectrumRecord.h"
+
+namespace formivex {
+
+/// The file formats a SpectrumFileReader reads.
+enum class SpectrumFormat { Detect, Mgf, Msp, MassBank, Sirius };
+
+/// "mgf", "msp", "massbank", "sirius" (or "ms") without regard to case; anything else gives
+/// nothing. "detect" gives Detect.
+std::optional<SpectrumFormat> ParseSpectrumFormat(std::string_view name);
+/// "MGF", "MSP", "MassBank", "SIRIUS .ms", or "unknown" for Detect.
+std::string_view SpectrumFormatName(SpectrumFormat format);
+
+/// How a SpectrumFileReader reads.
+struct SpectrumReadOptions {
+  SpectrumFormat format = SpectrumFormat::Detect;  ///< Detect: told by the first lines
+  /// Field whose text goes to SpectrumRecord::knownFormula, for checking a method only:
+  /// "CH$FORMULA" (MassBank), "Formula" (MSP), "formula" (SIRIUS), any MGF key. Empty: no
+  /// field that states an answer is ever read. PK$ANNOTATION is never read.
+  std::string knownFormulaField;
+  /// Keep records without a precursor m/z (e.g. MassBank MS_TYPE MS); the caller supplies it.
+  bool allowMissingPrecursor = false;
+};
+
+/// Streams spectra out of an MGF, MSP, MassBank record or SIRIUS .ms text, one record per
+/// next(), reading line by line (memory does not grow with the file; lines over 1 MB are
+/// refused). A record that cannot be used (no precursor m/z, a number or peak line that does
+/// not read, m/z not above 0, negative intensity, a line over 1 MB, a record cut off by the
+/// end of the file) is skipped with one message "FILE: line N: FIELD: what is wrong"; fields
+/// are quoted up to 80 characters with control bytes escaped (\x1b). Never throws.
+///
+/// Format rules, each documented where it is read:
+///   - the format is told by the first line that is not blank or a # comment: "BEGIN IONS" or
+///     KEY=value (MGF), "Name:" (MSP), "ACCESSION:" (MassBank), a line starting with ">"
+///     (SIRIUS); an explicit format in the options overrides;
+///   - CR LF line ends and a UTF-8 byte order mark are read; UTF-16 or an unknown format give
+///     one message and no records;
+///   - fields that state an answer (CH$FORMULA, MSP Formula:, SIRIUS >formula,
+///     PK$ANNOTATION) are never input; see SpectrumReadOptions::knownFormulaField;
+///   - MGF MSLEVEL=1 blocks are attached as `ms1` to the MS2 blocks of the same FEATURE_ID
+///     next to them (before or after, as feature-based exports write them); other MS1 blocks
+///     are ignored with a note;
+///   - SIRIUS: several >ms2 / >collision sections of one compound are concatenated in file
+///     order (peaks are not merged), as are several >ms1 sections;
+///   - MassBank MS_TYPE MS records put their peaks in `ms1` and have no precursor m/z: they
+///     are kept only with allowMissingPrecursor.
+/// @code
+///   std::ifstream in("spectra.mgf", std::ios::binary);
+///   SpectrumFileReader reader(in, "spectra.mgf");
+///   while (std::optional<SpectrumRecord> record = reader.next()) {
+///     // record->label, *record->precursorMz, record->ionType, record->msms ...
+///   }
+///   for (const std::string& message : reader.messages()) std::cerr << message << '\n';
+/// @endcode
+class SpectrumFileReader {
+ public:
+  /// Reads from `in`, which must outlive the reader; `fileName` opens every message.
+  SpectrumFileReader(std::istream& in, std::string fileName, SpectrumReadOptions options = {});
+  ~SpectrumFileReader();
+  SpectrumFileReader(const SpectrumFileReader&) = delete;
+  SpectrumFileReader& operator=(const SpectrumFileReader&) = delete;
+
+  /// The next usable record, or nothing at the end of the file.
+  std::optional<SpectrumRecord> next();
+
+  /// Messages so far, oldest first (at most kMaxMessages are kept; the last then says so).
+  const std::vector<std::string>& messages() const { return messages_; }
+  /// Hands over the messages kept so far and forgets them, for a caller that prints as it goes.
+  std::vector<std::string> takeMessages();
+  /// Records skipped because they could not be used (notes about ignored blocks not counted).
+  std::size_t skippedCount() const { return skipped_; }
+  /// The format being read: the explicit one, the one detected, or Detect before the first
+  /// line and for a file whose format is unknown.
+  SpectrumFormat format() const { return format_; }
+
+  static constexpr std::size_t kMaxMessages = 1000;
+
+ private:
+  struct Pending;
+  struct MgfGroup;
+
+  void handleLine(std::string_view line, std::size_t number);
+  void handleMgf(std::string_view line, std::size_t number);
+  void handleMsp(std::string_view line, std::size_t number);
+  void handleMassBank(std::string_view line, std::size_t number);
+  void handleSirius(std::string_view line, std::size_t number);
+  void handleTooLong(std::size_t number);
+  void finishFile();
+
+  void open(std::size_t number);
+  void close();
+  void fault(std::size_t number, std::string_view field, std::string_view what);
+  void note(std::string message);
+  void emit(SpectrumRecord record);
+  void endMgfGroup();
+  void readPeak(std::string_view text, std::size_t number, std::string_view field,
+                std::vector<IsotopePeak>& into);
+  bool wantsKnown(std::string_view key) const;
+
+  LineSource source_;
+  std::string fileName_;
+  SpectrumReadOptions options_;
+  SpectrumFormat format_;
+  std::unique_ptr<Pending> pending_;
+  std::unique_ptr<MgfGroup> group_;
+  std::deque<SpectrumRecord> ready_;
+  std::vector<std::string> messages_;
+  bool messagesCut_ = false;
+  bool strayNoted_ = false;
+  std::size_t skipped_ = 0;
+  std::size_t recordCount_ = 0;
+  bool finished_ = false;
+  std::string line_;
+};
+
+}  // namespace formivex
