@@ -10,7 +10,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-180}
 build=${2:-"$root/build-fuzz"}
 [ $# -ge 2 ] && shift 2 || shift $#
-targets=${*:-"catalogue_reader text_number command_line finder_texts measured_peaks"}
+targets=${*:-"catalogue_reader text_number command_line finder_texts measured_peaks spectrum_file"}
 cmake -S "$root/fuzz" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j2
 seed() {  # seed TARGET NAME TEXT
@@ -30,6 +30,9 @@ seed finder_texts ranges '\003C0-170 H0-300 N0-60 O0-80 P0-10 S0-15'
 seed finder_texts peaks '\004mz\tlabel\n195.0877\tcaffeine\n'
 seed finder_texts rules '\005golden,lewis'
 seed measured_peaks cluster 'm/z,intensity\r\n195.0877,100\r\n196.0911,9.8\r\n'
+seed spectrum_file mgf 'BEGIN IONS\nTITLE=caffeine\nPEPMASS=195.0877\nCHARGE=1+\n138.0662 100\nEND IONS\n'
+seed spectrum_file msp 'Name: caffeine\nPrecursorMZ: 195.0877\nNum Peaks: 1\n138.0662 100\n\n'
+seed spectrum_file sirius '>compound caffeine\n>parentmass 195.0877\n>ms2\n138.0662 100\n'
 cd "$build"
 for target in $targets; do
   dict=""
