@@ -81,7 +81,7 @@ TEST(CandidateOutput, ViewsWriteWhatCandidatesWrite) {
     std::string fromCandidate, fromView;
     for (const bool useView : {false, true}) {
       std::string& out = useView ? fromView : fromCandidate;
-      QueryTextWriter writer(out, 1, f.queries[1], format, false);
+      QueryTextWriter writer(out, 1, f.queries[1], format, {});
       for (int i = 0; i < 2; ++i) {
         if (useView)
           writer.add(view);
