@@ -61,14 +61,14 @@ TEST(FindCommand, CaffeineAsJsonFromTheRealTool) {
   const Outcome r = Tool(std::string("--mz 195.0879 --elements '") + kWide + "' --format json");
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
-  EXPECT_EQ(
-      r.out.rfind("{\"queries\": [\n  {\"mz\": 195.0879, \"label\": \"\", \"candidates\": [", 0),
-      0u)
-      << r.out;
-  EXPECT_NE(r.out.find("{\"formula\": \"C8H10N4O2\", \"ion\": \"C8H11N4O2+\", \"adduct\": "
-                       "\"[M+H]+\", \"mass\": 194.08038, \"mz\": 195.08765, \"ppm\": 1.27, "
-                       "\"mda\": 0.25, \"rdb\": 6.0, \"rules\": {\"nitrogen\": true"),
-            std::string::npos)
+  // Caffeine first by its score, with its share of the query.
+  EXPECT_EQ(r.out.rfind("{\"queries\": [\n  {\"mz\": 195.0879, \"label\": \"\", \"candidates\": "
+                        "[{\"formula\": \"C8H10N4O2\", \"ion\": \"C8H11N4O2+\", \"adduct\": "
+                        "\"[M+H]+\", \"mass\": 194.08038, \"mz\": 195.08765, \"ppm\": 1.27, "
+                        "\"mda\": 0.25, \"rdb\": 6.0, \"score\": -0.398, \"share\": 88.5, "
+                        "\"rules\": {\"nitrogen\": true",
+                        0),
+            0u)
       << r.out;
   EXPECT_EQ(Count(r.out, "\"formula\""), 8u);
 }
@@ -89,7 +89,7 @@ TEST(FindCommand, TheIssueExamplesAsTsv) {
                                : c.arguments);
     EXPECT_EQ(r.status, 0) << c.arguments << r.err;
     EXPECT_EQ(r.out.rfind("query\tlabel\tmeasured_mz\tadduct\tformula\tion\tmass\tmz\tppm\tmda\t"
-                          "rdb\tnitrogen\tsenior\tlewis\thc\tratios\tgolden\n",
+                          "rdb\tscore\tshare\tnitrogen\tsenior\tlewis\thc\tratios\tgolden\n",
                           0),
               0u);
     EXPECT_NE(r.out.find(c.row), std::string::npos) << c.arguments << "\n" << r.out;

@@ -72,10 +72,11 @@ TEST_F(FindSpectrum, RanksByScore) {
   const std::string spectrum = File("diclofenac.csv", kDiclofenac);
   const Outcome scored = Find({"--spectrum", spectrum, "--elements", kWide});
   ASSERT_EQ(scored.status, 0) << scored.err;
-  EXPECT_EQ(scored.err, "");
+  // Its M+2 and M+4 show the two chlorines.
+  EXPECT_EQ(scored.err, "formivex-cli find: the isotope cluster suggests Cl2, C at most 17\n");
   EXPECT_TRUE(scored.out.starts_with(
       "query\tlabel\tmeasured_mz\tadduct\tformula\tion\tmass\tmz\tppm\tmda\trdb\tisotope_score\t"
-      "score\tnitrogen\t"));
+      "score\tshare\tnitrogen\t"));
   const std::vector<std::string> formulas = Column(scored.out, 4);
   ASSERT_GT(formulas.size(), 100u);
   EXPECT_EQ(formulas[0], "C14H11Cl2NO2");
@@ -85,11 +86,11 @@ TEST_F(FindSpectrum, RanksByScore) {
     ASSERT_GE(std::stod(scores[i - 1]), std::stod(scores[i])) << i;
   }
 
-  const Outcome byPpm = Find({"--mz", "296.0244", "--elements", kWide});
+  const Outcome byPpm = Find({"--mz", "296.0244", "--elements", kWide, "--sort", "abs-ppm"});
   const std::vector<std::string> ppmOrder = Column(byPpm.out, 4);
   const auto rank = std::find(ppmOrder.begin(), ppmOrder.end(), "C14H11Cl2NO2") - ppmOrder.begin();
   EXPECT_GT(rank, 20);
-  EXPECT_EQ(byPpm.out.find("score"), std::string::npos);  // no spectrum, no score columns
+  EXPECT_EQ(byPpm.out.find("isotope_score"), std::string::npos);  // no spectrum, no isotope term
 }
 
 TEST_F(FindSpectrum, SortAndLimitAndJson) {
@@ -137,8 +138,13 @@ TEST_F(FindSpectrum, BadInput) {
       {{"--spectrum", good, "--mz", "296.0244", "300.1"},
        "formivex-cli find: --spectrum holds one compound's isotope cluster: give it with one "
        "--mz or none\n"},
-      {{"--mz", "296.0244", "--sort", "score"},
-       "formivex-cli find: --sort score needs --spectrum\n"},
+      {{"--mz", "296.0244", "--elements", "auto"},
+       "formivex-cli find: --elements auto reads the elements from the isotope cluster: give "
+       "--spectrum\n"},
+      {{"--mz", "296.0244", "300.1", "--msms", good},
+       "formivex-cli find: --msms holds one compound's fragment peaks: give it with one --mz or "
+       "--spectrum\n"},
+      {{"--mz", "296.0244", "--accuracy", "0"}, "formivex-cli find: --accuracy must be above 0\n"},
       {{"--spectrum", good, "--resolution", "high"},
        "formivex-cli find: --resolution expects a resolving power (1 to 1e9, e.g. 60000) or "
        "unit, got \"high\"\n"},

@@ -32,11 +32,21 @@ std::vector<std::string> LiteralCandidates(const ElementBox& box, const FindSett
     }
     const double mz = IonMz(adduct, mass);
     const double rdb = twiceRdb / 2;
-    const bool whole = std::fmod(twiceRdb, 2.0) == 0.0;
-    const RuleVerdicts verdicts = JudgeFormula(formula, ShippedElements(), mass);
+    // RDB range, parity and rules judge the closed-shell neutral: M plus the adduct's hydrogen
+    // shift (M - H for an [M]+ that carries its own charge); none exists without the hydrogens.
+    const int shift = adduct.judgedHydrogenShift();
+    Formula judged = formula;
+    judged.add("H", shift);
+    const double judgedRdb = (twiceRdb - shift) / 2;
+    const bool whole = std::fmod(twiceRdb - shift, 2.0) == 0.0;
+    const RuleVerdicts verdicts =
+        judged.hasNegativeCount()
+            ? RuleVerdicts{}
+            : JudgeFormula(judged, ShippedElements(),
+                           mass + shift * ShippedElements().find("H")->exactMass);
     if (mz >= window.lower && mz <= window.upper &&
-        !IonFormula(adduct, formula).hasNegativeCount() && rdb >= s.rdbMin && rdb <= s.rdbMax &&
-        (s.parity == Parity::Any || (s.parity == Parity::Even) == whole) &&
+        !IonFormula(adduct, formula).hasNegativeCount() && judgedRdb >= s.rdbMin &&
+        judgedRdb <= s.rdbMax && (s.parity == Parity::Any || (s.parity == Parity::Even) == whole) &&
         s.rules.admits(verdicts)) {
       char text[200];
       std::snprintf(text, sizeof text, "%s %.12g %.1f", formula.hillText().c_str(), mz, rdb);
