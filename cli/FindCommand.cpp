@@ -156,8 +156,8 @@ int Run(const std::vector<std::string>& arguments, FindStreams& s,
     for (const CandidateList& list : result.lists) {
       if (list.overflowed) return;  // refused below, in order
     }
-    scorings[q] = scorer.Score(queries[q], result, evidence, o.settings.tolerance,
-                               o.settings.sort, o.settings.limit);
+    scorings[q] = scorer.Score(queries[q], result, evidence, o.settings.tolerance, o.settings.sort,
+                               o.settings.limit);
   };
   const bool showProgress = s.errIsTerminal && queries.size() >= kProgressFrom;
   int shownPercent = -1;
@@ -175,9 +175,8 @@ int Run(const std::vector<std::string>& arguments, FindStreams& s,
            std::to_string(settings.maxCandidates) +
            " candidates; narrow --ppm, --mda or --elements, or give --limit";
   };
-  const CandidateColumns columns{.isotope = !evidence.cluster.empty(),
-                                 .fragments = evidence.fragmentsGiven,
-                                 .score = true};
+  const CandidateColumns columns{
+      .isotope = !evidence.cluster.empty(), .fragments = evidence.fragmentsGiven, .score = true};
   SearchStats stats;
   std::uint64_t rows = 0;
   s.out << CandidateTextHead(o.format, columns);
@@ -206,7 +205,8 @@ int Run(const std::vector<std::string>& arguments, FindStreams& s,
   if (!s.out) Fail(s.err, 1, "cannot write the results");
   for (std::size_t q = 0; q < queries.size(); ++q) {
     const QueryScoring& scoring = scorings[q];
-    const std::string where = queries.size() > 1 ? "m/z " + MeasuredMzText(queries[q].mz) + ": " : "";
+    const std::string where =
+        queries.size() > 1 ? "m/z " + MeasuredMzText(queries[q].mz) + ": " : "";
     if (scoring.clusterMismatch) {
       s.err << kProgram << ": warning: " << where << "the cluster's monoisotopic peak (m/z "
             << MeasuredMzText(scoring.clusterMz) << ") lies outside the window of m/z "

@@ -24,8 +24,8 @@ struct FindOptions {
   bool sortGiven = false;               ///< --sort was given (else: by score)
   std::optional<std::string> spectrum;  ///< --spectrum FILE, "-" for standard input
   std::optional<std::string> msms;      ///< --msms FILE, "-" for standard input
-  ScoreModel model;  ///< --accuracy, --fragment-ppm, --fragment-mda, --score-parameter
-  Resolution resolution;                ///< of the --spectrum measurement
+  ScoreModel model;       ///< --accuracy, --fragment-ppm, --fragment-mda, --score-parameter
+  Resolution resolution;  ///< of the --spectrum measurement
   CandidateFormat format = CandidateFormat::Tsv;
   unsigned threads = 0;  ///< 0: one per core
   bool stats = false;    ///< --stats: the search's time, rows and peak memory on stderr

@@ -22,10 +22,10 @@ struct ExplainedPeak {
 
 /// What a candidate makes of the query's MS/MS spectrum (scoring/FragmentScorer.h).
 struct FragmentEvidence {
-  std::size_t peaks = 0;            ///< fragment peaks scored
+  std::size_t peaks = 0;                 ///< fragment peaks scored
   std::vector<ExplainedPeak> explained;  ///< ascending by m/z
-  double explainedIntensity = 0.0;  ///< share of the scored peaks' intensity explained, 0 to 1
-  double score = 0.0;               ///< the fragment term of the score (natural log)
+  double explainedIntensity = 0.0;       ///< share of the scored peaks' intensity explained, 0 to 1
+  double score = 0.0;                    ///< the fragment term of the score (natural log)
 };
 
 /// One answer to a query: a neutral molecule M whose ion under one adduct lies in the window.

@@ -211,8 +211,7 @@ std::vector<std::string> CandidateColumnTitles(CandidateColumns columns) {
 
 std::vector<std::string> CandidateCellTexts(const Candidate& c, CandidateColumns columns) {
   std::vector<std::string> cells;
-  ForEachOwnCell(c, columns,
-                 [&cells](const auto& append, bool) { append(cells.emplace_back()); });
+  ForEachOwnCell(c, columns, [&cells](const auto& append, bool) { append(cells.emplace_back()); });
   return cells;
 }
 
@@ -289,8 +288,7 @@ void QueryTextWriter::finish() {
 }
 
 void AppendQueryText(std::string& out, std::size_t index, const FindQuery& query,
-                     const QueryResult& result, CandidateFormat format,
-                     CandidateColumns columns) {
+                     const QueryResult& result, CandidateFormat format, CandidateColumns columns) {
   QueryTextWriter writer(out, index, query, format, columns);
   for (const CandidateList& list : result.lists) {
     for (const Candidate& c : list.candidates) writer.add(c);

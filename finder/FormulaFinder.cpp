@@ -302,7 +302,8 @@ bool FormulaFinder::ForEachCandidateView(
     RuleVerdicts verdicts;
     if (hydrogenShift == 0) {
       verdicts = judge_(std::span(counts.data(), used), mass);
-    } else if (hydrogenSlot_ >= 0 && counts[static_cast<std::size_t>(hydrogenSlot_)] + hydrogenShift >= 0) {
+    } else if (hydrogenSlot_ >= 0 &&
+               counts[static_cast<std::size_t>(hydrogenSlot_)] + hydrogenShift >= 0) {
       Counts judged = counts;
       judged[static_cast<std::size_t>(hydrogenSlot_)] += hydrogenShift;
       verdicts = judge_(std::span(judged.data(), used), mass + hydrogenShift * hydrogenMass);

@@ -8,9 +8,7 @@
 #include "finder/ElementTable.h"
 
 namespace formivex {
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 double ChemistryPrior(const Candidate& candidate, const ScoreModel& model) {
   const RuleVerdicts& rules = candidate.rules;

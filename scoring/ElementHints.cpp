@@ -9,12 +9,12 @@
 namespace formivex {
 namespace {
 
-constexpr double kCarbonM1 = 0.0108;    // 13C/12C per carbon
-constexpr double kChlorineM2 = 0.3196;  // 37Cl/35Cl
-constexpr double kBromineM2 = 0.9728;   // 81Br/79Br
-constexpr double kSulfurM2 = 0.0447;    // 34S/32S
+constexpr double kCarbonM1 = 0.0108;     // 13C/12C per carbon
+constexpr double kChlorineM2 = 0.3196;   // 37Cl/35Cl
+constexpr double kBromineM2 = 0.9728;    // 81Br/79Br
+constexpr double kSulfurM2 = 0.0447;     // 34S/32S
 constexpr double kNeutronStep = 1.0034;  // 13C − 12C, u
-constexpr double kWindow = 0.03;        // u around each nominal step
+constexpr double kWindow = 0.03;         // u around each nominal step
 
 struct Step {
   double intensity = 0.0;  ///< relative to M
@@ -61,9 +61,9 @@ std::string ElementHints::text() const {
 ElementHints ReadElementHints(std::span<const IsotopePeak> cluster) {
   ElementHints hints;
   if (cluster.size() < 2) return hints;
-  const auto lowest = std::min_element(
-      cluster.begin(), cluster.end(),
-      [](const IsotopePeak& a, const IsotopePeak& b) { return a.mz < b.mz; });
+  const auto lowest =
+      std::min_element(cluster.begin(), cluster.end(),
+                       [](const IsotopePeak& a, const IsotopePeak& b) { return a.mz < b.mz; });
   const double mono = lowest->mz;
   const double base = lowest->intensity;
   if (!(base > 0.0)) return hints;
@@ -104,8 +104,7 @@ ElementHints ReadElementHints(std::span<const IsotopePeak> cluster) {
     if (brMax > 0) hints.elements.push_back({"Br", std::max(brMin, 0), brMax});
     return hints;
   }
-  if (excess >= 0.025 && excess <= 0.2 &&
-      (steps[2].mz - mono < 2.000 || excess > 0.035)) {
+  if (excess >= 0.025 && excess <= 0.2 && (steps[2].mz - mono < 2.000 || excess > 0.035)) {
     const int low = std::max(1, static_cast<int>(std::floor(excess * 0.7 / kSulfurM2)));
     const int high = std::max(low, static_cast<int>(std::ceil(excess * 1.3 / kSulfurM2)));
     hints.elements.push_back({"S", low, high});

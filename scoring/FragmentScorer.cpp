@@ -23,7 +23,7 @@ double HalfWidth(double mz, const ScoreModel& model) {
 struct Explanation {
   std::vector<std::int32_t> counts;
   double mz = 0.0;
-  double mass = 0.0;  ///< of the fragment's atoms, u
+  double mass = 0.0;              ///< of the fragment's atoms, u
   std::int64_t twiceRdbTerm = 0;  ///< Σ n·(valence − 2)
 };
 
@@ -102,8 +102,9 @@ void FragmentScorer::scoreCharge(std::span<Candidate* const> candidates, int cha
   if (box.elements.empty()) return;
   const std::size_t width = symbols.size();
   auto indexOf = [&](std::string_view symbol) -> int {
-    const auto at = std::lower_bound(symbols.begin(), symbols.end(), symbol,
-                                     [](const std::string& s, std::string_view v) { return s < v; });
+    const auto at =
+        std::lower_bound(symbols.begin(), symbols.end(), symbol,
+                         [](const std::string& s, std::string_view v) { return s < v; });
     return at != symbols.end() && *at == symbol ? static_cast<int>(at - symbols.begin()) : -1;
   };
   std::vector<std::int64_t> valenceTerm(width);

@@ -15,10 +15,7 @@ double MassErrorTerm(double ppm, double accuracyPpm) {
 
 QueryScorer::QueryScorer(const ElementTable& table, const ScoreModel& model,
                          const IsotopeScoreSettings& isotopeSettings)
-    : table_(table),
-      model_(model),
-      isotopeSettings_(isotopeSettings),
-      isotopes_(table.entries()) {}
+    : table_(table), model_(model), isotopeSettings_(isotopeSettings), isotopes_(table.entries()) {}
 
 QueryScoring QueryScorer::Score(const FindQuery& query, QueryResult& result,
                                 const QueryEvidence& evidence, const Tolerance& tolerance,
@@ -47,8 +44,8 @@ QueryScoring QueryScorer::Score(const FindQuery& query, QueryResult& result,
     c->score.reset();
     c->share.reset();
     if (!evidence.cluster.empty()) {
-      const CandidateIsotopeScore isotopes = ScoreFormulaIsotopes(
-          isotopes_, c->ion, c->charge, evidence.cluster, isotopeSettings_);
+      const CandidateIsotopeScore isotopes =
+          ScoreFormulaIsotopes(isotopes_, c->ion, c->charge, evidence.cluster, isotopeSettings_);
       if (!isotopes.score) {
         if (scoring.unscored++ == 0) scoring.unscoredReason = isotopes.error;
         continue;

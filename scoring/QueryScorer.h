@@ -29,9 +29,9 @@ struct QueryScoring {
   std::optional<ElementHints> hints;    ///< read from the cluster, when one was given
   /// The cluster's monoisotopic (lowest) peak lies outside the query's m/z window.
   bool clusterMismatch = false;
-  double clusterMz = 0.0;       ///< that peak's m/z
-  std::size_t unscored = 0;     ///< candidates left without a score (no isotope pattern)
-  std::string unscoredReason;   ///< the first such candidate's reason
+  double clusterMz = 0.0;      ///< that peak's m/z
+  std::size_t unscored = 0;    ///< candidates left without a score (no isotope pattern)
+  std::string unscoredReason;  ///< the first such candidate's reason
 };
 
 /// Scores every candidate of a query by the model of ScoreModel.h, sets each candidate's share

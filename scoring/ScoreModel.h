@@ -31,11 +31,11 @@ struct ScoreModel {
   // closed-shell neutral fails a rule. Kind and Fiehn (BMC Bioinformatics 2007, 8:105) found
   // each rule holds for 99.7 % or more of known formulas, which bounds a penalty at
   // log(0.003) = -5.8; the values below were fitted on the fit half.
-  double lewisPenalty = -6.0;      ///< odd electron count or RDB below 0: not a closed shell
-  double seniorPenalty = -2.0;     ///< Senior's valence conditions, beyond Lewis
-  double hcPenalty = -2.0;         ///< H/C outside 0.2-3.1
-  double ratiosPenalty = -2.0;     ///< N, O, P, S, halogen, Si to C outside the common range
-  double goldenPenalty = -1.5;     ///< element limits by mass, HNOPS probability
+  double lewisPenalty = -6.0;   ///< odd electron count or RDB below 0: not a closed shell
+  double seniorPenalty = -2.0;  ///< Senior's valence conditions, beyond Lewis
+  double hcPenalty = -2.0;      ///< H/C outside 0.2-3.1
+  double ratiosPenalty = -2.0;  ///< N, O, P, S, halogen, Si to C outside the common range
+  double goldenPenalty = -1.5;  ///< element limits by mass, HNOPS probability
   /// An element beyond C, H, N, O present at all: log of the odds of its presence. P and S
   /// sit in every default box, so their prior is their share of small molecules (about 4 % of
   /// the compounds of spectral libraries hold P, about 20 % S: log(0.04/0.96), log(0.2/0.8));
@@ -43,7 +43,7 @@ struct ScoreModel {
   /// says it may well be there: a small price, fitted.
   double phosphorusPenalty = -3.2;
   double sulfurPenalty = -1.4;
-  double halogenPenalty = -0.5;  ///< F, Cl, Br, I
+  double halogenPenalty = -0.5;       ///< F, Cl, Br, I
   double otherElementPenalty = -1.0;  ///< Si, Na, K, Se, B, metals ... as neutral constituents
   /// Per atom of those elements beyond the first: each further one is rarer again.
   double rareAtomPenalty = -0.5;

@@ -59,6 +59,28 @@ TEST(Adduct, ReadsTheGeneralNotation) {
   }
 }
 
+// The electron state: an [M]+ carries its own charge and is judged as M - H, a radical is not.
+TEST(Adduct, RadicalMarksAndTheJudgedNeutral) {
+  const struct {
+    const char* text;
+    bool radical;
+    int shift;
+  } cases[] = {
+      {"[M]+", false, -1},  {"[M]-", false, 1},    {"[M]2+", false, -2},
+      {"[M]+.", true, 0},   {"[M]-.", true, 0},    {"[M]+\xE2\x80\xA2", true, 0},
+      {"[M+H]+", false, 0}, {"[M+Na]+", false, 0}, {"[M-H]-", false, 0},
+      {"[M]", false, 0},    {"[M+H]+.", true, 0},
+  };
+  for (const auto& c : cases) {
+    const ParsedAdduct parsed = ParseAdduct(c.text, ShippedElements());
+    ASSERT_TRUE(parsed.adduct) << c.text << ": " << parsed.error;
+    EXPECT_EQ(parsed.adduct->radical, c.radical) << c.text;
+    EXPECT_EQ(parsed.adduct->judgedHydrogenShift(), c.shift) << c.text;
+  }
+  EXPECT_FALSE(ParseAdduct("[M].", ShippedElements()).adduct);
+  EXPECT_FALSE(ParseAdduct("[M]+..", ShippedElements()).adduct);
+}
+
 TEST(Adduct, FaultsNameTheirPosition) {
   const struct {
     const char* text;

@@ -277,5 +277,31 @@ TEST(FinderExamples, UnusableMzGivesNoCandidates) {
   }
 }
 
+// Cations that carry their own charge, measured as [M]+, pass the rules and the even parity as
+// the closed-shell molecules they are; read as radical cations they do not.
+TEST(FinderExamples, IntrinsicallyChargedCationsPassTheRules) {
+  FindSettings strict;
+  strict.parity = Parity::Even;
+  std::string error;
+  strict.rules = *ParseRuleList("golden,nitrogen", error);
+  const struct {
+    const char* name;
+    double mz;
+    const char* formula;
+  } cases[] = {
+      {"trospium (quaternary ammonium)", 392.22202, "C25H30NO3"},
+      {"denatonium (quaternary ammonium)", 325.22744, "C21H29N2O"},
+      {"cyanidin (flavylium)", 287.05501, "C15H11O6"},
+      {"tetraphenylphosphonium", 339.12971, "C24H20P"},
+  };
+  const FormulaFinder finder(BoxOf("C0-40 H0-80 N0-4 O0-8 P0-1"), strict);
+  for (const auto& c : cases) {
+    const std::vector<std::string> cation = Formulas(finder.Find(c.mz, AdductOf("[M]+")));
+    EXPECT_NE(std::find(cation.begin(), cation.end(), c.formula), cation.end()) << c.name;
+    const std::vector<std::string> radical = Formulas(finder.Find(c.mz, AdductOf("[M]+.")));
+    EXPECT_EQ(std::find(radical.begin(), radical.end(), c.formula), radical.end()) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace formivex

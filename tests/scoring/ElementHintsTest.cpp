@@ -1,0 +1,55 @@
+#include <gtest/gtest.h>
+
+#include "elements/CatalogueReader.h"
+#include "finder/ElementTable.h"
+#include "scoring/ElementHints.h"
+
+namespace formivex {
+namespace {
+
+// Clusters as an instrument centroids them (relative intensities), and what they say.
+TEST(ElementHints, ReadsChlorineBromineSulfurAndCarbon) {
+  const struct {
+    const char* name;
+    std::vector<IsotopePeak> cluster;
+    const char* hints;
+  } cases[] = {
+      // diclofenac [M+H]+, C14H12Cl2NO2+
+      {"Cl2",
+       {{296.0244, 100}, {297.0277, 15.5}, {298.0213, 64.8}, {299.0246, 10.2}, {300.0186, 10.4}},
+       "Cl2, C at most 17"},
+      // bromazepam [M+H]+, C14H11BrN3O+: 79Br and 81Br nearly 1:1
+      {"Br1", {{316.0080, 100}, {317.0113, 16.0}, {318.0060, 98.5}, {319.0092, 15.6}}, "Br1"},
+      // methionine [M+H]+, C5H12NO2S+: 34S 1.9958 u up, 4.5 % of M
+      {"S1", {{150.0583, 100}, {151.0612, 6.6}, {152.0541, 4.9}}, "S1-2, C at most 8"},
+      // caffeine [M+H]+: nothing beyond C, H, N, O
+      {"CHNO", {{195.0877, 100}, {196.0907, 10.3}, {197.0920, 0.9}}, "C at most 12"},
+      {"one peak", {{195.0877, 100}}, ""},
+  };
+  for (const auto& c : cases) {
+    const ElementHints hints = ReadElementHints(c.cluster);
+    std::string text = hints.text();
+    if (c.name == std::string("Br1")) text = text.substr(0, 3);
+    EXPECT_EQ(text, c.hints) << c.name;
+  }
+}
+
+TEST(ElementHints, WarnsWhenTheBoxLacksAHintedElementAndBuildsTheAutoBox) {
+  const ElementTable table(ReadCatalogueEntries(FORMIVEX_SHIPPED_CATALOGUE).entries);
+  const ElementHints hints = ReadElementHints(std::vector<IsotopePeak>{
+      {296.0244, 100}, {297.0277, 15.5}, {298.0213, 64.8}, {299.0246, 10.2}, {300.0186, 10.4}});
+  const ElementBox chnops = *ParseElementRanges(kDefaultElementRanges, table).box;
+  EXPECT_EQ(
+      HintWarnings(hints, chnops),
+      std::vector<std::string>{"the cluster's M+2 suggests Cl2; Cl is not in the element box"});
+  const ElementBox narrow = *ParseElementRanges("C0-20 H0-40 Cl0-1", table).box;
+  EXPECT_EQ(HintWarnings(hints, narrow),
+            std::vector<std::string>{
+                "the cluster's M+2 suggests Cl2; the element box allows at most Cl1"});
+  const std::string automatic = AutoElementRanges(hints);
+  EXPECT_EQ(automatic, std::string(kDefaultElementRanges) + " Cl0-2");
+  EXPECT_TRUE(HintWarnings(hints, *ParseElementRanges(automatic, table).box).empty());
+}
+
+}  // namespace
+}  // namespace formivex

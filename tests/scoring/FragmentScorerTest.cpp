@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include "elements/CatalogueReader.h"
+#include "scoring/FragmentScorer.h"
+
+namespace formivex {
+namespace {
+
+const ElementTable& Shipped() {
+  static const ElementTable table(ReadCatalogueEntries(FORMIVEX_SHIPPED_CATALOGUE).entries);
+  return table;
+}
+
+Formula F(std::string_view text) { return ParseFormula(text).formula.value(); }
+
+Candidate Protonated(std::string_view neutral, std::string_view ion) {
+  Candidate c;
+  c.formula = F(neutral);
+  c.ion = F(ion);
+  c.charge = 1;
+  c.adduct = "[M+H]+";
+  return c;
+}
+
+// Tryptophan [M+H]+ (C11H13N2O2+, 205.0972): its fragments after the loss of ammonia
+// (C11H10NO2+, 188.0706), of glycine (C9H8NO+, 146.0600) and the indole-methyl ion (C8H8N+,
+// 118.0651); the precursor itself and a peak above it are no fragments.
+const std::vector<IsotopePeak> kTryptophan = {
+    {118.0651, 30}, {146.0600, 60}, {188.0706, 100}, {205.0972, 80}, {250.1, 5}};
+
+TEST(FragmentScorer, ExplainsPeaksByPartsOfTheIonAndNamesTheLoss) {
+  FragmentScorer scorer(Shipped(), kTryptophan, 205.0972, ScoreModel{});
+  EXPECT_EQ(scorer.scoredPeaks(), 3u);
+  EXPECT_EQ(scorer.peaksAbovePrecursor(), 1u);
+  Candidate tryptophan = Protonated("C11H12N2O2", "C11H13N2O2");
+  // An ion of the same m/z without nitrogen cannot hold the nitrogen fragments.
+  Candidate decoy = Protonated("C12H12O3", "C12H13O3");
+  Candidate* both[] = {&tryptophan, &decoy};
+  scorer.Score(both);
+
+  ASSERT_TRUE(tryptophan.fragments);
+  const FragmentEvidence& f = *tryptophan.fragments;
+  ASSERT_EQ(f.explained.size(), 3u);
+  EXPECT_EQ(f.explained[2].fragment.hillText(), "C11H10NO2");
+  EXPECT_EQ(f.explained[2].loss.hillText(), "H3N");  // ammonia, a common loss
+  EXPECT_NEAR(f.explained[2].mDa, 0.0, 0.5);
+  EXPECT_EQ(f.explained[0].fragment.hillText(), "C8H8N");
+  EXPECT_DOUBLE_EQ(f.explainedIntensity, 1.0);
+
+  ASSERT_TRUE(decoy.fragments);
+  EXPECT_LT(decoy.fragments->explained.size(), 3u);
+  EXPECT_GT(f.score, decoy.fragments->score);
+}
+
+TEST(FragmentScorer, NoPeaksOrAnEmptyListScoreNothing) {
+  for (const std::vector<IsotopePeak>& peaks :
+       {std::vector<IsotopePeak>{}, std::vector<IsotopePeak>{{205.0972, 100}}}) {
+    FragmentScorer scorer(Shipped(), peaks, 205.0972, ScoreModel{});
+    Candidate c = Protonated("C11H12N2O2", "C11H13N2O2");
+    Candidate* one[] = {&c};
+    scorer.Score(one);
+    ASSERT_TRUE(c.fragments);
+    EXPECT_EQ(c.fragments->peaks, 0u);
+    EXPECT_EQ(c.fragments->score, 0.0);
+  }
+}
+
+// A spectrum of many peaks is cut to the most intense, and says so.
+TEST(FragmentScorer, CapsThePeaksItLooksAt) {
+  std::vector<IsotopePeak> many;
+  for (int i = 0; i < 100; ++i) many.push_back({60.0 + i * 1.37, 1.0 + i});
+  ScoreModel model;
+  model.maxFragmentPeaks = 10;
+  FragmentScorer scorer(Shipped(), many, 400.0, model);
+  EXPECT_TRUE(scorer.capped());
+  EXPECT_EQ(scorer.scoredPeaks(), 10u);
+}
+
+}  // namespace
+}  // namespace formivex
