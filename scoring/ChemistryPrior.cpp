@@ -44,6 +44,7 @@ double ChemistryPrior(const Candidate& candidate, const ScoreModel& model) {
   const double nitrogenExcess = static_cast<double>(countOf("N")) - (0.5 * carbon + 1.0);
   const double oxygenExcess = static_cast<double>(countOf("O")) - (carbon + 2.0);
   if (nitrogenExcess > 0) prior += model.nitrogenExcessPenalty * nitrogenExcess;
+  prior += model.nitrogenAtomPenalty * static_cast<double>(countOf("N"));
   if (oxygenExcess > 0) prior += model.oxygenExcessPenalty * oxygenExcess;
   return prior;
 }

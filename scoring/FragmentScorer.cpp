@@ -25,6 +25,7 @@ struct Explanation {
   double mz = 0.0;
   double mass = 0.0;              ///< of the fragment's atoms, u
   std::int64_t twiceRdbTerm = 0;  ///< Σ n·(valence − 2)
+  double heteroExcess = 0.0;  ///< N atoms beyond 0.5·C + 1 plus O atoms beyond C + 2
 };
 
 }  // namespace
@@ -135,7 +136,16 @@ void FragmentScorer::scoreCharge(std::span<Candidate* const> candidates, int cha
       }
       e.mz = v.mz;
       e.mass = v.mass;
-      for (std::size_t i = 0; i < width; ++i) e.twiceRdbTerm += e.counts[i] * valenceTerm[i];
+      double carbon = 0, nitrogen = 0, oxygen = 0;
+      for (std::size_t i = 0; i < width; ++i) {
+        e.twiceRdbTerm += e.counts[i] * valenceTerm[i];
+        const std::string_view element = ElementOfSymbol(symbols[i]);
+        if (element == "C") carbon += e.counts[i];
+        if (element == "N") nitrogen += e.counts[i];
+        if (element == "O") oxygen += e.counts[i];
+      }
+      e.heteroExcess = std::max(0.0, nitrogen - (0.5 * carbon + 1)) +
+                       std::max(0.0, oxygen - (carbon + 2));
       explanations[p].push_back(std::move(e));
     });
     if (explanations[p].size() >= model_.maxExplanations) capped_ = true;
@@ -176,6 +186,7 @@ void FragmentScorer::scoreCharge(std::span<Candidate* const> candidates, int cha
     }
     FragmentEvidence& evidence = *c->fragments;
     double score = 0.0, explainedIntensity = 0.0, totalIntensity = 0.0;
+    std::vector<std::pair<std::size_t, const Explanation*>> chosenOf;
     for (std::size_t p = 0; p < peaks_.size(); ++p) {
       const Peak& peak = peaks_[p];
       totalIntensity += peak.intensity;
@@ -190,11 +201,12 @@ void FragmentScorer::scoreCharge(std::span<Candidate* const> candidates, int cha
         }
         if (!part || whole) continue;
         const double error = (peak.mz - e.mz) / HalfWidth(peak.mz, model_);
-        double value = model_.explainedGain - 2.0 * error * error;
+        double value = model_.explainedGain - model_.fragmentErrorWeight * error * error;
         const std::int64_t lossTwiceRdb = 2 + ionTwiceRdbTerm - e.twiceRdbTerm;
         if (lossTwiceRdb < 0) value += model_.impossibleLossPenalty;
         // A fragment ion of whole-number RDB has an odd number of electrons.
         if ((2 + e.twiceRdbTerm) % 2 == 0) value += model_.radicalFragmentPenalty;
+        value += model_.fragmentExcessPenalty * e.heteroExcess;
         const double lossMass = ionMass - e.mass;
         for (const double known : lossMasses) {
           if (std::abs(known - lossMass) > 1e-3) continue;
@@ -212,6 +224,7 @@ void FragmentScorer::scoreCharge(std::span<Candidate* const> candidates, int cha
       }
       score += peak.weight * best;
       if (!chosen) continue;
+      chosenOf.emplace_back(p, chosen);
       explainedIntensity += peak.intensity;
       ExplainedPeak& out = evidence.explained.emplace_back();
       out.mz = peak.mz;
@@ -222,6 +235,28 @@ void FragmentScorer::scoreCharge(std::span<Candidate* const> candidates, int cha
       }
       out.ppm = (peak.mz - chosen->mz) / chosen->mz * 1e6;
       out.mDa = (peak.mz - chosen->mz) * 1e3;
+    }
+    // Fragments that follow from a larger fragment by a common loss: the steps of a
+    // fragmentation tree beyond its first edges.
+    for (std::size_t b = 0; b < chosenOf.size() && model_.treeLossBonus != 0.0; ++b) {
+      const auto& [smaller, f] = chosenOf[b];
+      for (std::size_t a = b + 1; a < chosenOf.size(); ++a) {
+        const Explanation* g = chosenOf[a].second;
+        const double lossMass = g->mass - f->mass;
+        if (std::none_of(lossMasses.begin(), lossMasses.end(),
+                         [&](double known) { return std::abs(known - lossMass) <= 1e-3; }))
+          continue;
+        Formula loss;
+        bool part = true;
+        for (std::size_t i = 0; i < width && part; ++i) {
+          part = g->counts[i] >= f->counts[i];
+          if (g->counts[i] != f->counts[i]) loss.add(symbols[i], g->counts[i] - f->counts[i]);
+        }
+        if (part && IsCommonNeutralLoss(loss)) {
+          score += model_.treeLossBonus * peaks_[smaller].weight;
+          break;
+        }
+      }
     }
     evidence.score = score;
     evidence.explainedIntensity = totalIntensity > 0.0 ? explainedIntensity / totalIntensity : 0.0;

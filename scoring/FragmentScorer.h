@@ -16,7 +16,7 @@ namespace formivex {
 /// Dührkop, J. Cheminform. 2016, 8:5), reduced to one edge per peak, from the precursor:
 ///
 ///   fragments = Σ over peaks  w · max(explained value, unexplainedCost),  w = rel^exponent
-///   explained value = explainedGain − 2·(error / tolerance)²
+///   explained value = explainedGain − fragmentErrorWeight·(error / tolerance)²
 ///                     + commonLossBonus       when the loss is in CommonNeutralLosses()
 ///                     + impossibleLossPenalty when the loss has an RDB below 0
 ///                     + radicalFragmentPenalty when the fragment ion has an odd electron count

@@ -12,7 +12,7 @@ namespace {
 
 using Member = std::variant<double ScoreModel::*, std::size_t ScoreModel::*>;
 
-const std::array<std::pair<std::string_view, Member>, 24> kParameters = {{
+const std::array<std::pair<std::string_view, Member>, 28> kParameters = {{
     {"accuracyPpm", &ScoreModel::accuracyPpm},
     {"lewisPenalty", &ScoreModel::lewisPenalty},
     {"seniorPenalty", &ScoreModel::seniorPenalty},
@@ -25,13 +25,17 @@ const std::array<std::pair<std::string_view, Member>, 24> kParameters = {{
     {"otherElementPenalty", &ScoreModel::otherElementPenalty},
     {"rareAtomPenalty", &ScoreModel::rareAtomPenalty},
     {"nitrogenExcessPenalty", &ScoreModel::nitrogenExcessPenalty},
+    {"nitrogenAtomPenalty", &ScoreModel::nitrogenAtomPenalty},
     {"oxygenExcessPenalty", &ScoreModel::oxygenExcessPenalty},
     {"fragmentPpm", &ScoreModel::fragmentPpm},
     {"fragmentMda", &ScoreModel::fragmentMda},
     {"intensityExponent", &ScoreModel::intensityExponent},
     {"explainedGain", &ScoreModel::explainedGain},
     {"unexplainedCost", &ScoreModel::unexplainedCost},
+    {"fragmentErrorWeight", &ScoreModel::fragmentErrorWeight},
     {"commonLossBonus", &ScoreModel::commonLossBonus},
+    {"treeLossBonus", &ScoreModel::treeLossBonus},
+    {"fragmentExcessPenalty", &ScoreModel::fragmentExcessPenalty},
     {"impossibleLossPenalty", &ScoreModel::impossibleLossPenalty},
     {"radicalFragmentPenalty", &ScoreModel::radicalFragmentPenalty},
     {"noiseShare", &ScoreModel::noiseShare},

@@ -41,8 +41,8 @@ struct ScoreModel {
   /// the compounds of spectral libraries hold P, about 20 % S: log(0.04/0.96), log(0.2/0.8));
   /// a halogen or any other element is searched only when the user puts it in the box, which
   /// says it may well be there: a small price, fitted.
-  double phosphorusPenalty = -3.2;
-  double sulfurPenalty = -1.4;
+  double phosphorusPenalty = -2.2;
+  double sulfurPenalty = -1.9;
   double halogenPenalty = -0.5;       ///< F, Cl, Br, I
   double otherElementPenalty = -1.0;  ///< Si, Na, K, Se, B, metals ... as neutral constituents
   /// Per atom of those elements beyond the first: each further one is rarer again.
@@ -51,6 +51,8 @@ struct ScoreModel {
   /// nitrogen or oxygen alone are rare among organic compounds (Kind and Fiehn 2007, Fig. 4:
   /// N/C and O/C mostly below 0.5 and 1).
   double nitrogenExcessPenalty = -0.7;
+  /// Per N atom: the share of compounds falls steadily with their number of N atoms.
+  double nitrogenAtomPenalty = -0.4;
   double oxygenExcessPenalty = -0.7;
 
   // Fragments (FragmentScorer.h).
@@ -64,8 +66,15 @@ struct ScoreModel {
   /// An explained peak's gain and an unexplained peak's cost, per unit of weight.
   double explainedGain = 2.0;
   double unexplainedCost = -1.0;
+  /// An explanation's m/z error costs this times (error / tolerance)²: 2 is a normal error
+  /// model whose σ is half the tolerance.
+  double fragmentErrorWeight = 2.0;
   /// A loss found in the table of common neutral losses (NeutralLosses.h).
   double commonLossBonus = 0.5;
+  /// Per N atom of a fragment beyond 0.5·C + 1 and O atom beyond C + 2, as for the molecule.
+  double fragmentExcessPenalty = -1.0;
+  /// A fragment that is a larger explained fragment minus a common loss.
+  double treeLossBonus = 1.0;
   /// A loss with a negative RDB (no molecule can be lost so), or a fragment ion with an odd
   /// electron count (a radical: possible, less common in ESI).
   double impossibleLossPenalty = -1.5;
