@@ -15,7 +15,10 @@ double MassErrorTerm(double ppm, double accuracyPpm) {
 
 QueryScorer::QueryScorer(const ElementTable& table, const ScoreModel& model,
                          const IsotopeScoreSettings& isotopeSettings)
-    : table_(table), model_(model), isotopeSettings_(isotopeSettings), isotopes_(table.entries()) {}
+    : table_(table), model_(model), isotopeSettings_(isotopeSettings), isotopes_(table.entries()) {
+  isotopeSettings_.relativeIntensitySigma = model.isotopeIntensitySigma;
+  isotopeSettings_.absoluteIntensitySigma = model.isotopeNoise;
+}
 
 QueryScoring QueryScorer::Score(const FindQuery& query, QueryResult& result,
                                 const QueryEvidence& evidence, const Tolerance& tolerance,
@@ -51,7 +54,7 @@ QueryScoring QueryScorer::Score(const FindQuery& query, QueryResult& result,
         continue;
       }
       c->isotopeScore = isotopes.score;
-      score += *isotopes.score;
+      score += model_.isotopeWeight * *isotopes.score;
     }
     if (c->fragments) score += c->fragments->score;
     c->score = score;

@@ -39,6 +39,8 @@ struct QueryScoring {
 /// queries and threads.
 class QueryScorer {
  public:
+  /// `isotopeSettings` gives the measurement's resolution and mass errors; its intensity errors
+  /// are the model's.
   QueryScorer(const ElementTable& table, const ScoreModel& model,
               const IsotopeScoreSettings& isotopeSettings = {});
 

@@ -12,7 +12,7 @@ namespace {
 
 using Member = std::variant<double ScoreModel::*, std::size_t ScoreModel::*>;
 
-const std::array<std::pair<std::string_view, Member>, 28> kParameters = {{
+const std::array<std::pair<std::string_view, Member>, 31> kParameters = {{
     {"accuracyPpm", &ScoreModel::accuracyPpm},
     {"lewisPenalty", &ScoreModel::lewisPenalty},
     {"seniorPenalty", &ScoreModel::seniorPenalty},
@@ -27,6 +27,9 @@ const std::array<std::pair<std::string_view, Member>, 28> kParameters = {{
     {"nitrogenExcessPenalty", &ScoreModel::nitrogenExcessPenalty},
     {"nitrogenAtomPenalty", &ScoreModel::nitrogenAtomPenalty},
     {"oxygenExcessPenalty", &ScoreModel::oxygenExcessPenalty},
+    {"isotopeIntensitySigma", &ScoreModel::isotopeIntensitySigma},
+    {"isotopeNoise", &ScoreModel::isotopeNoise},
+    {"isotopeWeight", &ScoreModel::isotopeWeight},
     {"fragmentPpm", &ScoreModel::fragmentPpm},
     {"fragmentMda", &ScoreModel::fragmentMda},
     {"intensityExponent", &ScoreModel::intensityExponent},

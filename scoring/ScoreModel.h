@@ -55,6 +55,15 @@ struct ScoreModel {
   double nitrogenAtomPenalty = -0.4;
   double oxygenExcessPenalty = -0.7;
 
+  // Isotopes (isotopes/IsotopeScore.h): the intensity error of a measured cluster's peaks, as a
+  // share of the peak plus a share of the cluster, and the weight of the isotope term. Real
+  // clusters of a few hundred counts err by 10 to 30 % of a peak (the MS1 fit half, QTOF):
+  // 20 % and 1 % ranked best there; the isotope scorer's own defaults (5 %, 0.2 %) suit
+  // clusters of many ions.
+  double isotopeIntensitySigma = 0.2;
+  double isotopeNoise = 0.01;
+  double isotopeWeight = 1.0;
+
   // Fragments (FragmentScorer.h).
   /// Tolerance of a fragment peak's explanation: the wider of ppm of its m/z and an absolute
   /// floor for low m/z. `find --fragment-ppm`, `--fragment-mda`.

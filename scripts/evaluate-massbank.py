@@ -101,14 +101,21 @@ def cluster_of(peaks):
 
 
 def ranked_formulas(cli, args):
+    """The formulas in the tool's order; with several adducts, their lists merged by score (or
+    by |ppm| when sorted so), as a chemist reads one ranking of the query."""
     out = subprocess.run([cli, "find"] + args, capture_output=True, text=True)
     if out.returncode != 0:
         raise RuntimeError(" ".join(args) + ": " + out.stderr.strip())
     lines = out.stdout.splitlines()
     if not lines:
         return []
-    col = lines[0].split("\t").index("formula")
-    return [line.split("\t")[col] for line in lines[1:]]
+    header = lines[0].split("\t")
+    rows = [line.split("\t") for line in lines[1:]]
+    if "abs-ppm" in args:
+        rows.sort(key=lambda row: abs(float(row[header.index("ppm")])))
+    else:
+        rows.sort(key=lambda row: -float(row[header.index("score")] or "-inf"))
+    return [row[header.index("formula")] for row in rows]
 
 
 def rank_of(truth, ranking):
@@ -119,11 +126,7 @@ def ms2_job(cli, data, rec, box_name, method, tmp):
     path = os.path.join(data, rec["file"])
     args = ["--mz", rec["measured_mz"], "--adduct", rec["adduct"], "--ppm", "10"]
     if box_name == "record's halogens":
-        box = KNOWN_BOX
-        for halogen, rng in HALOGEN_RANGES.items():
-            if halogen in elements_of(rec["formula"]):
-                box += " " + rng
-        args += ["--elements", box]
+        args += ["--elements", box_with_halogens(rec["formula"])]
     name, extra, fragments = method
     args += extra
     if fragments:
@@ -145,17 +148,30 @@ class Rank(int):
         return r
 
 
-def ms1_job(cli, data, rec, tmp):
+def ms1_job(cli, data, rec, box, tmp):
     path = os.path.join(data, "ms1", rec["file"])
     mode = record_field(path, "AC$MASS_SPECTROMETRY: ION_MODE")
-    adduct = "[M-H]-" if mode.upper().startswith("NEG") else "[M+H]+"
+    adducts = ["[M-H]-"] if mode.upper().startswith("NEG") else ["[M+H]+", "[M+Na]+"]
     spectrum = os.path.join(tmp, rec["accession"] + ".ms1")
     with open(spectrum, "w") as f:
         for mz, intensity in cluster_of(record_peaks(path)):
             f.write(f"{mz}\t{intensity}\n")
-    args = ["--spectrum", spectrum, "--adduct", adduct, "--ppm", "10"]
-    ranking = ranked_formulas(cli, args)
-    return Rank(rank_of(rec["formula"], ranking), ranking[:3])
+    args = ["--spectrum", spectrum, "--ppm", "10"]
+    for adduct in adducts:
+        args += ["--adduct", adduct]
+    if box == "auto":
+        args += ["--elements", "auto"]
+    elif box == "record's halogens":
+        args += ["--elements", box_with_halogens(rec["formula"])]
+    return rank_of(rec["formula"], ranked_formulas(cli, args))
+
+
+def box_with_halogens(formula):
+    box = KNOWN_BOX
+    for halogen, rng in HALOGEN_RANGES.items():
+        if halogen in elements_of(formula):
+            box += " " + rng
+    return box
 
 
 def summary(ranks):
@@ -213,9 +229,10 @@ def main():
                         if rk != 1:
                             print(f"  miss {r['accession']} {r['formula']} {r['adduct']} "
                                   f"rank {rk or 'none'}, first {' '.join(rk.first)}")
-        ms1_ranks = list(pool.map(lambda r: ms1_job(a.cli, a.data, r, tmp), ms1))
-        print(f"| MS1 clusters ({len(ms1)}) | default | score with --spectrum | "
-              f"{summary(ms1_ranks)} |")
+        for box in ["default", "auto", "record's halogens"]:
+            ms1_ranks = list(pool.map(lambda r: ms1_job(a.cli, a.data, r, box, tmp), ms1))
+            print(f"| MS1 clusters ({len(ms1)}) | {box} | score with --spectrum | "
+                  f"{summary(ms1_ranks)} |", flush=True)
     return 0
 
 
