@@ -234,7 +234,8 @@ std::string CandidateTextHead(CandidateFormat format, CandidateColumns columns) 
 }
 
 QueryTextWriter::QueryTextWriter(std::string& out, std::size_t index, const FindQuery& query,
-                                 CandidateFormat format, CandidateColumns columns)
+                                 CandidateFormat format, CandidateColumns columns,
+                                 std::string_view elementHints)
     : out_(out), format_(format), columns_(columns) {
   if (format == CandidateFormat::Json) {
     out += index ? ",\n  " : "\n  ";
@@ -242,6 +243,10 @@ QueryTextWriter::QueryTextWriter(std::string& out, std::size_t index, const Find
     out += MeasuredMzText(query.mz);
     out += ", \"label\": ";
     AppendJsonString(out, query.label, JsonControls::Unicode);
+    if (columns.isotope) {
+      out += ", \"element_hints\": ";
+      AppendJsonString(out, elementHints, JsonControls::Unicode);
+    }
     out += ", \"candidates\": [";
     return;
   }
@@ -289,7 +294,7 @@ void QueryTextWriter::finish() {
 
 void AppendQueryText(std::string& out, std::size_t index, const FindQuery& query,
                      const QueryResult& result, CandidateFormat format, CandidateColumns columns) {
-  QueryTextWriter writer(out, index, query, format, columns);
+  QueryTextWriter writer(out, index, query, format, columns, result.elementHints);
   for (const CandidateList& list : result.lists) {
     for (const Candidate& c : list.candidates) writer.add(c);
   }

@@ -49,7 +49,7 @@ std::string MeasuredMzText(double mz);
 /// keys before "rules", null when missing): "isotope_score"; "fragments": {"peaks": scored,
 /// "explained_intensity": percent, "score": term, "explained": [{"mz", "intensity" (highest
 /// = 100), "fragment" (the ion, "C5H6N+"), "loss" ("H2O"), "ppm", "mda"}]}; "score", "share"
-/// (percent).
+/// (percent). With isotope scores, each query also carries "element_hints" (QueryResult).
 std::string FormatCandidates(const std::vector<FindQuery>& queries,
                              const std::vector<QueryResult>& results, CandidateFormat format);
 
@@ -67,7 +67,8 @@ std::string CandidateTextTail(CandidateFormat format, std::size_t queries);
 class QueryTextWriter {
  public:
   QueryTextWriter(std::string& out, std::size_t index, const FindQuery& query,
-                  CandidateFormat format, CandidateColumns columns);
+                  CandidateFormat format, CandidateColumns columns,
+                  std::string_view elementHints = {});
   void add(const Candidate& candidate);
   void add(const CandidateView& candidate);
   void finish();

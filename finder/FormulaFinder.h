@@ -34,6 +34,9 @@ struct CandidateList {
 /// The answer to one query: one list per adduct, in the query's order.
 struct QueryResult {
   std::vector<CandidateList> lists;
+  /// What the query's isotope cluster says of its elements ("Cl2, C at most 17"), once scored
+  /// against one (scoring/ElementHints.h); empty otherwise.
+  std::string elementHints;
 };
 
 /// How a batch runs.

@@ -25,7 +25,7 @@ struct Explanation {
   double mz = 0.0;
   double mass = 0.0;              ///< of the fragment's atoms, u
   std::int64_t twiceRdbTerm = 0;  ///< Σ n·(valence − 2)
-  double heteroExcess = 0.0;  ///< N atoms beyond 0.5·C + 1 plus O atoms beyond C + 2
+  double heteroExcess = 0.0;      ///< N atoms beyond 0.5·C + 1 plus O atoms beyond C + 2
 };
 
 }  // namespace
@@ -144,8 +144,8 @@ void FragmentScorer::scoreCharge(std::span<Candidate* const> candidates, int cha
         if (element == "N") nitrogen += e.counts[i];
         if (element == "O") oxygen += e.counts[i];
       }
-      e.heteroExcess = std::max(0.0, nitrogen - (0.5 * carbon + 1)) +
-                       std::max(0.0, oxygen - (carbon + 2));
+      e.heteroExcess =
+          std::max(0.0, nitrogen - (0.5 * carbon + 1)) + std::max(0.0, oxygen - (carbon + 2));
       explanations[p].push_back(std::move(e));
     });
     if (explanations[p].size() >= model_.maxExplanations) capped_ = true;

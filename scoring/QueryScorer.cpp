@@ -30,6 +30,7 @@ QueryScoring QueryScorer::Score(const FindQuery& query, QueryResult& result,
   }
   if (!evidence.cluster.empty()) {
     scoring.hints = ReadElementHints(evidence.cluster);
+    result.elementHints = scoring.hints->text();
     scoring.clusterMz = MonoisotopicMz(evidence.cluster);
     const MzWindow window = ComputeMzWindow(query.mz, tolerance);
     scoring.clusterMismatch = scoring.clusterMz < window.lower || scoring.clusterMz > window.upper;
