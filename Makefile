@@ -30,6 +30,7 @@ test: build
 bench: build
 	@./scripts/run-benchmarks.sh $(BUILD_DIR)/bin
 	@./scripts/search-memory.sh $(BUILD_DIR)/bin
+	@./scripts/spectra-timing.sh $(BUILD_DIR)/bin
 
 package: build
 	@./scripts/make-package.sh $(BUILD_DIR)

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <exception>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include "cli/CatalogueLoading.h"
@@ -16,6 +17,7 @@
 #include "isotopes/MeasuredPeaks.h"
 #include "scoring/ElementHints.h"
 #include "scoring/QueryScorer.h"
+#include "spectra/SpectrumFileReader.h"
 
 namespace formivex::cli {
 namespace {
@@ -24,6 +26,13 @@ constexpr const char* kProgram = "formivex-cli find";
 
 // Batches at least this long show their progress on a terminal.
 constexpr std::size_t kProgressFrom = 20;
+
+// Spectra of an --input file searched together: enough to keep every core busy, few enough
+// that memory follows the threads and not the file.
+constexpr std::size_t kSpectraPerBatch = 128;
+
+// Exit status when some spectra of --input were skipped and the others ran.
+constexpr int kSomeSkipped = 3;
 
 struct Failure {
   int status;
@@ -87,6 +96,183 @@ std::vector<IsotopePeak> ReadPeaks(const std::string& file, const char* what, bo
   return std::move(read.peaks);
 }
 
+// The queries of a spectrum: its ion type; else its charge (or ion mode) picks --adduct entries
+// of that charge or the (de)protonated ion; else every --adduct. Empty with `error` set when its
+// ion type does not read.
+std::vector<Adduct> AdductsOfSpectrum(const SpectrumRecord& record,
+                                      const std::vector<Adduct>& adducts, const ElementTable& table,
+                                      std::string& error) {
+  if (!record.ionType.empty()) {
+    ParsedAdduct parsed = ParseAdduct(record.ionType, table);
+    if (!parsed.adduct) {
+      error = parsed.error;
+      return {};
+    }
+    return {std::move(*parsed.adduct)};
+  }
+  Peak peak;
+  peak.mz = *record.precursorMz;
+  if (record.charge != 0)
+    peak.charge = record.charge;
+  else if (record.ionMode == "positive")
+    peak.charge = 1;
+  else if (record.ionMode == "negative")
+    peak.charge = -1;
+  PeakQueries queries = QueriesOfPeaks({peak}, adducts, table);
+  if (!queries.error.empty() || queries.queries.empty()) {
+    error = queries.error;
+    return {};
+  }
+  return std::move(queries.queries.front().adducts);
+}
+
+// --input: every usable spectrum of the file is one query, searched in batches on all cores and
+// written in file order as each batch is done.
+int RunSpectra(const FindOptions& o, const ElementTable& table, ElementBox box,
+               const std::vector<Adduct>& adducts, FindStreams& s) {
+  const std::string name = *o.input == "-" ? "standard input" : *o.input;
+  std::ifstream file;
+  if (*o.input != "-") {
+    std::error_code ec;
+    if (std::filesystem::is_directory(*o.input, ec))
+      Fail(s.err, 1, "cannot read " + name + ": a folder");
+    file.open(*o.input, std::ios::binary);
+    if (!file) {
+      Fail(
+          s.err, 1,
+          "cannot read " + name + ": " + std::error_code(errno, std::generic_category()).message());
+    }
+  }
+  std::istream& in = *o.input == "-" ? s.in : file;
+  SpectrumFileReader reader(in, name,
+                            {.format = o.inputFormat, .knownFormulaField = o.knownFormulaField});
+
+  FindSettings settings = o.settings;
+  settings.limit.reset();
+  settings.sort = SortKey::AbsPpm;
+  const FormulaFinder finder(std::move(box), settings);
+  const QueryScorer scorer(table, o.model, {.resolution = o.resolution});
+  const CandidateColumns columns{
+      .isotope = true, .fragments = true, .score = true, .known = !o.knownFormulaField.empty()};
+
+  std::size_t skipped = 0, written = 0;
+  std::size_t aboveCount = 0, cappedCount = 0, mismatchCount = 0, unscoredCount = 0;
+  std::string firstAbove, firstCapped, firstMismatch, firstUnscored;
+  std::uint64_t rows = 0;
+  auto note = [](std::size_t& count, std::string& first, const std::string& label) {
+    if (count++ == 0) first = label;
+  };
+  auto flushMessages = [&] {
+    for (const std::string& message : reader.takeMessages()) s.err << message << "\n";
+  };
+
+  SearchStats stats;
+  s.out << CandidateTextHead(o.format, columns);
+  std::vector<FindQuery> queries;
+  std::vector<QueryEvidence> evidence;
+  std::vector<KnownFormula> known;
+  std::vector<QueryScoring> scorings;
+  std::string text;
+  bool ended = false;
+  while (!ended) {
+    queries.clear();
+    evidence.clear();
+    known.clear();
+    while (queries.size() < kSpectraPerBatch) {
+      std::optional<SpectrumRecord> record = reader.next();
+      if (!record) {
+        ended = true;
+        break;
+      }
+      std::string error;
+      std::vector<Adduct> ions = AdductsOfSpectrum(*record, adducts, table, error);
+      if (ions.empty()) {
+        ++skipped;
+        s.err << name << ": line " << record->line
+              << ": ion type: " << (error.empty() ? "no ion type to search" : error) << "\n";
+        continue;
+      }
+      queries.push_back({*record->precursorMz, std::move(record->label), std::move(ions)});
+      evidence.push_back({.cluster = std::move(record->ms1),
+                          .fragments = std::move(record->msms),
+                          .fragmentsGiven = true});
+      known.push_back({std::move(record->knownFormula), std::nullopt});
+    }
+    flushMessages();
+    if (queries.empty()) continue;
+    scorings.assign(queries.size(), {});
+    BatchOptions batch;
+    batch.threads = o.threads;
+    batch.finish = [&](std::size_t q, QueryResult& result) {
+      for (const CandidateList& list : result.lists) {
+        if (list.overflowed) return;  // skipped below
+      }
+      scorings[q] = scorer.Score(queries[q], result, evidence[q], o.settings.tolerance,
+                                 o.settings.sort, o.settings.limit);
+    };
+    finder.FindBatch(
+        queries,
+        [&](std::size_t q, QueryResult& result) {
+          for (const CandidateList& list : result.lists) {
+            if (list.overflowed) {
+              ++skipped;
+              s.err << name << ": " << queries[q].label << ": m/z " << MeasuredMzText(queries[q].mz)
+                    << " " << list.adduct.text << ": more than " << settings.maxCandidates
+                    << " candidates; narrow --ppm, --mda or --elements, or give --limit\n";
+              return true;
+            }
+          }
+          for (const CandidateList& list : result.lists) rows += list.candidates.size();
+          text.clear();
+          const KnownFormula* answer = nullptr;
+          if (columns.known) {
+            known[q].rank = known[q].formula.empty() ? std::nullopt
+                                                     : KnownFormulaRank(result, known[q].formula);
+            answer = &known[q];
+          }
+          AppendQueryText(text, written++, queries[q], result, o.format, columns, answer);
+          s.out << text;
+          if (!s.out) Fail(s.err, 1, "cannot write the results");
+          const QueryScoring& scoring = scorings[q];
+          if (scoring.peaksAbovePrecursor) note(aboveCount, firstAbove, queries[q].label);
+          if (scoring.fragmentWorkCapped) note(cappedCount, firstCapped, queries[q].label);
+          if (scoring.clusterMismatch) note(mismatchCount, firstMismatch, queries[q].label);
+          if (scoring.unscored) note(unscoredCount, firstUnscored, queries[q].label);
+          return true;
+        },
+        batch);
+    if (s.errIsTerminal) s.err << "\r" << kProgram << ": " << written << " spectra" << std::flush;
+  }
+  flushMessages();
+  s.out << CandidateTextTail(o.format, written);
+  stats.stop();
+  if (s.errIsTerminal) s.err << "\n";
+  s.out.flush();
+  if (!s.out) Fail(s.err, 1, "cannot write the results");
+  auto summary = [&](std::size_t count, const std::string& first, const std::string& what) {
+    if (count)
+      s.err << kProgram << ": " << count << " spectra (the first: " << first << ") " << what
+            << "\n";
+  };
+  summary(aboveCount, firstAbove, "had fragment peaks above the precursor m/z, left out");
+  summary(cappedCount, firstCapped,
+          "had their fragment explanation capped: the most intense peaks were used");
+  summary(mismatchCount, firstMismatch,
+          "have an MS1 cluster whose monoisotopic peak lies outside the precursor's window");
+  summary(unscoredCount, firstUnscored, "have candidates without an isotope pattern or score");
+  if (o.stats) s.err << stats.line(rows) << "\n";
+  skipped += reader.skippedCount();
+  if (skipped) {
+    s.err << kProgram << ": " << skipped << " spectr" << (skipped == 1 ? "um" : "a") << " skipped, "
+          << written << " annotated\n";
+  }
+  if (written == 0) {
+    if (!skipped) s.err << kProgram << ": " << name << ": no spectra\n";
+    return 2;
+  }
+  return skipped ? kSomeSkipped : 0;
+}
+
 int Run(const std::vector<std::string>& arguments, FindStreams& s,
         const std::filesystem::path& executableDir) {
   ParsedFindCommandLine parsed = ParseFindCommandLine(arguments);
@@ -130,6 +316,8 @@ int Run(const std::vector<std::string>& arguments, FindStreams& s,
   std::vector<Adduct> adducts;
   for (const std::string& text : o.adducts) adducts.push_back(ReadAdduct(text, table, s.err));
   if (adducts.empty()) adducts.push_back(ReadAdduct("[M+H]+", table, s.err));
+
+  if (o.input) return RunSpectra(o, table, std::move(*box.box), adducts, s);
 
   std::vector<FindQuery> queries;
   if (o.peaks) {

@@ -48,6 +48,7 @@ ParsedFindCommandLine ParseFindCommandLine(const std::vector<std::string>& argum
   FindOptions& o = parsed.options;
   std::string& error = parsed.error;
   std::optional<double> ppm, mDa;
+  bool inputFormatGiven = false;
   for (std::size_t i = 0; i < arguments.size() && error.empty(); ++i) {
     std::string name = arguments[i];
     std::optional<std::string> inlineValue;
@@ -135,6 +136,22 @@ ParsedFindCommandLine ParseFindCommandLine(const std::vector<std::string>& argum
         else
           error = "--sort expects abs-ppm, ppm, mass, formula, rdb or score, got \"" + *v + "\"";
       }
+    } else if (name == "--input") {
+      if (auto v = value()) o.input = *v;
+    } else if (name == "--input-format") {
+      if (auto v = value()) {
+        const std::optional<SpectrumFormat> format = ParseSpectrumFormat(*v);
+        if (format && *format != SpectrumFormat::Detect)
+          o.inputFormat = *format;
+        else
+          error = "--input-format expects mgf, msp, massbank or sirius, got \"" + *v + "\"";
+        inputFormatGiven = true;
+      }
+    } else if (name == "--known-formula-field") {
+      if (auto v = value()) {
+        if (v->empty()) error = "--known-formula-field needs a field name";
+        o.knownFormulaField = *v;
+      }
     } else if (name == "--spectrum") {
       if (auto v = value()) o.spectrum = *v;
     } else if (name == "--msms") {
@@ -193,8 +210,22 @@ ParsedFindCommandLine ParseFindCommandLine(const std::vector<std::string>& argum
   // ppm alone, mDa alone, or the wider of both; neither: 5 ppm.
   if (ppm || mDa) o.settings.tolerance = {ppm.value_or(0.0), mDa.value_or(0.0)};
   if (error.empty() && !o.help) {
-    if (o.mz.empty() && !o.peaks && !o.spectrum)
-      error = "find needs --mz VALUE... or --peaks FILE; see formivex-cli find --help";
+    if (o.input && (!o.mz.empty() || o.peaks || o.spectrum || o.msms))
+      error =
+          "--input gives each spectrum's m/z and peaks: give it without --mz, --peaks, "
+          "--spectrum and --msms";
+    else if (!o.input && (inputFormatGiven || !o.knownFormulaField.empty()))
+      error = "--input-format and --known-formula-field go with --input FILE";
+    else if (o.input && o.elements && *o.elements == "auto")
+      error =
+          "--elements auto reads the elements from one isotope cluster: give ranges with "
+          "--input";
+    else if (o.input)
+      ;
+    else if (o.mz.empty() && !o.peaks && !o.spectrum)
+      error =
+          "find needs --mz VALUE..., --peaks FILE or --input FILE; see formivex-cli find "
+          "--help";
     else if (!o.mz.empty() && o.peaks)
       error = "give either --mz or --peaks, not both";
     else if (o.spectrum && (o.peaks || o.mz.size() > 1))
@@ -213,7 +244,8 @@ ParsedFindCommandLine ParseFindCommandLine(const std::vector<std::string>& argum
 
 std::string FindUsageText() {
   return std::string(
-             R"(Usage: formivex-cli find (--mz VALUE... | --peaks FILE|- | --spectrum FILE|-)
+             R"(Usage: formivex-cli find (--mz VALUE... | --peaks FILE|- | --spectrum FILE|- |
+                         --input FILE|-)
                         [--adduct TEXT]...
                         [--ppm X] [--mda X] [--elements TEXT] [--rdb MIN:MAX]
                         [--parity even|odd|any] [--rules LIST] [--sort KEY] [--limit N]
@@ -221,6 +253,7 @@ std::string FindUsageText() {
                         [--spectrum FILE|-] [--resolution R|unit] [--msms FILE|-]
                         [--accuracy PPM] [--fragment-ppm X] [--fragment-mda X]
                         [--score-parameter NAME=VALUE]... [--stats]
+                        [--input-format mgf|msp|massbank|sirius] [--known-formula-field NAME]
 
 Lists the neutral molecules whose ions match measured m/z values, best first: each candidate
 has a score (the m/z error, chemistry rules as graded priors, and the isotope cluster and MS/MS
@@ -230,6 +263,20 @@ fragments when given; see the README) and its share of the query's candidates in
   --peaks FILE      a peak list (text, CSV or TSV; - for standard input): one peak per line,
                     m/z first or under a header (mz, m/z, mass, intensity, label, id,
                     adduct, charge)
+  --input FILE      spectra to annotate (- for standard input): MGF, MSP, MassBank records
+                    or SIRIUS .ms, told by the first line. Each spectrum is one query: its
+                    precursor m/z, its ion type (else its charge or ion mode picks --adduct
+                    entries of that charge, or [M+H]+ / [M-H]-, else all --adduct), its MS/MS
+                    peaks as fragments and its MS1 cluster when it has one; its label heads its
+                    block. Spectra without precursor m/z or with an unreadable ion type or peak
+                    are skipped with a message "FILE: line N: FIELD: ..." on standard error.
+                    Fields that state the answer (formula, annotations) are never read
+  --input-format F  read --input as mgf, msp, massbank or sirius whatever its first line
+  --known-formula-field NAME
+                    reads the formula the file states under NAME (CH$FORMULA, Formula,
+                    formula ...) and writes it with its rank among the candidates (tsv, csv:
+                    columns known_formula, known_rank after measured_mz; json: keys). For
+                    checking a method; it is never used to find or score
   --adduct TEXT     ion type, repeatable (default [M+H]+): [M+H]+ [M+Na]+ [M-H]- [M+2H]2+
                     [2M+H]+ [M-H2O+H]+ [M]+ [M] ...; abbreviations ACN FA MeOH DMSO TFA
   --ppm X           tolerance in ppm (default 5)
@@ -265,7 +312,8 @@ fragments when given; see the README) and its share of the query's candidates in
   --stats           after the results, print the search's time, rows and peak memory on
                     standard error ("search: 812.0 ms, 3870 rows, 40 MB")
 
-Exit status: 0 on success, 2 for bad input, 1 when a file cannot be read or written.
+Exit status: 0 on success, 2 for bad input, 1 when a file cannot be read or written, 3 when
+--input ran but some spectra were skipped (2 when every spectrum was skipped).
 )";
 }
 

@@ -8,6 +8,7 @@
 #include "finder/FindSettings.h"
 #include "isotopes/IsotopePattern.h"
 #include "scoring/ScoreModel.h"
+#include "spectra/SpectrumFileReader.h"
 
 namespace formivex::cli {
 
@@ -26,6 +27,9 @@ struct FindOptions {
   std::optional<std::string> msms;      ///< --msms FILE, "-" for standard input
   ScoreModel model;       ///< --accuracy, --fragment-ppm, --fragment-mda, --score-parameter
   Resolution resolution;  ///< of the --spectrum measurement
+  std::optional<std::string> input;  ///< --input FILE of spectra, "-" for standard input
+  SpectrumFormat inputFormat = SpectrumFormat::Detect;  ///< --input-format
+  std::string knownFormulaField;  ///< --known-formula-field NAME; empty: none is read
   CandidateFormat format = CandidateFormat::Tsv;
   unsigned threads = 0;  ///< 0: one per core
   bool stats = false;    ///< --stats: the search's time, rows and peak memory on stderr

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "finder/Formula.h"
 #include "report/JsonString.h"
 #include "report/ListingText.h"
 
@@ -200,7 +201,9 @@ CandidateColumns CandidateColumns::Of(const std::vector<QueryResult>& results) {
 }
 
 std::vector<std::string> CandidateColumnTitles(CandidateColumns columns) {
-  std::vector<std::string> titles = {"query", "label", "measured_mz", "adduct"};
+  std::vector<std::string> titles = {"query", "label", "measured_mz"};
+  if (columns.known) titles.insert(titles.end(), {"known_formula", "known_rank"});
+  titles.emplace_back("adduct");
   titles.insert(titles.end(), std::begin(kOwnColumns), std::end(kOwnColumns));
   if (columns.isotope) titles.emplace_back("isotope_score");
   if (columns.fragments) titles.insert(titles.end(), {"explained_peaks", "explained_intensity"});
@@ -213,6 +216,27 @@ std::vector<std::string> CandidateCellTexts(const Candidate& c, CandidateColumns
   std::vector<std::string> cells;
   ForEachOwnCell(c, columns, [&cells](const auto& append, bool) { append(cells.emplace_back()); });
   return cells;
+}
+
+std::optional<std::size_t> KnownFormulaRank(const QueryResult& result, std::string_view formula) {
+  const ParsedFormula parsed = ParseFormula(formula);
+  const std::string wanted = parsed.formula ? parsed.formula->hillText() : std::string(formula);
+  std::optional<double> best;
+  bool found = false;
+  for (const CandidateList& list : result.lists) {
+    for (const Candidate& c : list.candidates) {
+      if (c.formula.hillText() != wanted) continue;
+      const double score = c.score.value_or(-HUGE_VAL);
+      if (!found || score > *best) best = score;
+      found = true;
+    }
+  }
+  if (!found) return std::nullopt;
+  std::size_t rank = 1;
+  for (const CandidateList& list : result.lists) {
+    for (const Candidate& c : list.candidates) rank += c.score.value_or(-HUGE_VAL) > *best;
+  }
+  return rank;
 }
 
 std::string MeasuredMzText(double mz) {
@@ -235,17 +259,25 @@ std::string CandidateTextHead(CandidateFormat format, CandidateColumns columns) 
 
 QueryTextWriter::QueryTextWriter(std::string& out, std::size_t index, const FindQuery& query,
                                  CandidateFormat format, CandidateColumns columns,
-                                 std::string_view elementHints)
+                                 std::string_view elementHints, const KnownFormula* known)
     : out_(out), format_(format), columns_(columns) {
+  const std::string knownFormula = known ? known->formula : std::string();
+  const std::string knownRank = known && known->rank ? std::to_string(*known->rank) : std::string();
   if (format == CandidateFormat::Json) {
     out += index ? ",\n  " : "\n  ";
     out += "{\"mz\": ";
     out += MeasuredMzText(query.mz);
     out += ", \"label\": ";
     AppendJsonString(out, query.label, JsonControls::Unicode);
-    if (columns.isotope) {
+    if (!elementHints.empty()) {
       out += ", \"element_hints\": ";
       AppendJsonString(out, elementHints, JsonControls::Unicode);
+    }
+    if (columns.known) {
+      out += ", \"known_formula\": ";
+      AppendJsonString(out, knownFormula, JsonControls::Unicode);
+      out += ", \"known_rank\": ";
+      out += knownRank.empty() ? "null" : knownRank;
     }
     out += ", \"candidates\": [";
     return;
@@ -258,6 +290,12 @@ QueryTextWriter::QueryTextWriter(std::string& out, std::size_t index, const Find
   lead_ += separator;
   AppendField(lead_, format, MeasuredMzText(query.mz));
   lead_ += separator;
+  if (columns.known) {
+    AppendField(lead_, format, knownFormula);
+    lead_ += separator;
+    lead_ += knownRank;
+    lead_ += separator;
+  }
 }
 
 template <typename T>
@@ -293,8 +331,9 @@ void QueryTextWriter::finish() {
 }
 
 void AppendQueryText(std::string& out, std::size_t index, const FindQuery& query,
-                     const QueryResult& result, CandidateFormat format, CandidateColumns columns) {
-  QueryTextWriter writer(out, index, query, format, columns, result.elementHints);
+                     const QueryResult& result, CandidateFormat format, CandidateColumns columns,
+                     const KnownFormula* known) {
+  QueryTextWriter writer(out, index, query, format, columns, result.elementHints, known);
   for (const CandidateList& list : result.lists) {
     for (const Candidate& c : list.candidates) writer.add(c);
   }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,12 +18,29 @@ struct CandidateColumns {
   bool isotope = false;    ///< "isotope_score": the query had a measured cluster
   bool fragments = false;  ///< "explained_peaks", "explained_intensity": it had MS/MS peaks
   bool score = false;      ///< "score", "share"
+  /// "known_formula", "known_rank" after "measured_mz": a file stated each query's formula.
+  /// Never set by Of().
+  bool known = false;
   /// The columns the candidates of `results` carry values for.
   static CandidateColumns Of(const std::vector<QueryResult>& results);
   friend bool operator==(const CandidateColumns&, const CandidateColumns&) = default;
 };
 
-/// Column titles of a candidate row, in order: "query", "label", "measured_mz", "adduct",
+/// The formula a spectrum file states for a query and where its candidates rank it: written
+/// beside the query to check a method, never used as input.
+struct KnownFormula {
+  std::string formula;              ///< as the file states it
+  std::optional<std::size_t> rank;  ///< KnownFormulaRank()
+};
+
+/// Where `formula` ranks among the listed candidates of a query, all adducts together: 1 + the
+/// number of candidates scored above the best-scored candidate whose neutral formula is
+/// `formula` (compared as Hill text when it reads as a formula, else as given). Nothing when
+/// no listed candidate has it; an unscored candidate counts as scored below every score.
+std::optional<std::size_t> KnownFormulaRank(const QueryResult& result, std::string_view formula);
+
+/// Column titles of a candidate row, in order: "query", "label", "measured_mz", ["known_formula",
+/// "known_rank"], "adduct",
 /// "formula", "ion", "mass", "mz", "ppm", "mda", "rdb", then as `columns` says "isotope_score",
 /// "explained_peaks", "explained_intensity", "score", "share", then one column per rule
 /// ("nitrogen", "senior", "lewis", "hc", "ratios", "golden").
@@ -49,16 +67,19 @@ std::string MeasuredMzText(double mz);
 /// keys before "rules", null when missing): "isotope_score"; "fragments": {"peaks": scored,
 /// "explained_intensity": percent, "score": term, "explained": [{"mz", "intensity" (highest
 /// = 100), "fragment" (the ion, "C5H6N+"), "loss" ("H2O"), "ppm", "mda"}]}; "score", "share"
-/// (percent). With isotope scores, each query also carries "element_hints" (QueryResult).
+/// (percent). A query whose cluster shows elements also carries "element_hints" (QueryResult).
 std::string FormatCandidates(const std::vector<FindQuery>& queries,
                              const std::vector<QueryResult>& results, CandidateFormat format);
 
 /// FormatCandidates in pieces, for output written as the queries finish: the head (tsv, csv:
 /// the header line; json: the opening), each query's text in order (index from 0), the tail.
-/// The score columns must be known before the head.
+/// The score columns must be known before the head. With columns.known, `known` gives the
+/// query's known formula (tsv, csv: after "measured_mz", the rank empty when none; json: keys
+/// "known_formula" and "known_rank" (null when none) after "label"); null writes them empty.
 std::string CandidateTextHead(CandidateFormat format, CandidateColumns columns);
 void AppendQueryText(std::string& out, std::size_t index, const FindQuery& query,
-                     const QueryResult& result, CandidateFormat format, CandidateColumns columns);
+                     const QueryResult& result, CandidateFormat format, CandidateColumns columns,
+                     const KnownFormula* known = nullptr);
 std::string CandidateTextTail(CandidateFormat format, std::size_t queries);
 
 /// One query's part of FormatCandidates, candidate by candidate, for lists written without
@@ -68,7 +89,7 @@ class QueryTextWriter {
  public:
   QueryTextWriter(std::string& out, std::size_t index, const FindQuery& query,
                   CandidateFormat format, CandidateColumns columns,
-                  std::string_view elementHints = {});
+                  std::string_view elementHints = {}, const KnownFormula* known = nullptr);
   void add(const Candidate& candidate);
   void add(const CandidateView& candidate);
   void finish();

@@ -11,6 +11,7 @@ struct BatchRunner::Run {
   std::shared_ptr<const FormulaFinder> finder;
   std::vector<FindQuery> queries;
   std::vector<QueryResult> results;
+  FinishQuery finish;
   std::atomic<bool> cancel{false};
   std::string error;
 };
@@ -24,13 +25,14 @@ BatchRunner::~BatchRunner() {
   watcher_.waitForFinished();
 }
 
-bool BatchRunner::start(std::shared_ptr<const FormulaFinder> finder,
-                        std::vector<FindQuery> queries) {
+bool BatchRunner::start(std::shared_ptr<const FormulaFinder> finder, std::vector<FindQuery> queries,
+                        FinishQuery finish) {
   if (running_) return false;
   running_ = true;
   auto run = std::make_shared<Run>();
   run->finder = std::move(finder);
   run->queries = std::move(queries);
+  run->finish = std::move(finish);
   run_ = run;
   // The destructor waits for the worker, so `this` outlives it; queued calls die with `this`.
   watcher_.setFuture(QtConcurrent::run([run, this] {
@@ -38,6 +40,11 @@ bool BatchRunner::start(std::shared_ptr<const FormulaFinder> finder,
     try {
       run->results.reserve(total);
       BatchOptions options;
+      if (run->finish) {
+        options.finish = [&run](std::size_t index, QueryResult& result) {
+          run->finish(index, run->queries[index], result);
+        };
+      }
       options.progress = [total, this](std::size_t done, std::size_t) {
         const int shown = static_cast<int>(done);
         QMetaObject::invokeMethod(

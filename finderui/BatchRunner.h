@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QString>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -23,8 +24,14 @@ class BatchRunner : public QObject {
   explicit BatchRunner(QObject* parent = nullptr);
   ~BatchRunner() override;
 
+  /// Called on a worker thread with each query and its result before the result is kept (to
+  /// score it); calls for different queries may overlap.
+  using FinishQuery =
+      std::function<void(std::size_t index, const FindQuery& query, QueryResult& result)>;
+
   /// Starts a run; false (and nothing started) while another runs.
-  bool start(std::shared_ptr<const FormulaFinder> finder, std::vector<FindQuery> queries);
+  bool start(std::shared_ptr<const FormulaFinder> finder, std::vector<FindQuery> queries,
+             FinishQuery finish = {});
   /// Asks the running run to stop; it ends with cancelled().
   void cancel();
   bool running() const { return running_; }

@@ -36,6 +36,7 @@ int CellTextIndex(int column) {
         return 10 + column - CandidateTableModel::FirstRule;
       if (column == CandidateTableModel::IsotopeScore) return 7;
       if (column == CandidateTableModel::Score) return 8;
+      if (column == CandidateTableModel::Share) return 9;
       return -1;
   }
 }
@@ -128,6 +129,8 @@ QVariant CandidateTableModel::data(const QModelIndex& index, int role) const {
       return c.isotopeScore ? QVariant(*c.isotopeScore) : QVariant(-HUGE_VAL);
     case Score:
       return c.score ? QVariant(*c.score) : QVariant(-HUGE_VAL);
+    case Share:
+      return c.share ? QVariant(*c.share) : QVariant(-HUGE_VAL);
     default:
       return cellText(index.row(), column);
   }
@@ -164,6 +167,8 @@ QVariant CandidateTableModel::headerData(int section, Qt::Orientation orientatio
       return QStringLiteral("Isotope score");
     case Score:
       return QStringLiteral("Score");
+    case Share:
+      return QStringLiteral("Share %");
     default:
       if (section >= FirstRule && section < IsotopeScore) {
         const std::string_view name = kRuleNames[static_cast<std::size_t>(section - FirstRule)];

@@ -17,9 +17,9 @@ struct CandidateRow {
 };
 
 /// The candidates of a run as a table: query, adduct, formula, ion, mass, m/z, ppm, mDa, RDB,
-/// one column per rule, isotope score, score. Cell texts are the command line's
-/// (CandidateCellTexts with scores); SortRole gives the value a column sorts by (numbers as
-/// numbers).
+/// one column per rule, isotope score, score, share (percent of the query). Cell texts are the
+/// command line's (CandidateCellTexts with scores); SortRole gives the value a column sorts by
+/// (numbers as numbers).
 class CandidateTableModel : public QAbstractTableModel {
   Q_OBJECT
 
@@ -37,6 +37,7 @@ class CandidateTableModel : public QAbstractTableModel {
     FirstRule,
     IsotopeScore = FirstRule + 6,
     Score,
+    Share,
     ColumnCount
   };
   static constexpr int SortRole = Qt::UserRole;

@@ -36,7 +36,6 @@
 #include "finderui/CandidateDetailsPanel.h"
 #include "finderui/CandidateTableModel.h"
 #include "finderui/QueryPanel.h"
-#include "isotopes/CandidateScoring.h"
 #include "listdialog/TableToPrint.h"
 #include "uikit/ListingFile.h"
 #include "uikit/UserPrompts.h"
@@ -50,6 +49,31 @@ const QString kPeakListFilter = QStringLiteral("Peak lists (*.csv *.tsv *.txt);;
 // Peak lists larger than this are refused before they are read into memory.
 constexpr qint64 kLargestPeakList = 512LL * 1024 * 1024;
 
+// The search of a query as `formivex-cli find` runs it: every candidate kept, by |ppm|, for the
+// scorer to order and cut.
+std::shared_ptr<const FormulaFinder> SearchFinder(FinderQuery& query) {
+  FindSettings settings = query.settings;
+  settings.limit.reset();
+  settings.sort = SortKey::AbsPpm;
+  return std::make_shared<const FormulaFinder>(std::move(query.box), settings);
+}
+
+const QueryEvidence& EvidenceOf(const std::vector<QueryEvidence>& evidence, std::size_t query) {
+  static const QueryEvidence kNone;
+  if (evidence.size() == 1) return evidence.front();
+  return query < evidence.size() ? evidence[query] : kNone;
+}
+
+// The score columns `find` writes for this evidence.
+CandidateColumns ColumnsOf(const std::vector<QueryEvidence>& evidence) {
+  CandidateColumns columns{.score = true};
+  for (const QueryEvidence& e : evidence) {
+    columns.isotope = columns.isotope || !e.cluster.empty();
+    columns.fragments = columns.fragments || e.fragmentsGiven;
+  }
+  return columns;
+}
+
 }  // namespace
 
 FinderWindow::FinderWindow(ElementChooser chooser, QWidget* parent) : QMainWindow(parent) {
@@ -57,6 +81,8 @@ FinderWindow::FinderWindow(ElementChooser chooser, QWidget* parent) : QMainWindo
   setObjectName(QStringLiteral("FinderWindow"));
   setAcceptDrops(true);
   loadCatalogue();
+  scorer_ = std::make_shared<const QueryScorer>(*elements_, ScoreModel{},
+                                                IsotopeScoreSettings{.resolution = Resolution{}});
 
   panel_ = new QueryPanel(std::move(chooser), this);
   auto* panelScroll = new QScrollArea(this);
@@ -218,9 +244,9 @@ bool FinderWindow::runSearch() {
   }
   store_.save(inputs);
   FinderQuery& query = *read.query;
-  auto finder = std::make_shared<const FormulaFinder>(std::move(query.box), query.settings);
+  auto finder = SearchFinder(query);
   std::vector<FindQuery> queries = {{query.mz, "", std::move(query.adducts)}};
-  return startRun(std::move(finder), std::move(queries),
+  return startRun(std::move(finder), std::move(queries), {},
                   QStringLiteral("Searching m/z %1...").arg(panel_->mzEdit()->text().trimmed()));
 }
 
@@ -262,19 +288,31 @@ bool FinderWindow::openPeakList(const QString& path) {
   if (!queries.error.empty())
     return report(QStringLiteral("%1: %2").arg(name, QString::fromStdString(queries.error)));
   store_.save(inputs);
-  FinderQuery& query = *read.query;
-  auto finder = std::make_shared<const FormulaFinder>(std::move(query.box), query.settings);
+  auto finder = SearchFinder(*read.query);
   const QString what = QStringLiteral("Searching %1 peaks of %2...")
                            .arg(queries.queries.size())
                            .arg(QFileInfo(path).fileName());
-  return startRun(std::move(finder), std::move(queries.queries), what);
+  return startRun(std::move(finder), std::move(queries.queries), {}, what);
 }
 
 bool FinderWindow::startRun(std::shared_ptr<const FormulaFinder> finder,
-                            std::vector<FindQuery> queries, const QString& what) {
+                            std::vector<FindQuery> queries, std::vector<QueryEvidence> evidence,
+                            const QString& what) {
   const int total = static_cast<int>(queries.size());
-  runningFinder_ = finder;
-  if (!runner_->start(std::move(finder), std::move(queries))) return false;
+  // Scored on the worker as `find` scores: best first, every candidate, no limit in the window.
+  auto shared = std::make_shared<const std::vector<QueryEvidence>>(evidence);
+  BatchRunner::FinishQuery finish =
+      [scorer = scorer_, elements = elements_, shared, tolerance = finder->settings().tolerance](
+          std::size_t index, const FindQuery& query, QueryResult& result) {
+        for (const CandidateList& list : result.lists) {
+          if (list.overflowed) return;
+        }
+        scorer->Score(query, result, EvidenceOf(*shared, index), tolerance, SortKey::Score,
+                      std::nullopt);
+      };
+  if (!runner_->start(finder, std::move(queries), std::move(finish))) return false;
+  runningFinder_ = std::move(finder);
+  runningEvidence_ = std::move(evidence);
   progress_->setRange(0, std::max(total, 1));
   progress_->setValue(0);
   progress_->setVisible(true);
@@ -289,6 +327,8 @@ void FinderWindow::endRun(const QString& message) {
   progress_->setVisible(false);
   cancelButton_->setVisible(false);
   runningFinder_.reset();
+  runningEvidence_.clear();
+  rescoring_ = false;
   status_->setText(message);
   emit runEnded();
 }
@@ -297,7 +337,10 @@ void FinderWindow::takeRunResults() {
   lastQueries_ = runner_->queries();
   lastResults_ = runner_->results();
   lastFinder_ = runningFinder_;
-  details_->forgetMeasuredPeaks();
+  lastEvidence_ = std::move(runningEvidence_);
+  lastColumns_ = ColumnsOf(lastEvidence_);
+  // A new search drops the peaks pasted for the last one; scoring with them keeps them.
+  if (!rescoring_) details_->forgetMeasuredPeaks();
   showResults();
   resultsView_->resizeColumnsToContents();
   std::size_t count = 0;
@@ -360,26 +403,23 @@ void FinderWindow::showSelectedDetails() {
   details_->showCandidate(row, row.query < lastQueries_.size() ? lastQueries_[row.query].mz : 0.0);
 }
 
-void FinderWindow::scoreCandidates(const std::vector<IsotopePeak>& measured) {
-  if (lastResults_.empty() || !lastFinder_) {
+bool FinderWindow::scoreCandidates(const std::vector<IsotopePeak>& measured) {
+  if (running()) {
+    status_->setText(QStringLiteral("A search is running; cancel it first."));
+    return false;
+  }
+  if (lastQueries_.empty() || !lastFinder_) {
     status_->setText(QStringLiteral("Search first, then score the candidates."));
-    return;
+    return false;
   }
-  const Tolerance tolerance = lastFinder_->settings().tolerance;
-  for (std::size_t q = 0; q < lastResults_.size() && q < lastQueries_.size(); ++q) {
-    for (CandidateList& list : lastResults_[q].lists) {
-      ScoreCandidates(list.candidates, *isotopes_, measured,
-                      ScoreSigmaPpm(tolerance, lastQueries_[q].mz));
-      // Best score first, as `find --spectrum` orders them.
-      SortCandidates(list.candidates, SortKey::Score);
-    }
-  }
-  showResults();
-  resultsView_->sortByColumn(CandidateTableModel::Score, Qt::DescendingOrder);
-  selectBest();
-  status_->setText(QStringLiteral("%1 candidates scored against %2 measured peaks.")
-                       .arg(model_->rowCount())
-                       .arg(measured.size()));
+  std::vector<QueryEvidence> evidence = lastEvidence_;
+  if (evidence.empty()) evidence.emplace_back();
+  for (QueryEvidence& e : evidence) e.cluster = measured;
+  if (!startRun(lastFinder_, lastQueries_, std::move(evidence),
+                QStringLiteral("Scoring against %1 measured peaks...").arg(measured.size())))
+    return false;
+  rescoring_ = true;
+  return true;
 }
 
 std::vector<int> FinderWindow::shownRows(bool selectedOnly) const {
@@ -423,7 +463,11 @@ void FinderWindow::exportCandidates() {
   const CandidateFormat format = suffix == u"json"                        ? CandidateFormat::Json
                                  : (suffix == u"tsv" || suffix == u"txt") ? CandidateFormat::Tsv
                                                                           : CandidateFormat::Csv;
-  const std::string text = FormatCandidates(lastQueries_, lastResults_, format);
+  // What `formivex-cli find` writes for these queries and evidence.
+  std::string text = CandidateTextHead(format, lastColumns_);
+  for (std::size_t q = 0; q < lastQueries_.size() && q < lastResults_.size(); ++q)
+    AppendQueryText(text, q, lastQueries_[q], lastResults_[q], format, lastColumns_);
+  text += CandidateTextTail(format, std::min(lastQueries_.size(), lastResults_.size()));
   if (SaveListingFile(this, *path, text))
     status_->setText(
         QStringLiteral("Candidates written to %1.").arg(QDir::toNativeSeparators(*path)));

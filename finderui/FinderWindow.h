@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "finder/CandidateOutput.h"
 #include "finder/ElementTable.h"
 #include "finder/FormulaFinder.h"
 #include "finderui/ElementTableWidget.h"
@@ -12,6 +13,7 @@
 #include "isotopes/IsotopePattern.h"
 #include "isotopes/IsotopeTable.h"
 #include "printing/ListPrinter.h"
+#include "scoring/QueryScorer.h"
 
 class QDockWidget;
 class QLabel;
@@ -31,7 +33,9 @@ class QueryPanel;
 /// The Formula Finder window ("Formivex Finder"): a query panel, the candidates of the last run
 /// in a sortable, filterable table, and a details dock for the selected candidate. Searches and
 /// peak lists run through FormulaFinder on worker threads (BatchRunner) with a progress bar and
-/// Cancel; export uses the command line's candidate texts, printing the list print engine.
+/// Cancel; every candidate is scored by QueryScorer with the default ScoreModel and listed best
+/// first, as `formivex-cli find` does, and export writes exactly what the command line writes;
+/// printing uses the list print engine.
 /// The query and layout are remembered in section "Finder" of the profile. The window adds no
 /// search or chemistry of its own.
 class FinderWindow : public QMainWindow {
@@ -55,10 +59,10 @@ class FinderWindow : public QMainWindow {
   void cancelRun();
   bool running() const;
 
-  /// Scores every candidate of the last run against a measured isotope cluster
-  /// (ScoreCandidates, σ from the run's tolerance), then sorts by score (best first) and
-  /// selects the best. Export then carries the scores, as `find --spectrum` writes them.
-  void scoreCandidates(const std::vector<IsotopePeak>& measured);
+  /// Runs the last run's queries again with `measured` as every query's isotope cluster, so the
+  /// scores take its isotope term (in the background; runEnded() when done). Export then carries
+  /// the scores as `find --spectrum` writes them. False when nothing was started.
+  bool scoreCandidates(const std::vector<IsotopePeak>& measured);
 
   /// Copies the selected rows (Ctrl+C) or every row the table shows (Ctrl+Shift+C), in display
   /// order, as tab-separated text with a header line.
@@ -95,8 +99,9 @@ class FinderWindow : public QMainWindow {
  private:
   void createActions();
   void loadCatalogue();
+  /// `evidence`: one per query, or one for all of them, or none.
   bool startRun(std::shared_ptr<const FormulaFinder> finder, std::vector<FindQuery> queries,
-                const QString& what);
+                std::vector<QueryEvidence> evidence, const QString& what);
   void takeRunResults();
   void showResults();
   void endRun(const QString& message);
@@ -111,8 +116,13 @@ class FinderWindow : public QMainWindow {
   FinderInputStore store_;
   std::shared_ptr<const FormulaFinder> lastFinder_;
   std::vector<FindQuery> lastQueries_;    ///< of the last finished run
-  std::vector<QueryResult> lastResults_;  ///< its candidates, with scores once scored
+  std::vector<QueryResult> lastResults_;  ///< its candidates, scored
+  std::vector<QueryEvidence> lastEvidence_;
+  CandidateColumns lastColumns_;  ///< the score columns its texts hold
+  std::shared_ptr<const QueryScorer> scorer_;
   std::shared_ptr<const FormulaFinder> runningFinder_;
+  std::vector<QueryEvidence> runningEvidence_;
+  bool rescoring_ = false;  ///< the running run scores the last one's queries again
   ListPrinter printer_;
 
   QueryPanel* panel_ = nullptr;

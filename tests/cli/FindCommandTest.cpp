@@ -194,8 +194,8 @@ TEST(FindCommand, BadInputGivesOneLineAndStatusTwo) {
   const Outcome missing = Find({"--ppm", "5"});
   EXPECT_EQ(missing.status, 2);
   EXPECT_EQ(missing.err,
-            "formivex-cli find: find needs --mz VALUE... or --peaks FILE; see formivex-cli find "
-            "--help\n");
+            "formivex-cli find: find needs --mz VALUE..., --peaks FILE or --input FILE; see "
+            "formivex-cli find --help\n");
 }
 
 TEST(FindCommand, ABadPeakLineStopsBeforeAnyOutput) {

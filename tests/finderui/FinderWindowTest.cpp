@@ -139,7 +139,7 @@ TEST_F(FinderWindowTest, CaffeineByEnterThenCopyAllRows) {
   const QAbstractItemModel* shown = window->resultsView()->model();
   EXPECT_EQ(shown->index(static_cast<int>(caffeine), CandidateTableModel::Adduct).data().toString(),
             "[M+H]+");
-  // The best candidate (smallest |ppm|, first in rank) is selected and shown in the details.
+  // The best candidate (highest score, first in rank) is selected and shown in the details.
   const QModelIndex current = window->resultsView()->currentIndex();
   ASSERT_TRUE(current.isValid());
   EXPECT_EQ(current.row(), 0);
@@ -154,10 +154,19 @@ TEST_F(FinderWindowTest, CaffeineByEnterThenCopyAllRows) {
   ASSERT_EQ(lines.size(), formulas.size() + 1);
   EXPECT_EQ(lines[0],
             "Query\tAdduct\tFormula\tIon\tMass\tm/z\tppm\tmDa\tRDB\tnitrogen\tsenior\tlewis\thc\t"
-            "ratios\tgolden\tIsotope score\tScore");
+            "ratios\tgolden\tIsotope score\tScore\tShare %");
+  // Score and share as the tool writes them for caffeine; no isotope score without peaks.
+  QString toolScore;
+  for (const QString& line : RunTool({"--mz", "195.0879"}).split(u'\n')) {
+    const QStringList fields = line.split(u'\t');
+    if (fields.size() > 12 && fields[4] == u"C8H10N4O2")
+      toolScore = fields[11] + u'\t' + fields[12];
+  }
+  ASSERT_FALSE(toolScore.isEmpty());
   EXPECT_EQ(lines[caffeine + 1],
             "195.0879\t[M+H]+\tC8H10N4O2\tC8H11N4O2+\t194.08038\t195.08765\t1.27\t0.25\t6.0\tpass\t"
-            "pass\tpass\tpass\tpass\tpass\t\t");
+            "pass\tpass\tpass\tpass\tpass\t\t" +
+                toolScore);
 }
 
 TEST_F(FinderWindowTest, EnterInAnyFieldSearchesAndNeverClosesTheWindow) {
@@ -279,6 +288,8 @@ TEST_F(FinderWindowTest, PastedPeaksScoreEveryCandidateAndTheTrueOneWins) {
   QApplication::clipboard()->setText(peaks);
   window->detailsPanel()->pastePeaks();
   EXPECT_TRUE(window->detailsPanel()->peaksFault().isEmpty());
+  // The queries run again with the cluster as evidence.
+  ASSERT_TRUE(WaitForRun(*window));
 
   const QAbstractItemModel* shown = window->resultsView()->model();
   for (int row = 0; row < shown->rowCount(); ++row)

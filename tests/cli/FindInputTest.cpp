@@ -1,0 +1,273 @@
+// find --input through the real tool: spectrum files of each format, the same spectra in three
+// formats, skipped spectra with their file, line and field, and the known formula's rank.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "spectra/SpectrumFileReader.h"
+#include "spectra/SpectrumWriter.h"
+
+namespace formivex {
+namespace {
+
+const std::string kData = FORMIVEX_SPECTRA_TEST_DATA;
+
+struct Outcome {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+std::string FileText(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// A folder of its own for each test's files, removed afterwards.
+class FindInputTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("formivex-input-test-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  std::string Write(const std::string& name, const std::string& text) {
+    const std::filesystem::path path = dir_ / name;
+    std::ofstream(path, std::ios::binary) << text;
+    return path.string();
+  }
+
+  // The real tool with the shipped catalogue, as a shell runs it.
+  Outcome Tool(const std::string& arguments, const std::string& input = {}) {
+    const std::string in = Write("stdin", input);
+    const std::string command = std::string("'") + FORMIVEX_CLI + "' find " + arguments +
+                                " --catalogue '" + FORMIVEX_SHIPPED_CATALOGUE + "' <'" + in +
+                                "' >'" + (dir_ / "out").string() + "' 2>'" +
+                                (dir_ / "err").string() + "'";
+    const int raw = std::system(command.c_str());
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, FileText(dir_ / "out"), FileText(dir_ / "err")};
+  }
+
+  std::filesystem::path dir_;
+};
+
+std::vector<std::vector<std::string>> TsvRows(const std::string& text) {
+  std::vector<std::vector<std::string>> rows;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    std::vector<std::string> fields;
+    std::istringstream cells(line);
+    for (std::string cell; std::getline(cells, cell, '\t');) fields.push_back(cell);
+    rows.push_back(std::move(fields));
+  }
+  return rows;
+}
+
+// Label, adduct and formula of each query's first line, in the order written.
+std::vector<std::vector<std::string>> FirstOfEachQuery(const std::string& tsv) {
+  std::vector<std::vector<std::string>> firsts;
+  const auto rows = TsvRows(tsv);
+  std::string last;
+  for (std::size_t r = 1; r < rows.size(); ++r) {
+    if (rows[r][0] == last) continue;
+    last = rows[r][0];
+    firsts.push_back({rows[r][1], rows[r][3], rows[r][4]});
+  }
+  return firsts;
+}
+
+struct FormatCase {
+  const char* file;
+  const char* options;
+  int status;
+  std::vector<std::vector<std::string>> firsts;  ///< label, adduct, best formula per spectrum
+};
+
+TEST_F(FindInputTest, EachFormatGivesOneRankedBlockPerSpectrumInFileOrder) {
+  const std::vector<FormatCase> cases = {
+      {"features.mgf",
+       "",
+       0,
+       {{"caffeine", "[M+H]+", "C8H10N4O2"},
+        {"2", "[M+H]+", "C7H8N4O2"},
+        {"3", "[M-H]-", "C9H8O4"},
+        {"spectrum 6", "[M+H]+", "C9H9NO3"}}},
+      {"library.msp",
+       "",
+       0,
+       {{"Caffeine", "[M+H]+", "C8H10N4O2"}, {"Theophylline", "[M-H]-", "C7H8N4O2"}}},
+      // The second record is an MS1 spectrum without precursor m/z: skipped.
+      {"massbank-records.txt", "", 3, {{"MSBNK-AAFC-AC000050", "[M+H]+", "C20H20N2O3"}}},
+      {"compounds.ms",
+       "",
+       0,
+       {{"caffeine", "[M+H]+", "C8H10N4O2"}, {"theophylline", "[M+H]+", "C7H8N4O2"}}},
+      // Read as MGF whatever the first line says; an explicit format that does not fit reads
+      // nothing.
+      {"features.mgf", "--input-format mgf", 0, {}},
+      {"library.msp", "--input-format mgf", 2, {}},
+  };
+  for (const FormatCase& c : cases) {
+    const Outcome run =
+        Tool("--input '" + kData + "/" + c.file + "' --limit 3 " + std::string(c.options));
+    EXPECT_EQ(run.status, c.status) << c.file << " " << c.options << "\n" << run.err;
+    if (!c.firsts.empty()) {
+      EXPECT_EQ(FirstOfEachQuery(run.out), c.firsts) << c.file;
+    }
+    if (run.status == 0) {
+      EXPECT_TRUE(run.err.empty()) << c.file << ": " << run.err;
+    }
+  }
+  // The MGF's MS1 blocks give isotope scores; its MS/MS the explained peaks.
+  const auto rows = TsvRows(Tool("--input '" + kData + "/features.mgf' --limit 1").out);
+  ASSERT_EQ(rows.size(), 5u);
+  const auto column = [&](const char* title) {
+    return std::find(rows[0].begin(), rows[0].end(), title) - rows[0].begin();
+  };
+  EXPECT_FALSE(rows[1][column("isotope_score")].empty());
+  EXPECT_TRUE(rows[3][column("isotope_score")].empty());
+  EXPECT_EQ(rows[1][column("explained_peaks")], "2");
+  // --limit counts per spectrum; standard input reads as a file does.
+  const Outcome piped = Tool("--input - --limit 1", FileText(kData + "/features.mgf"));
+  EXPECT_EQ(piped.status, 0) << piped.err;
+  EXPECT_EQ(TsvRows(piped.out), rows);
+}
+
+TEST_F(FindInputTest, SkippedSpectraAreNamedByFileLineAndFieldCountedAndSetTheStatus) {
+  struct Bad {
+    const char* what;
+    const char* block;    ///< an MGF block, after a good one
+    const char* message;  ///< expected on standard error
+  };
+  const std::string good =
+      "BEGIN IONS\nTITLE=good\nPEPMASS=195.0877\nCHARGE=1+\n138.0662 100\n"
+      "END IONS\n";  // lines 1-6
+  const std::vector<Bad> cases = {
+      {"unreadable ion type", "BEGIN IONS\nTITLE=odd\nPEPMASS=195.0877\nION=[M+Q]+\nEND IONS\n",
+       "bad.mgf: line 7: ion type: "},
+      {"no precursor m/z", "BEGIN IONS\nTITLE=none\n138.0662 100\nEND IONS\n",
+       "bad.mgf: line 7: PEPMASS"},
+      {"a number with a comma", "BEGIN IONS\nTITLE=comma\nPEPMASS=195,0877\nEND IONS\n",
+       "bad.mgf: line 9: PEPMASS"},
+      {"a peak that does not read",
+       "BEGIN IONS\nTITLE=peak\nPEPMASS=195.0877\n138.0662 100\n110.07x 20\nEND IONS\n",
+       "bad.mgf: line 11: "},
+  };
+  for (const Bad& c : cases) {
+    const std::string path = Write("bad.mgf", good + c.block);
+    const Outcome run = Tool("--input '" + path + "' --limit 1");
+    EXPECT_EQ(run.status, 3) << c.what << "\n" << run.err;
+    EXPECT_NE(run.err.find(std::string(dir_ / "") + c.message), std::string::npos)
+        << c.what << ":\n"
+        << run.err;
+    EXPECT_NE(run.err.find("1 spectrum skipped, 1 annotated"), std::string::npos) << c.what << ":\n"
+                                                                                  << run.err;
+    // The good spectrum is still written.
+    ASSERT_EQ(FirstOfEachQuery(run.out).size(), 1u) << c.what;
+    EXPECT_EQ(FirstOfEachQuery(run.out)[0][0], "good") << c.what;
+  }
+  // Nothing usable: status 2, the count still given.
+  const std::string none =
+      Write("none.mgf", "BEGIN IONS\nTITLE=a\nEND IONS\nBEGIN IONS\nTITLE=b\nEND IONS\n");
+  const Outcome run = Tool("--input '" + none + "'");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find("2 spectra skipped, 0 annotated"), std::string::npos) << run.err;
+
+  // --input stands alone; its options need it.
+  for (const char* arguments : {"--input x.mgf --mz 195.0877", "--input x.mgf --msms x.txt",
+                                "--known-formula-field x", "--input x.mgf --input-format mzml"}) {
+    const Outcome refused = Tool(arguments);
+    EXPECT_EQ(refused.status, 2) << arguments;
+    EXPECT_TRUE(refused.out.empty()) << arguments;
+  }
+}
+
+TEST_F(FindInputTest, TheKnownFormulaIsRankedBesideTheQueryAndNeverChangesTheCandidates) {
+  const std::string input = "--input '" + kData + "/features.mgf' --limit 5";
+  const Outcome plain = Tool(input);
+  const Outcome known = Tool(input + " --known-formula-field FORMULA");
+  ASSERT_EQ(known.status, 0) << known.err;
+  auto plainRows = TsvRows(plain.out);
+  auto knownRows = TsvRows(known.out);
+  ASSERT_EQ(knownRows.size(), plainRows.size());
+  EXPECT_EQ(knownRows[0][3], "known_formula");
+  EXPECT_EQ(knownRows[0][4], "known_rank");
+  // Caffeine states its formula and is first; the other spectra state none.
+  EXPECT_EQ(knownRows[1][3], "C8H10N4O2");
+  EXPECT_EQ(knownRows[1][4], "1");
+  EXPECT_EQ(knownRows.back()[3], "");
+  EXPECT_EQ(knownRows.back()[4], "");
+  // Without the two columns, the lines are the same.
+  for (auto& row : knownRows) row.erase(row.begin() + 3, row.begin() + 5);
+  EXPECT_EQ(knownRows, plainRows);
+
+  // A known formula that is not among the candidates has no rank; JSON says null.
+  const std::string other = Write(
+      "other.mgf",
+      "BEGIN IONS\nTITLE=x\nPEPMASS=195.0877\nCHARGE=1+\nFORMULA=C7H6O5\n138.0662 100\nEND IONS\n");
+  const Outcome json =
+      Tool("--input '" + other + "' --known-formula-field FORMULA --format json --limit 1");
+  EXPECT_NE(json.out.find("\"label\": \"x\", \"known_formula\": \"C7H6O5\", \"known_rank\": null"),
+            std::string::npos)
+      << json.out;
+}
+
+// A few development records, chosen by name so the set stays the same as it grows.
+std::vector<std::filesystem::path> SomeDevRecords() {
+  std::vector<std::filesystem::path> files;
+#ifdef FORMIVEX_MASSBANK_DEV
+  const std::filesystem::path dir = std::string(FORMIVEX_MASSBANK_DEV) + "/records";
+  if (std::filesystem::is_directory(dir)) {
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+      if (entry.path().extension() == ".txt") files.push_back(entry.path());
+  }
+  std::sort(files.begin(), files.end());
+  // Every 40th record: different contributors, instruments and ion types.
+  std::vector<std::filesystem::path> some;
+  for (std::size_t i = 0; i < files.size(); i += 40) some.push_back(files[i]);
+  files = std::move(some);
+#endif
+  return files;
+}
+
+TEST_F(FindInputTest, TheSameSpectraAsMassBankMgfAndMspRankTheSame) {
+  const std::vector<std::filesystem::path> files = SomeDevRecords();
+  if (files.empty()) GTEST_SKIP() << "the MassBank development records are not here";
+  std::string massbank;
+  for (const auto& file : files) massbank += FileText(file);
+  std::istringstream in(massbank);
+  SpectrumFileReader reader(in, "records");
+  std::ostringstream mgf, msp;
+  std::size_t count = 0;
+  while (std::optional<SpectrumRecord> record = reader.next()) {
+    WriteMgf(mgf, *record);
+    WriteMsp(msp, *record);
+    ++count;
+  }
+  ASSERT_GE(count, 5u);
+  const std::string options = " --limit 5 --format json";
+  const Outcome fromMassBank = Tool("--input '" + Write("records.txt", massbank) + "'" + options);
+  const Outcome fromMgf = Tool("--input '" + Write("records.mgf", mgf.str()) + "'" + options);
+  const Outcome fromMsp = Tool("--input '" + Write("records.msp", msp.str()) + "'" + options);
+  EXPECT_EQ(fromMassBank.status, reader.skippedCount() ? 3 : 0) << fromMassBank.err;
+  EXPECT_EQ(fromMgf.status, 0) << fromMgf.err;
+  EXPECT_EQ(fromMsp.status, 0) << fromMsp.err;
+  EXPECT_NE(fromMgf.out.find("\"explained\": [{"), std::string::npos);
+  EXPECT_EQ(fromMgf.out, fromMassBank.out);
+  EXPECT_EQ(fromMsp.out, fromMassBank.out);
+}
+
+}  // namespace
+}  // namespace formivex
