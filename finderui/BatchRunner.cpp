@@ -38,6 +38,7 @@ bool BatchRunner::start(std::shared_ptr<const FormulaFinder> finder,
     try {
       run->results.reserve(total);
       BatchOptions options;
+      options.stop = &run->cancel;
       options.progress = [total, this](std::size_t done, std::size_t) {
         const int shown = static_cast<int>(done);
         QMetaObject::invokeMethod(
