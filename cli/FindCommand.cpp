@@ -9,6 +9,7 @@
 #include "cli/FindOptions.h"
 #include "cli/SearchStats.h"
 #include "finder/BatchText.h"
+#include "finder/BoundedText.h"
 #include "finder/CandidateOutput.h"
 #include "finder/ElementBox.h"
 #include "finder/FormulaFinder.h"
@@ -50,13 +51,16 @@ Adduct ReadAdduct(const std::string& text, const ElementTable& table, std::ostre
   return std::move(*parsed.adduct);
 }
 
+// The whole of `in` within the bounds of ReadBoundedText, or a message naming `shown`.
+std::string ReadBoundedOrFail(std::istream& in, const std::string& shown, std::ostream& err) {
+  BoundedText read = ReadBoundedText(in);
+  if (read.failed) Fail(err, 1, "cannot read " + shown);
+  if (!read.error.empty()) Fail(err, 2, shown + ": " + read.error);
+  return std::move(read.text);
+}
+
 std::string ReadPeakText(const std::string& name, std::istream& in, std::ostream& err) {
-  std::ostringstream text;
-  if (name == "-") {
-    text << in.rdbuf();
-    if (in.bad()) Fail(err, 1, "cannot read the peak list from standard input");
-    return text.str();
-  }
+  if (name == "-") return ReadBoundedOrFail(in, "standard input", err);
   std::error_code ec;
   if (std::filesystem::is_directory(name, ec)) Fail(err, 1, "cannot read " + name + ": a folder");
   std::ifstream file(name, std::ios::binary);
@@ -64,9 +68,7 @@ std::string ReadPeakText(const std::string& name, std::istream& in, std::ostream
     Fail(err, 1,
          "cannot read " + name + ": " + std::error_code(errno, std::generic_category()).message());
   }
-  text << file.rdbuf();
-  if (file.bad()) Fail(err, 1, "cannot read " + name);
-  return text.str();
+  return ReadBoundedOrFail(file, name, err);
 }
 
 int Run(const std::vector<std::string>& arguments, FindStreams& s,
