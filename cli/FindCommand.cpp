@@ -17,6 +17,7 @@
 #include "finder/PeakQueries.h"
 #include "isotopes/CandidateScoring.h"
 #include "isotopes/MeasuredPeaks.h"
+#include "isotopes/UnscoredCandidates.h"
 
 namespace formivex::cli {
 namespace {
@@ -155,6 +156,16 @@ int Run(const std::vector<std::string>& arguments, FindStreams& s,
       const double sigma = ScoreSigmaPpm(o.settings.tolerance, queries[q].mz);
       for (CandidateList& list : results[q].lists) {
         ScoreCandidates(list.candidates, isotopes, cluster, sigma, {.resolution = o.resolution});
+        const UnscoredCandidates unscored = FindUnscoredCandidates(
+            list.candidates, isotopes, cluster, {.resolution = o.resolution});
+        const std::size_t n = list.candidates.size();
+        if (unscored.count > 0 && unscored.count == n) {
+          Fail(s.err, 2, UnscoredMessage(unscored, n, queries[q].mz, list.adduct.text));
+        }
+        if (unscored.count > 0) {
+          s.err << kProgram << ": " << UnscoredMessage(unscored, n, queries[q].mz, list.adduct.text)
+                << "\n";
+        }
         SortCandidates(list.candidates, o.sortGiven ? o.settings.sort : SortKey::Score);
         if (o.settings.limit && list.candidates.size() > *o.settings.limit) {
           list.candidates.resize(*o.settings.limit);

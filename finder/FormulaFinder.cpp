@@ -281,6 +281,7 @@ bool FormulaFinder::ForEachCandidateView(double measuredMz, const Adduct& adduct
   bool overflowed = false;
   auto decide = [&](const Counts& counts, double mass) {
     if (overflowed) return;
+    if (std::all_of(counts.begin(), counts.begin() + used, [](auto n) { return n == 0; })) return;
     const double mz = IonMz(adduct, mass);
     if (mz < window.lower || mz > window.upper) return;
     std::int64_t twiceRdb = 2;

@@ -1,56 +1,12 @@
 // What find reads from --peaks and --spectrum, through the real tool: a line or a whole input
 // beyond its bound, a device or an endless stream, ends with a message; a message quotes at
 // most 80 characters of a field and never passes a control byte to the terminal.
-#include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "tests/cli/ToolRun.h"
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <string>
-
+namespace formivex::test {
 namespace {
 
-struct Outcome {
-  int status;  ///< exit status, or -1 when killed by a signal
-  std::string out;
-  std::string err;
-};
-
-class FindInputTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("formivex-find-input-test-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
-  std::string File(const std::string& name, const std::string& text) const {
-    const std::filesystem::path path = dir_ / name;
-    std::ofstream(path, std::ios::binary) << text;
-    return path.string();
-  }
-
-  // `before` (a shell pipeline's start, or nothing) | formivex-cli find `arguments`.
-  Outcome Tool(const std::string& before, const std::string& arguments) const {
-    const std::string out = (dir_ / "out").string(), err = (dir_ / "err").string();
-    const std::string command =
-        "(" + before + " '" FORMIVEX_CLI "' find " + arguments + " >'" + out + "' 2>'" + err + "')";
-    const int raw = std::system(command.c_str());
-    auto slurp = [](const std::string& path) {
-      std::ifstream file(path, std::ios::binary);
-      std::ostringstream text;
-      text << file.rdbuf();
-      return text.str();
-    };
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(out), slurp(err)};
-  }
-
-  std::filesystem::path dir_;
-};
+using FindInputTest = ToolRun;
 
 TEST_F(FindInputTest, AnOverlongLineADeviceOrAnEndlessStreamEndsWithAMessage) {
   const std::string longLine = File("long.txt", std::string(1100000, '1') + "\n");
@@ -71,7 +27,7 @@ TEST_F(FindInputTest, AnOverlongLineADeviceOrAnEndlessStreamEndsWithAMessage) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const Outcome r = Tool(c.before, c.arguments);
+    const Outcome r = Tool(c.before, "find " + c.arguments);
     EXPECT_EQ(r.status, 2) << r.err;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     EXPECT_EQ(r.out, "");
@@ -97,8 +53,8 @@ TEST_F(FindInputTest, MessagesQuoteAShortFieldWithControlBytesEscaped) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const Outcome r =
-        Tool("", c.option + " '" + File("input.txt", c.text) + "' --elements 'C0-20 H0-40'");
+    const Outcome r = Tool(
+        "", "find " + c.option + " '" + File("input.txt", c.text) + "' --elements 'C0-20 H0-40'");
     EXPECT_EQ(r.status, 2) << r.err;
     EXPECT_NE(r.err.find(c.quoted), std::string::npos) << r.err;
     for (const char control : {'\x1b', '\x07', '\0'})
@@ -107,3 +63,4 @@ TEST_F(FindInputTest, MessagesQuoteAShortFieldWithControlBytesEscaped) {
 }
 
 }  // namespace
+}  // namespace formivex::test
