@@ -5,6 +5,7 @@
 #include <new>
 #include <optional>
 
+#include "cli/CatalogueLoading.h"
 #include "elements/CatalogueLocation.h"
 #include "elements/CatalogueReader.h"
 #include "finder/Adduct.h"
@@ -111,6 +112,7 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
         << " in the current folder, beside the program and in the installed data folder)\n";
     return 1;
   }
+  NoteShadowedCatalogue(o.cataloguePath, executableDir, kProgram, err);
   CatalogueEntries read = ReadCatalogueEntries(*path);
   if (read.entries.empty()) {
     err << kProgram << ": " << (read.error.empty() ? "the catalogue holds no entries" : read.error)
