@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "cli/CatalogueLoading.h"
+#include "cli/DescriptorBuffer.h"
 #include "cli/FindOptions.h"
 #include "cli/SearchStats.h"
 #include "finder/BatchText.h"
@@ -180,7 +181,7 @@ int Run(const std::vector<std::string>& arguments, FindStreams& s,
     const BatchTextRun run =
         WriteBatchText(finder, queries, o.format, batch, [&s](std::string_view text) {
           s.out << text;
-          if (!s.out) Fail(s.err, 1, "cannot write the results");
+          if (!s.out) Fail(s.err, 1, "cannot write the results: " + StreamFault(s.out));
         });
     stats.stop();
     if (showProgress) s.err << "\n";
@@ -191,7 +192,7 @@ int Run(const std::vector<std::string>& arguments, FindStreams& s,
     rows = run.rows;
   }
   s.out.flush();
-  if (!s.out) Fail(s.err, 1, "cannot write the results");
+  if (!s.out) Fail(s.err, 1, "cannot write the results: " + StreamFault(s.out));
   if (o.stats) s.err << stats.line(rows) << "\n";
   return 0;
 }

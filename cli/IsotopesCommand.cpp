@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "cli/CatalogueLoading.h"
+#include "cli/DescriptorBuffer.h"
 #include "elements/CatalogueLocation.h"
 #include "elements/CatalogueReader.h"
 #include "finder/Adduct.h"
@@ -154,7 +155,7 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
                               o.format);
   out.flush();
   if (!out) {
-    err << kProgram << ": cannot write the pattern\n";
+    err << kProgram << ": cannot write the pattern: " << StreamFault(out) << "\n";
     return 1;
   }
   return 0;

@@ -34,11 +34,13 @@ class ToolRun : public ::testing::Test {
     return path.string();
   }
 
-  // `before` (a shell pipeline's start, or nothing) | formivex-cli `arguments`.
-  Outcome Tool(const std::string& before, const std::string& arguments) const {
+  // `before` (a shell pipeline's start, or nothing) | formivex-cli `arguments`; standard output
+  // to `output` (a path) when given, else captured.
+  Outcome Tool(const std::string& before, const std::string& arguments,
+               const std::string& output = {}) const {
     const std::string out = (dir_ / "out").string(), err = (dir_ / "err").string();
-    const std::string command =
-        "(" + before + " '" FORMIVEX_CLI "' " + arguments + " >'" + out + "' 2>'" + err + "')";
+    const std::string command = "(" + before + " '" FORMIVEX_CLI "' " + arguments + " >'" +
+                                (output.empty() ? out : output) + "' 2>'" + err + "')";
     const int raw = std::system(command.c_str());
     auto slurp = [](const std::string& path) {
       std::ifstream file(path, std::ios::binary);
