@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <atomic>
 #include <cctype>
 #include <limits>
@@ -50,7 +51,7 @@ class ProgressDisplay : public SearchDisplay {
 };
 
 // Drops mouse and keyboard input to every window of the application while it is installed;
-// Esc pressed in `window` sets `stop`.
+// Esc pressed in `window`, whichever of its controls has focus, sets `stop`.
 class InputBlocker : public QObject {
  public:
   InputBlocker(std::atomic<bool>* stop, const QWidget* window) : stop_(stop), window_(window) {
@@ -62,11 +63,9 @@ class InputBlocker : public QObject {
   bool eventFilter(QObject* receiver, QEvent* event) override {
     switch (event->type()) {
       case QEvent::KeyPress:
-        if (stop_ && window_ && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-          const auto* widget = qobject_cast<const QWidget*>(receiver);
-          if (widget && (widget == window_ || window_->isAncestorOf(widget)))
-            stop_->store(true, std::memory_order_relaxed);
-        }
+        if (stop_ && window_ && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
+            InWindow(receiver))
+          stop_->store(true, std::memory_order_relaxed);
         return true;
       case QEvent::MouseButtonPress:
       case QEvent::MouseButtonRelease:
@@ -88,6 +87,16 @@ class InputBlocker : public QObject {
   }
 
  private:
+  // A key the user presses reaches the window system's window first (this filter drops it
+  // there), a key sent to a widget directly reaches that widget.
+  bool InWindow(const QObject* receiver) const {
+    if (const auto* widget = qobject_cast<const QWidget*>(receiver))
+      return widget == window_ || window_->isAncestorOf(widget);
+    if (const auto* handle = qobject_cast<const QWindow*>(receiver))
+      return handle == window_->window()->windowHandle();
+    return false;
+  }
+
   std::atomic<bool>* stop_;
   const QWidget* window_;
 };

@@ -137,6 +137,7 @@ int RunCli(const std::vector<std::string>& arguments, std::ostream& out, std::os
   if (!parsed.error.empty()) return CommandLineError(parsed.error, err);
   if (o.version) {
     out << kProgram << " (Formivex) " << kVersion << "\n";
+    out << "catalogue: " << CatalogueInUse(executableDir) << "\n";
     return OutputStatus(out, err);
   }
 

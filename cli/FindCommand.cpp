@@ -7,14 +7,17 @@
 #include <sstream>
 
 #include "cli/CatalogueLoading.h"
+#include "cli/DescriptorBuffer.h"
 #include "cli/FindOptions.h"
 #include "cli/SearchStats.h"
+#include "finder/BoundedText.h"
 #include "finder/CandidateOutput.h"
 #include "finder/ElementBox.h"
 #include "finder/FormulaFinder.h"
 #include "finder/PeakList.h"
 #include "finder/PeakQueries.h"
 #include "isotopes/MeasuredPeaks.h"
+#include "isotopes/UnscoredCandidates.h"
 #include "scoring/ElementHints.h"
 #include "scoring/QueryScorer.h"
 #include "spectra/SpectrumFileReader.h"
@@ -59,13 +62,16 @@ Adduct ReadAdduct(const std::string& text, const ElementTable& table, std::ostre
   return std::move(*parsed.adduct);
 }
 
+// The whole of `in` within the bounds of ReadBoundedText, or a message naming `shown`.
+std::string ReadBoundedOrFail(std::istream& in, const std::string& shown, std::ostream& err) {
+  BoundedText read = ReadBoundedText(in);
+  if (read.failed) Fail(err, 1, "cannot read " + shown);
+  if (!read.error.empty()) Fail(err, 2, shown + ": " + read.error);
+  return std::move(read.text);
+}
+
 std::string ReadPeakText(const std::string& name, std::istream& in, std::ostream& err) {
-  std::ostringstream text;
-  if (name == "-") {
-    text << in.rdbuf();
-    if (in.bad()) Fail(err, 1, "cannot read the peak list from standard input");
-    return text.str();
-  }
+  if (name == "-") return ReadBoundedOrFail(in, "standard input", err);
   std::error_code ec;
   if (std::filesystem::is_directory(name, ec)) Fail(err, 1, "cannot read " + name + ": a folder");
   std::ifstream file(name, std::ios::binary);
@@ -73,9 +79,7 @@ std::string ReadPeakText(const std::string& name, std::istream& in, std::ostream
     Fail(err, 1,
          "cannot read " + name + ": " + std::error_code(errno, std::generic_category()).message());
   }
-  text << file.rdbuf();
-  if (file.bad()) Fail(err, 1, "cannot read " + name);
-  return text.str();
+  return ReadBoundedOrFail(file, name, err);
 }
 
 // A peak list read for scoring (--spectrum, --msms); `empty` allowed: a text without peaks.
@@ -232,7 +236,7 @@ int RunSpectra(const FindOptions& o, const ElementTable& table, ElementBox box,
           }
           AppendQueryText(text, written++, queries[q], result, o.format, columns, answer);
           s.out << text;
-          if (!s.out) Fail(s.err, 1, "cannot write the results");
+          if (!s.out) Fail(s.err, 1, "cannot write the results: " + StreamFault(s.out));
           const QueryScoring& scoring = scorings[q];
           if (scoring.peaksAbovePrecursor) note(aboveCount, firstAbove, queries[q].label);
           if (scoring.fragmentWorkCapped) note(cappedCount, firstCapped, queries[q].label);
@@ -248,7 +252,7 @@ int RunSpectra(const FindOptions& o, const ElementTable& table, ElementBox box,
   stats.stop();
   if (s.errIsTerminal) s.err << "\n";
   s.out.flush();
-  if (!s.out) Fail(s.err, 1, "cannot write the results");
+  if (!s.out) Fail(s.err, 1, "cannot write the results: " + StreamFault(s.out));
   auto summary = [&](std::size_t count, const std::string& first, const std::string& what) {
     if (count)
       s.err << kProgram << ": " << count << " spectra (the first: " << first << ") " << what
@@ -271,6 +275,26 @@ int RunSpectra(const FindOptions& o, const ElementTable& table, ElementBox box,
     return 2;
   }
   return skipped ? kSomeSkipped : 0;
+}
+
+// Candidates of a list scored against a cluster that got no isotope score: a refusal when
+// none got one (nothing of the query is written), else a line on standard error.
+void ReportUnscored(const CandidateList& list, const QueryScoring& scoring, double mz,
+                    FindStreams& s) {
+  UnscoredCandidates unscored;
+  for (const Candidate& c : list.candidates) {
+    if (c.isotopeScore) continue;
+    if (unscored.count++ == 0) unscored.formula = c.ion.hillText();
+  }
+  if (unscored.count == 0) return;
+  unscored.reason = scoring.unscoredReason;
+  const std::string message =
+      UnscoredMessage(unscored, list.candidates.size(), mz, list.adduct.text);
+  if (unscored.count == list.candidates.size()) {
+    s.out.flush();
+    Fail(s.err, 2, message);
+  }
+  s.err << kProgram << ": " << message << "\n";
 }
 
 int Run(const std::vector<std::string>& arguments, FindStreams& s,
@@ -367,7 +391,12 @@ int Run(const std::vector<std::string>& arguments, FindStreams& s,
       .isotope = !evidence.cluster.empty(), .fragments = evidence.fragmentsGiven, .score = true};
   SearchStats stats;
   std::uint64_t rows = 0;
-  s.out << CandidateTextHead(o.format, columns);
+  // The head waits for the first query, so that a query refused at once writes nothing.
+  bool headWritten = false;
+  auto writeHead = [&] {
+    if (!headWritten) s.out << CandidateTextHead(o.format, columns);
+    headWritten = true;
+  };
   std::string text;
   finder.FindBatch(
       queries,
@@ -377,20 +406,23 @@ int Run(const std::vector<std::string>& arguments, FindStreams& s,
             s.out.flush();
             Fail(s.err, 2, refusalText(queries[q].mz, list.adduct));
           }
+          if (!evidence.cluster.empty()) ReportUnscored(list, scorings[q], queries[q].mz, s);
           rows += list.candidates.size();
         }
+        writeHead();
         text.clear();
         AppendQueryText(text, q, queries[q], result, o.format, columns);
         s.out << text;
-        if (!s.out) Fail(s.err, 1, "cannot write the results");
+        if (!s.out) Fail(s.err, 1, "cannot write the results: " + StreamFault(s.out));
         return true;
       },
       batch);
+  writeHead();
   s.out << CandidateTextTail(o.format, queries.size());
   stats.stop();
   if (showProgress) s.err << "\n";
   s.out.flush();
-  if (!s.out) Fail(s.err, 1, "cannot write the results");
+  if (!s.out) Fail(s.err, 1, "cannot write the results: " + StreamFault(s.out));
   for (std::size_t q = 0; q < queries.size(); ++q) {
     const QueryScoring& scoring = scorings[q];
     const std::string where =
@@ -409,11 +441,6 @@ int Run(const std::vector<std::string>& arguments, FindStreams& s,
       s.err << kProgram << ": " << where << "fragment explanation capped (at most "
             << o.model.maxFragmentPeaks << " peaks, " << o.model.maxExplanations
             << " explanations a peak): the most intense peaks and closest explanations were used\n";
-    }
-    if (scoring.unscored) {
-      s.err << kProgram << ": " << where << scoring.unscored
-            << " candidates have no isotope pattern and no score (" << scoring.unscoredReason
-            << ")\n";
     }
   }
   if (o.stats) s.err << stats.line(rows) << "\n";

@@ -5,6 +5,8 @@
 #include <new>
 #include <optional>
 
+#include "cli/CatalogueLoading.h"
+#include "cli/DescriptorBuffer.h"
 #include "elements/CatalogueLocation.h"
 #include "elements/CatalogueReader.h"
 #include "finder/Adduct.h"
@@ -111,6 +113,7 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
         << " in the current folder, beside the program and in the installed data folder)\n";
     return 1;
   }
+  NoteShadowedCatalogue(o.cataloguePath, executableDir, kProgram, err);
   CatalogueEntries read = ReadCatalogueEntries(*path);
   if (read.entries.empty()) {
     err << kProgram << ": " << (read.error.empty() ? "the catalogue holds no entries" : read.error)
@@ -152,7 +155,7 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
                               o.format);
   out.flush();
   if (!out) {
-    err << kProgram << ": cannot write the pattern\n";
+    err << kProgram << ": cannot write the pattern: " << StreamFault(out) << "\n";
     return 1;
   }
   return 0;

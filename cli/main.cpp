@@ -1,6 +1,7 @@
 // formivex-cli: the calculator's search for scripts and batch work.
 #include <unistd.h>
 
+#include <csignal>
 #include <exception>
 #include <filesystem>
 #include <iostream>
@@ -40,6 +41,9 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out,
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Beyond the file size limit (ulimit -f) a write then fails with EFBIG, which the output
+  // streams report as "File too large", instead of the signal ending the process unsaid.
+  std::signal(SIGXFSZ, SIG_IGN);
   std::vector<std::string> arguments(argv + 1, argv + argc);
   std::error_code ec;
   std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", ec);

@@ -1,9 +1,11 @@
 #include "details/DetailsWidget.h"
 
+#include <QBuffer>
 #include <QChart>
 #include <QChartView>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFile>
 #include <QFormLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -12,7 +14,6 @@
 #include <QPen>
 #include <QPixmap>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QVBoxLayout>
 #include <QValueAxis>
 #include <algorithm>
@@ -21,6 +22,7 @@
 #include "isotopes/IsotopeScore.h"
 #include "isotopes/MeasuredPeaks.h"
 #include "isotopes/PatternOutput.h"
+#include "report/TargetFile.h"
 #include "uikit/UserPrompts.h"
 
 namespace formivex {
@@ -240,24 +242,28 @@ void DetailsWidget::savePattern() {
       this, initial + QStringLiteral(".csv"), tr("CSV files (*.csv);;PNG images (*.png)"),
       QStringLiteral("csv"));
   if (!name) return;
-  QSaveFile file(*name);
-  bool written = file.open(QIODevice::WriteOnly);
-  if (written && name->endsWith(QStringLiteral(".png"), Qt::CaseInsensitive)) {
-    written = chartView_->grab().save(&file, "PNG");
-  } else if (written) {
-    const std::string csv =
-        FormatIsotopePattern(details_.title, details_.title, pattern_, PatternFormat::Csv);
-    written =
-        file.write(csv.data(), static_cast<qint64>(csv.size())) == static_cast<qint64>(csv.size());
+  // The bytes first, then one safe write (the target replaced all or nothing).
+  std::string bytes;
+  QString reason;
+  if (name->endsWith(QStringLiteral(".png"), Qt::CaseInsensitive)) {
+    QByteArray image;
+    QBuffer buffer(&image);
+    buffer.open(QIODevice::WriteOnly);
+    if (chartView_->grab().save(&buffer, "PNG")) {
+      bytes.assign(image.constData(), static_cast<std::size_t>(image.size()));
+    } else {
+      reason = tr("the picture could not be made");
+    }
+  } else {
+    bytes = FormatIsotopePattern(details_.title, details_.title, pattern_, PatternFormat::Csv);
   }
-  const QString reason = file.errorString();
-  if (written) written = file.commit();
-  if (!written) {
-    UserPrompts::Current().message(
-        this, tr("Save"),
-        tr("Cannot write %1: %2")
-            .arg(*name, file.errorString().isEmpty() ? reason : file.errorString()),
-        QMessageBox::Warning, QMessageBox::Ok);
+  if (reason.isEmpty()) {
+    const TargetFileResult result = WriteTargetFile(QFile::encodeName(*name).toStdString(), bytes);
+    if (!result.written) reason = QString::fromStdString(result.error);
+  }
+  if (!reason.isEmpty()) {
+    UserPrompts::Current().message(this, tr("Save"), tr("Cannot write %1: %2").arg(*name, reason),
+                                   QMessageBox::Warning, QMessageBox::Ok);
   }
 }
 

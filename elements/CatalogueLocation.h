@@ -20,4 +20,9 @@ std::vector<std::filesystem::path> CatalogueSearchPaths(const std::filesystem::p
 /// Never throws; unreadable places count as missing.
 std::optional<std::filesystem::path> LocateCatalogue(const std::filesystem::path& executableDir);
 
+/// When LocateCatalogue() gives the catalogue of the current folder while a later place holds
+/// one with other contents: that later, shadowed catalogue. Nothing otherwise (also when the
+/// two read the same). Never throws.
+std::optional<std::filesystem::path> ShadowedCatalogue(const std::filesystem::path& executableDir);
+
 }  // namespace formivex

@@ -294,6 +294,12 @@ struct FileCloser {
 using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 
 FileHandle OpenForReading(const std::filesystem::path& path, std::string& error) {
+  // fopen opens a folder for reading on Linux; its first read fails with EISDIR.
+  std::error_code folderError;
+  if (std::filesystem::is_directory(path, folderError)) {
+    error = "cannot read " + path.string() + ": it is a folder";
+    return FileHandle(nullptr);
+  }
   errno = 0;
   FileHandle file(std::fopen(path.c_str(), "rb"));
   if (!file) {

@@ -120,7 +120,7 @@ std::size_t BoxSearch::FirstNotBelow(double sum) const {
 }
 
 void BoxSearch::ForEachInWindow(const Counts& lo, const Counts& hi, double lower, double upper,
-                                const Visit& visit) const {
+                                const Visit& visit, const std::atomic<bool>* stop) const {
   if (!(lower <= upper) || table_.empty()) return;
   Counts low{}, high{};
   for (std::size_t i = 0; i < used_; ++i) {
@@ -140,6 +140,13 @@ void BoxSearch::ForEachInWindow(const Counts& lo, const Counts& hi, double lower
 
   Counts counts{};
   std::vector<std::pair<std::uint64_t, double>> found;
+  // The stop flag is looked at every few thousand steps; once seen set, every loop ends.
+  std::uint32_t steps = 0;
+  bool stopped = false;
+  auto stopping = [&] {
+    if (stop && (++steps & 0xFFFu) == 0 && stop->load(std::memory_order_relaxed)) stopped = true;
+    return stopped;
+  };
   // The walked elements' counts set, `prefix` their exact sum: the table entries that can put the
   // formula in the window, each decided by its mass summed in box order.
   auto meet = [&](double prefix) {
@@ -147,6 +154,7 @@ void BoxSearch::ForEachInWindow(const Counts& lo, const Counts& hi, double lower
     found.clear();
     for (std::size_t e = FirstNotBelow(reachLow - prefix);
          e < table_.size() && table_[e].sum < highest; ++e) {
+      if (stopping()) return;
       const std::uint64_t code = table_[e].code;
       double mass = prefix;
       bool inside = true;
@@ -177,6 +185,7 @@ void BoxSearch::ForEachInWindow(const Counts& lo, const Counts& hi, double lower
     }
     const bool last = slot + 1 == split_;
     for (std::int32_t n = low[slot]; n <= high[slot]; ++n) {
+      if (stopping()) return;
       const double sum = n != 0 ? prefix + static_cast<double>(n) * mass_[slot] : prefix;
       if (sum + minRest[slot + 1] > reachHigh) break;
       if (sum + maxRest[slot + 1] < reachLow) continue;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -38,9 +39,10 @@ class BoxSearch {
   /// Calls `visit` for every formula with lo[i] <= counts[i] <= hi[i] (box order; ranges
   /// outside the box's are clipped to it) whose mass lies in [lower, upper] u, in the order of
   /// the literal enumeration (first element outermost). Windows above the highest mass given to
-  /// Create lose the formulas beyond it. Safe to call from several threads at once.
+  /// Create lose the formulas beyond it. Safe to call from several threads at once. When `stop`
+  /// is given and becomes true, the walk ends within a few thousand steps.
   void ForEachInWindow(const Counts& lo, const Counts& hi, double lower, double upper,
-                       const Visit& visit) const;
+                       const Visit& visit, const std::atomic<bool>* stop = nullptr) const;
 
   /// First element of the tabulated group (box order); the elements before it are walked.
   std::size_t split() const { return split_; }

@@ -226,11 +226,13 @@ std::shared_ptr<const BoxSearch> FormulaFinder::ShareSearch(
 
 bool FormulaFinder::ForEachCandidate(double measuredMz, const Adduct& adduct,
                                      const BoxSearch* shared,
-                                     const std::function<void(const Candidate&)>& visit) const {
+                                     const std::function<void(const Candidate&)>& visit,
+                                     const std::atomic<bool>* stop) const {
   Candidate c;
   c.adduct = adduct.text;
   c.charge = adduct.charge;
-  return ForEachCandidateView(measuredMz, adduct, shared, [&](const CandidateView& view) {
+  auto build = [&](const CandidateView& view) {
+    if (stop && stop->load(std::memory_order_relaxed)) return;
     Formula::Counts pairs;
     pairs.reserve(view.formula.size());
     for (const auto& [symbol, n] : view.formula) pairs.emplace_back(symbol, n);
@@ -243,12 +245,14 @@ bool FormulaFinder::ForEachCandidate(double measuredMz, const Adduct& adduct,
     c.rdb = view.rdb;
     c.rules = view.rules;
     visit(c);
-  });
+  };
+  return ForEachCandidateView(measuredMz, adduct, shared, build, stop);
 }
 
-bool FormulaFinder::ForEachCandidateView(
-    double measuredMz, const Adduct& adduct, const BoxSearch* shared,
-    const std::function<void(const CandidateView&)>& visit) const {
+bool FormulaFinder::ForEachCandidateView(double measuredMz, const Adduct& adduct,
+                                         const BoxSearch* shared,
+                                         const std::function<void(const CandidateView&)>& visit,
+                                         const std::atomic<bool>* stop) const {
   const std::optional<Plan> plan = PlanQuery(measuredMz, adduct);
   if (!plan) return true;
   const std::size_t used = box_.elements.size();
@@ -285,6 +289,7 @@ bool FormulaFinder::ForEachCandidateView(
   bool overflowed = false;
   auto decide = [&](const Counts& counts, double mass) {
     if (overflowed) return;
+    if (std::all_of(counts.begin(), counts.begin() + used, [](auto n) { return n == 0; })) return;
     const double mz = IonMz(adduct, mass);
     if (mz < window.lower || mz > window.upper) return;
     std::int64_t twiceRdb = 2;
@@ -331,14 +336,14 @@ bool FormulaFinder::ForEachCandidateView(
       lo[i] = plan->slots[i].minCount;
       hi[i] = plan->slots[i].maxCount;
     }
-    shared->ForEachInWindow(lo, hi, plan->lower, plan->upper, decide);
+    shared->ForEachInWindow(lo, hi, plan->lower, plan->upper, decide, stop);
   } else {
     SearchParameters parameters;
     parameters.charge = 0.0;
     parameters.electronMass = 0.0;
     auto search = WindowSearch::Create(plan->slots, parameters, {plan->lower, plan->upper});
     if (!search) return true;
-    search->ForEachInWindow(decide);
+    search->ForEachInWindow(decide, stop);
   }
   if (overflowed) return false;
   const std::vector<std::size_t> ranked = order(found);
@@ -382,11 +387,12 @@ void FormulaFinder::FindBatch(const std::vector<FindQuery>& queries, const Deliv
       queries.size(), options.threads,
       [&](std::size_t q) {
         QueryResult result;
+        if (options.stop && options.stop->load()) return result;
         for (const Adduct& adduct : queries[q].adducts) {
           CandidateList& list = result.lists.emplace_back(CandidateList{adduct, {}});
-          list.overflowed =
-              !ForEachCandidate(queries[q].mz, adduct, shared.get(),
-                                [&list](const Candidate& c) { list.candidates.push_back(c); });
+          list.overflowed = !ForEachCandidate(
+              queries[q].mz, adduct, shared.get(),
+              [&list](const Candidate& c) { list.candidates.push_back(c); }, options.stop);
         }
         if (options.finish) options.finish(q, result);
         return result;
@@ -394,7 +400,7 @@ void FormulaFinder::FindBatch(const std::vector<FindQuery>& queries, const Deliv
       [&](std::size_t q, QueryResult& result) {
         const bool more = deliver(q, result);
         if (options.progress) options.progress(q + 1, queries.size());
-        return more;
+        return more && !(options.stop && options.stop->load());
       });
 }
 

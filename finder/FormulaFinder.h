@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -48,6 +49,9 @@ struct BatchOptions {
   /// Called on the worker thread with each query's result once it is found, before it is
   /// delivered (to score it, say); calls for different queries may overlap.
   std::function<void(std::size_t index, QueryResult& result)> finish;
+  /// When given and it becomes true, the queries running end within a few thousand steps of
+  /// their search and no further query starts; the result of a query so ended is incomplete.
+  const std::atomic<bool>* stop = nullptr;
 };
 
 /// Receives the result of query `index` of a batch; false stops the batch.
@@ -84,12 +88,17 @@ class FormulaFinder {
   /// Find's candidates in Find's order, each handed to `visit` and built only for that call,
   /// so that a long list is written without being held. `shared`, from ShareSearch over queries
   /// that include this one, or null. False, and nothing visited, when Find would refuse the list
-  /// (CandidateList::overflowed).
+  /// (CandidateList::overflowed). When `stop` is given and becomes true, the search ends within
+  /// a few thousand steps; no candidate is built once it is true (a stopped search may have
+  /// found millions, about a second's building for each half million).
   bool ForEachCandidate(double measuredMz, const Adduct& adduct, const BoxSearch* shared,
-                        const std::function<void(const Candidate&)>& visit) const;
-  /// The same as views, valid during the call: no Formula is built.
+                        const std::function<void(const Candidate&)>& visit,
+                        const std::atomic<bool>* stop = nullptr) const;
+  /// The same as views, valid during the call: no Formula is built. A stop ends the search and
+  /// the candidates found until then are visited, in order.
   bool ForEachCandidateView(double measuredMz, const Adduct& adduct, const BoxSearch* shared,
-                            const std::function<void(const CandidateView&)>& visit) const;
+                            const std::function<void(const CandidateView&)>& visit,
+                            const std::atomic<bool>* stop = nullptr) const;
 
   /// Every query of a peak list over this box, on several threads, each result exactly what
   /// Find gives. `deliver` receives the results in input order, each as soon as its query and

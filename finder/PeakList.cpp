@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "finder/StrictNumber.h"
+#include "report/QuotedField.h"
 
 namespace formivex {
 namespace {
@@ -116,8 +117,8 @@ PeakListRead ParsePeakList(std::string_view text) {
           }
         }
         if (!anyKnown) {
-          return fail(lineNumber, "\"" + std::string(fields.front()) +
-                                      "\" is neither an m/z nor a column name (mz, m/z, mass, "
+          return fail(lineNumber, QuotedField(fields.front()) +
+                                      " is neither an m/z nor a column name (mz, m/z, mass, "
                                       "intensity, label, id, adduct, charge)");
         }
         if (std::find(columns.begin(), columns.end(), Column::Mz) == columns.end()) {
@@ -149,8 +150,8 @@ PeakListRead ParsePeakList(std::string_view text) {
           // "195,0879" split at its decimal comma: no intensity is written with a leading zero.
           if (*separator == ',' && field.size() > 1 && field[0] == '0' &&
               std::isdigit(static_cast<unsigned char>(field[1]))) {
-            return fail(lineNumber, "\"" + std::string(content) +
-                                        "\" looks like a number with a decimal comma; use a "
+            return fail(lineNumber, QuotedField(content) +
+                                        " looks like a number with a decimal comma; use a "
                                         "decimal point");
           }
           const StrictNumber intensity = ParseStrictNumber(Unquote(field));
@@ -168,8 +169,8 @@ PeakListRead ParsePeakList(std::string_view text) {
           if (Trim(field).empty()) break;
           const StrictInteger charge = ParseStrictInteger(Unquote(field));
           if (!charge.value || *charge.value < -99 || *charge.value > 99) {
-            return fail(lineNumber, "charge " + (charge.value ? "\"" + std::string(field) +
-                                                                    "\" is beyond -99 to 99"
+            return fail(lineNumber, "charge " + (charge.value ? QuotedField(Trim(field)) +
+                                                                    " is beyond -99 to 99"
                                                               : charge.error));
           }
           peak.charge = charge.value;

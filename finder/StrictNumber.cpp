@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "report/QuotedField.h"
 #include "search/TextNumber.h"
 
 namespace formivex {
@@ -16,13 +17,9 @@ std::string_view Trim(std::string_view text) {
   return text.substr(first, last - first + 1);
 }
 
-// The text in double quotes, followed by `what`.
+// The text in double quotes (shortened, control bytes escaped), followed by `what`.
 std::string Quoted(std::string_view text, std::string_view what) {
-  std::string out;
-  out.reserve(text.size() + what.size() + 2);
-  out += '"';
-  out.append(text);
-  out += '"';
+  std::string out = QuotedField(text);
   out.append(what);
   return out;
 }

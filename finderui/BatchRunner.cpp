@@ -45,6 +45,7 @@ bool BatchRunner::start(std::shared_ptr<const FormulaFinder> finder, std::vector
           run->finish(index, run->queries[index], result);
         };
       }
+      options.stop = &run->cancel;
       options.progress = [total, this](std::size_t done, std::size_t) {
         const int shown = static_cast<int>(done);
         QMetaObject::invokeMethod(

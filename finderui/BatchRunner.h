@@ -14,9 +14,9 @@ namespace formivex {
 
 /// Runs the queries of a search or a peak list through FormulaFinder::FindBatch on worker
 /// threads, so the window stays responsive. Reports progress as each query's result arrives (in
-/// input order), can be cancelled between queries (the queries running finish first), and hands
-/// back the results in input order. One run at a time; destroying the runner cancels a run and
-/// waits for it.
+/// input order), can be cancelled (the queries running stop within a few thousand steps of their
+/// search), and hands back the results in input order. One run at a time; destroying the runner
+/// cancels a run and waits for it, which takes moments.
 class BatchRunner : public QObject {
   Q_OBJECT
 

@@ -25,18 +25,25 @@ struct Scaled {
   bool usable = false;
 };
 
-// Finite peaks with positive m/z, ascending, intensities as shares of their sum.
+// Finite peaks with positive m/z, ascending, intensities as shares of their sum. The
+// intensities are divided by the largest first, so that their sum stays finite (1e308 twice)
+// and any common scale gives the same shares.
 Scaled ScaleToShares(std::span<const IsotopePeak> peaks) {
   Scaled scaled;
-  double total = 0;
+  double largest = 0;
   for (const IsotopePeak& peak : peaks) {
     if (std::isfinite(peak.mz) && peak.mz > 0 && std::isfinite(peak.intensity) &&
         peak.intensity >= 0) {
       scaled.peaks.push_back(peak);
-      total += peak.intensity;
+      largest = std::max(largest, peak.intensity);
     }
   }
-  if (!(total > 0) || !std::isfinite(total)) return scaled;
+  if (!(largest > 0)) return scaled;
+  double total = 0;
+  for (IsotopePeak& peak : scaled.peaks) {
+    peak.intensity /= largest;
+    total += peak.intensity;
+  }
   for (IsotopePeak& peak : scaled.peaks) peak.intensity /= total;
   std::stable_sort(scaled.peaks.begin(), scaled.peaks.end(),
                    [](const IsotopePeak& a, const IsotopePeak& b) { return a.mz < b.mz; });

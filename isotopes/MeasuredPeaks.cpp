@@ -6,6 +6,8 @@
 #include <cmath>
 #include <optional>
 
+#include "report/QuotedField.h"
+
 namespace formivex {
 namespace {
 
@@ -33,16 +35,8 @@ std::vector<std::string_view> SplitFields(std::string_view line) {
   return fields;
 }
 
-// A field shown in an error text: at most 24 characters, control characters as "?".
-std::string Shown(std::string_view field) {
-  std::string shown;
-  for (std::size_t i = 0; i < field.size() && i < 24; ++i) {
-    const auto c = static_cast<unsigned char>(field[i]);
-    shown += c < 0x20 || c == 0x7f ? '?' : static_cast<char>(c);
-  }
-  if (field.size() > 24) shown += "...";
-  return "\"" + shown + "\"";
-}
+// A field shown in an error text: at most 80 characters, control bytes escaped.
+std::string Shown(std::string_view field) { return QuotedField(field); }
 
 // A decimal number filling the whole field; leading zeros before other digits ("0877", the
 // second half of "195,0877") are refused, as are "inf", "nan" and hexadecimal.

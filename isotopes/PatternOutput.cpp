@@ -2,38 +2,32 @@
 
 #include <charconv>
 #include <cmath>
+#include <system_error>
+
+#include "report/JsonString.h"
 
 namespace formivex {
 namespace {
 
-// "%.Nf" with "." whatever the locale, and never "-0.00".
+// "%.Nf" with "." whatever the locale, and never "-0.00"; the largest double fits (309 digits).
+// Not finite: "inf", "-inf" or "nan".
 std::string Fixed(double value, int decimals) {
-  char buffer[64];
+  if (!std::isfinite(value)) return std::isnan(value) ? "nan" : value < 0 ? "-inf" : "inf";
+  char buffer[400];
   const auto result =
       std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+  if (result.ec != std::errc()) return "nan";
   std::string text(buffer, result.ptr);
   if (text.starts_with('-') && text.find_first_not_of("-0.") == std::string::npos) text.erase(0, 1);
   return text;
 }
 
-std::string JsonText(const std::string& text) {
-  std::string out = "\"";
-  for (const char c : text) {
-    const auto u = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (u < 0x20) {
-      static const char* const kHex = "0123456789abcdef";
-      out += "\\u00";
-      out += kHex[u >> 4];
-      out += kHex[u & 15];
-    } else {
-      out += c;
-    }
-  }
-  return out + "\"";
+// A JSON number: Fixed, or null when not finite (JSON has no infinity).
+std::string JsonNumber(double value, int decimals) {
+  return std::isfinite(value) ? Fixed(value, decimals) : "null";
 }
+
+std::string JsonText(const std::string& text) { return JsonString(text, JsonControls::Unicode); }
 
 }  // namespace
 
@@ -44,8 +38,8 @@ std::string FormatIsotopePattern(const std::string& formula, const std::string& 
     text = "{\"formula\": " + JsonText(formula) + ", \"ion\": " + JsonText(ion) + ", \"peaks\": [";
     for (std::size_t i = 0; i < peaks.size(); ++i) {
       if (i > 0) text += ", ";
-      text += "{\"mz\": " + Fixed(peaks[i].mz, 5) +
-              ", \"intensity\": " + Fixed(peaks[i].intensity, 2) + "}";
+      text += "{\"mz\": " + JsonNumber(peaks[i].mz, 5) +
+              ", \"intensity\": " + JsonNumber(peaks[i].intensity, 2) + "}";
     }
     return text + "]}\n";
   }

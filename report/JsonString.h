@@ -6,7 +6,8 @@
 namespace formivex {
 
 /// How a JSON string literal writes control characters (below U+0020). Both escape the quote
-/// and the backslash and keep every other byte as it is.
+/// and the backslash, write each byte that is not part of well-formed UTF-8 as "\ufffd" (so the
+/// output is always valid JSON) and keep every other byte as it is.
 enum class JsonControls {
   Short,    ///< "\n", "\r", "\t" as those two-character escapes, the rest as "\u00XX"
   Unicode,  ///< every control character as "\u00XX"

@@ -67,11 +67,14 @@ TargetFileResult WriteInPlace(const std::string& path, std::string_view bytes, b
   return result;
 }
 
-// A new file beside `path`, created with mode 0666 less the umask, as any new file is.
+// A new file beside `path`, created with mode 0666 less the umask, as any new file is. Its name
+// takes at most 32 bytes of the target's, so that a target name near the system's limit of 255
+// bytes still has a temporary beside it.
 int CreateBeside(const std::string& path, std::string& name) {
   const std::size_t slash = path.rfind('/');
   const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  const std::string base =
+      (slash == std::string::npos ? path : path.substr(slash + 1)).substr(0, 32);
   std::random_device random;
   for (int attempt = 0; attempt < 100; ++attempt) {
     name = folder + "." + base + "." + std::to_string(::getpid()) + "-" +

@@ -283,10 +283,18 @@ double WindowSearch::MassWithLast(double prefix, std::int64_t last) const {
   return prefix - electron_;
 }
 
-void WindowSearch::ForEachInWindow(const Visit& visit) {
+bool WindowSearch::Stopping() {
+  if (stop_ && (++steps_ & 0xFFFu) == 0 && stop_->load(std::memory_order_relaxed)) stopped_ = true;
+  return stopped_;
+}
+
+void WindowSearch::ForEachInWindow(const Visit& visit, const std::atomic<bool>* stop) {
   table_.reset();
   if (box_.empty() || lower_ > upper_) return;
   visit_ = &visit;
+  stop_ = stop;
+  steps_ = 0;
+  stopped_ = false;
   if (split_ < kSlotCount) {
     table_.emplace(mass_, box_, split_, TableCap(split_), maxTable_);
     if (!table_->complete()) {
@@ -308,6 +316,7 @@ void WindowSearch::ForEachInWindow(const Visit& visit) {
   // The table stays for SearchedAt.
   bounds_ = nullptr;
   visit_ = nullptr;
+  stop_ = nullptr;
 }
 
 void WindowSearch::Enumerate(int slot, double prefix) {
@@ -320,6 +329,7 @@ void WindowSearch::Enumerate(int slot, double prefix) {
   // Only counts whose subtree can reach the widened window; the child checks again.
   const auto [from, to] = ReachRange(b, slot, prefix);
   for (std::int64_t c = from; c <= to; ++c) {
+    if (Stopping()) return;
     counts_[k] = static_cast<std::int32_t>(c);
     Enumerate(slot + 1, c != 0 ? prefix + static_cast<double>(c) * m : prefix);
   }
@@ -338,6 +348,7 @@ void WindowSearch::MatchLeaf(double prefix) {
   const bool lastBreaks = mass_[kSlotCount - 1] < 0.0;
   found_.clear();
   for (std::size_t i = from; i < to; ++i) {
+    if (Stopping()) return;
     table.Decode(table.rank(i), counts_);
     const double m = MassFrom(prefix, split_);
     if (m > upper_ || m < lower_) continue;
@@ -378,6 +389,7 @@ void WindowSearch::EnumerateLast(double prefix) {
     end = FirstTrue(lo, hi, [&](std::int64_t k) { return massAt(k) < lower_; });
   }
   for (std::int64_t k = from; k < end; ++k) {
+    if (Stopping()) return;
     counts_[kSlotCount - 1] = static_cast<std::int32_t>(k);
     (*visit_)(counts_, massAt(k));
   }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -40,8 +41,10 @@ class WindowSearch {
                                             const SearchTuning& tuning = {});
 
   /// Calls `visit` for every combination that the enumeration computes and finds inside the
-  /// window (before the RDB test), in enumeration order, with its mass in u.
-  void ForEachInWindow(const Visit& visit);
+  /// window (before the RDB test), in enumeration order, with its mass in u. When `stop` is
+  /// given and becomes true, the walk ends within a few thousand combinations; the ones visited
+  /// until then stand.
+  void ForEachInWindow(const Visit& visit, const std::atomic<bool>* stop = nullptr);
 
   /// The enumeration's `searched` value when it reaches `last`, a combination that it finds
   /// inside the window. Never wraps (see SearchCount).
@@ -70,6 +73,8 @@ class WindowSearch {
   double MassWithLast(double prefix, std::int64_t last) const;
   void Enumerate(int slot, double prefix);
   void EnumerateLast(double prefix);
+  /// True once the stop flag was seen set; looks at it every few thousand steps.
+  bool Stopping();
   void MatchLeaf(double prefix);
   SearchCount Count(int slot, double prefix);
   SearchCount CountLeaf(double prefix);
@@ -92,6 +97,9 @@ class WindowSearch {
   std::optional<SumTable> table_;
   Counts counts_{};
   const Visit* visit_ = nullptr;
+  const std::atomic<bool>* stop_ = nullptr;
+  std::uint32_t steps_ = 0;
+  bool stopped_ = false;
   std::vector<std::pair<std::uint32_t, double>> found_;
 };
 

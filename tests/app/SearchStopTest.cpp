@@ -1,8 +1,11 @@
 // A long search stops on Esc or the close box: the rows found so far stay listed and the
 // counters say where it stopped.
+#include <QApplication>
+#include <QCloseEvent>
 #include <QLabel>
 #include <QSettings>
 #include <QTimer>
+#include <QWindow>
 
 #include "tests/app/AppFixture.h"
 #include "uikit/SettingsTable.h"
@@ -68,6 +71,57 @@ TEST_F(SearchStopTest, EscOrTheCloseBoxStopsTheSearchKeepingItsRows) {
                                         static_cast<qsizetype>(settings::kOrganization.size())),
                       QCoreApplication::applicationName());
     EXPECT_TRUE(profile.allKeys().isEmpty());
+  }
+}
+
+// Keys a user presses reach the window system's window first, then the focused control: Esc
+// sent that way stops the search whichever control has focus, as does the window's close box.
+TEST_F(SearchStopTest, EscThroughTheWindowStopsTheSearchWhicheverControlHasFocus) {
+  enum class Send { EscOnField, EscOnList, CloseBox };
+  struct Case {
+    const char* name;
+    Send send;
+  };
+  for (const Case c : {Case{"Esc, focus on the mass field", Send::EscOnField},
+                       Case{"Esc, focus on the results list", Send::EscOnList},
+                       Case{"close box", Send::CloseBox}}) {
+    SCOPED_TRACE(c.name);
+    ClearSettings();
+    auto window = OpenWindow();
+    TypeEndlessSearch(*window);
+    QWidget* focus =
+        c.send == Send::EscOnList ? Control(*window, kResultsList) : Edit(*window, kMassEdit);
+    focus->setFocus();
+    bool ranDuringSearch = false;
+    QWidget* focusedAtEsc = nullptr;
+    QTimer::singleShot(300, window.get(), [&] {
+      ranDuringSearch = window->searching();
+      focus->setFocus();
+      focusedAtEsc = QApplication::focusWidget();
+      QWindow* handle = window->windowHandle();
+      if (c.send == Send::CloseBox) {
+        QCloseEvent closeRequest;
+        QCoreApplication::sendEvent(handle, &closeRequest);
+      } else {
+        QTest::keyClick(handle, Qt::Key_Escape);
+      }
+    });
+    // A search that is not stopped would run for hours: this guard ends the test instead.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, window.get(), [&] { window->reject(); });
+    guard.start(60000);
+    Click(*window, kCalculate);
+    ASSERT_TRUE(guard.isActive()) << "the search ran until the guard stopped it";
+    guard.stop();
+    ASSERT_TRUE(ranDuringSearch);
+    EXPECT_EQ(focusedAtEsc, focus);
+    EXPECT_FALSE(window->searching());
+    const int rows = window->resultsList->itemCount();
+    ASSERT_GT(rows, 0);
+    EXPECT_NE(window->resultsList->itemText(0, 0), QStringLiteral("No matches"));
+    EXPECT_EQ(Counter(*window, kHitCount), QString::number(rows));
+    EXPECT_EQ(window->isVisible(), c.send != Send::CloseBox);
   }
 }
 

@@ -102,7 +102,10 @@ TEST(Cli, VersionNeedsNoMassAndNoCatalogue) {
   const CliRun r = Cli({"--version"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");
-  EXPECT_EQ(r.out, std::string("formivex-cli (Formivex) ") + kVersion + "\n");
+  // The version, then the catalogue a run without --catalogue reads.
+  EXPECT_EQ(r.out.rfind(std::string("formivex-cli (Formivex) ") + kVersion + "\ncatalogue: ", 0),
+            0u)
+      << r.out;
   // A bad option beside it is still an error.
   const CliRun bad = Cli({"--version", "--bogus"});
   EXPECT_EQ(bad.status, 2);

@@ -5,6 +5,7 @@
 #include <QChartView>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -174,6 +175,40 @@ TEST_F(DetailsWidgetTest, SavesCsvOrPng) {
   prompts.saveAnswer.reset();
   QTest::mouseClick(Button(widget, "save"), Qt::LeftButton);
   EXPECT_EQ(prompts.messages.size(), 1u);
+}
+
+// Save writes through the one safe writer: a name of 250 bytes, near the system's limit of 255,
+// still has room for the temporary file beside it, and a file already there is replaced whole.
+TEST_F(DetailsWidgetTest, SavesUnderANameNearTheSystemsLimit) {
+  QTemporaryDir folder;
+  DetailsWidget widget(Caffeine(), Table());
+  widget.resize(500, 400);
+  widget.show();
+  for (const char* extension : {".csv", ".png"}) {
+    SCOPED_TRACE(extension);
+    const QString name = QString(246, QLatin1Char('c')) + QLatin1String(extension);
+    ASSERT_EQ(name.size(), 250);
+    const QString path = folder.filePath(name);
+    QFile old(path);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write(QByteArray(100000, 'x'));
+    old.close();
+    prompts.saveAnswer = path;
+    QTest::mouseClick(Button(widget, "save"), Qt::LeftButton);
+    EXPECT_TRUE(prompts.messages.empty())
+        << (prompts.messages.empty() ? "" : prompts.messages[0].text.toStdString());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    if (QLatin1String(extension) == QLatin1String(".csv")) {
+      EXPECT_EQ(bytes.toStdString(), FormatIsotopePattern("C8H11N4O2", "C8H11N4O2",
+                                                          widget.pattern(), PatternFormat::Csv));
+    } else {
+      EXPECT_FALSE(QImage::fromData(bytes, "PNG").isNull());
+    }
+    // Nothing but the saved files is left in the folder.
+    EXPECT_LE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+  }
 }
 
 TEST_F(DetailsWidgetTest, AFormulaWithoutPatternSaysSo) {

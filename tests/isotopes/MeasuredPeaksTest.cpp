@@ -78,7 +78,8 @@ TEST(MeasuredPeaks, RefusesWithTheLineAndTheFault) {
        "line 1: expected m/z and intensity, found 3 fields (decimal commas? use "
        "a decimal point)"},
       {"195.0877 \x01\x02\n",
-       "line 1: \"??\" is not an intensity (a number with a decimal point; decimal commas are not "
+       "line 1: \"\\x01\\x02\" is not an intensity (a number with a decimal point; decimal commas "
+       "are not "
        "read)"},
   };
   for (const auto& [text, error] : cases) {

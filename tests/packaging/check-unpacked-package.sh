@@ -77,7 +77,10 @@ mv "$work/unpacked" "$work/moved"
 cli="$work/moved/usr/bin/formivex-cli"
 cd "$work/empty"
 "$cli" --version
-[ "$("$cli" --version)" = "formivex-cli (Formivex) $version" ] || fail "--version"
+# The version, then the catalogue in use: the one the package carries beside the program.
+[ "$("$cli" --version | head -n 1)" = "formivex-cli (Formivex) $version" ] || fail "--version"
+[ "$("$cli" --version | sed -n 2p)" = "catalogue: $work/moved/usr/share/formivex/elements.txt" ] ||
+  fail "--version names another catalogue"
 "$cli" --mass 138.0552 --tolerance 10 --format json >"$work/answer.txt"
 diff -u "$expected" "$work/answer.txt" || fail "the unpacked formivex-cli gave another answer"
 
