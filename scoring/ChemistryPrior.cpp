@@ -1,8 +1,9 @@
 #include "scoring/ChemistryPrior.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
-#include <map>
+#include <utility>
 #include <string_view>
 
 #include "finder/ElementTable.h"
@@ -22,16 +23,29 @@ double ChemistryPrior(const Candidate& candidate, const ScoreModel& model) {
       rules[Rule::Ratios] && !rules[Rule::Golden]) {
     prior += model.goldenPenalty;
   }
-  // Atoms by element, isotopes with their element.
-  std::map<std::string_view, std::int64_t> atoms;
+  // Atoms by element, isotopes with their element: a formula holds a few elements, so a short
+  // list searched in order does.
+  std::array<std::pair<std::string_view, std::int64_t>, 24> atoms{};
+  std::size_t elements = 0;
   for (const auto& [symbol, count] : candidate.formula.counts()) {
-    if (count > 0) atoms[ElementOfSymbol(symbol)] += count;
+    if (count <= 0) continue;
+    const std::string_view element = ElementOfSymbol(symbol);
+    std::size_t k = 0;
+    while (k < elements && atoms[k].first != element) ++k;
+    if (k == elements) {
+      if (elements == atoms.size()) continue;
+      atoms[elements++] = {element, 0};
+    }
+    atoms[k].second += count;
   }
-  auto countOf = [&atoms](std::string_view element) {
-    const auto found = atoms.find(element);
-    return found == atoms.end() ? std::int64_t{0} : found->second;
+  auto countOf = [&](std::string_view element) {
+    for (std::size_t k = 0; k < elements; ++k) {
+      if (atoms[k].first == element) return atoms[k].second;
+    }
+    return std::int64_t{0};
   };
-  for (const auto& [element, count] : atoms) {
+  for (std::size_t k = 0; k < elements; ++k) {
+    const auto& [element, count] = atoms[k];
     if (element == "C" || element == "H" || element == "N" || element == "O") continue;
     const bool halogen = element == "F" || element == "Cl" || element == "Br" || element == "I";
     prior += element == "P"   ? model.phosphorusPenalty
