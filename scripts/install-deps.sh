@@ -14,6 +14,7 @@ packages=(
   ccache
   clang libclang-rt-14-dev
   dpkg-dev fakeroot desktop-file-utils appstream man-db
+  python3
 )
 
 missing=()
