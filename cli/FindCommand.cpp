@@ -204,6 +204,10 @@ int RunSpectra(const FindOptions& o, const ElementTable& table, ElementBox box,
     }
     flushMessages();
     if (queries.empty()) continue;
+    // The batch's fragment peaks are looked up in one table.
+    const std::shared_ptr<const FragmentSearch> fragmentSearch =
+        scorer.ShareFragmentSearch(finder.box(), queries);
+    for (QueryEvidence& e : evidence) e.fragmentSearch = fragmentSearch.get();
     scorings.assign(queries.size(), {});
     BatchOptions batch;
     batch.threads = o.threads;
@@ -440,7 +444,9 @@ int Run(const std::vector<std::string>& arguments, FindStreams& s,
     if (scoring.fragmentWorkCapped) {
       s.err << kProgram << ": " << where << "fragment explanation capped (at most "
             << o.model.maxFragmentPeaks << " peaks, " << o.model.maxExplanations
-            << " explanations a peak): the most intense peaks and closest explanations were used\n";
+            << " explanations a peak, the best " << o.model.maxFragmentCandidates
+            << " candidates): the most intense peaks, closest explanations and best candidates "
+               "were used\n";
     }
   }
   if (o.stats) s.err << stats.line(rows) << "\n";

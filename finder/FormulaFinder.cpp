@@ -149,8 +149,8 @@ struct FormulaFinder::Plan {
   std::vector<std::pair<std::size_t, std::int64_t>> losses;  ///< slot, atoms the adduct removes
 };
 
-std::optional<FormulaFinder::Plan> FormulaFinder::PlanQuery(double measuredMz,
-                                                            const Adduct& adduct) const {
+std::optional<FormulaFinder::Plan> FormulaFinder::PlanQuery(
+    double measuredMz, const Adduct& adduct, const std::vector<std::int32_t>* ceilings) const {
   if (!std::isfinite(measuredMz) || !(measuredMz > 0.0) || adduct.multiplier < 1) {
     return std::nullopt;
   }
@@ -188,9 +188,12 @@ std::optional<FormulaFinder::Plan> FormulaFinder::PlanQuery(double measuredMz,
     slots[i].minCount = std::max<std::int32_t>(slots[i].minCount, static_cast<std::int32_t>(need));
     plan.losses.emplace_back(i, change);
   }
-  // No element can hold more atoms than fit under the upper bound (masses are positive).
+  // No element can hold more atoms than fit under the upper bound (masses are positive), nor
+  // more than the caller's ceiling.
   for (std::size_t i = 0; i < used; ++i) {
     ElementSlot& slot = slots[i];
+    if (ceilings && i < ceilings->size()) slot.maxCount = std::min(slot.maxCount, (*ceilings)[i]);
+    if (slot.maxCount < slot.minCount) return std::nullopt;
     if (!(slot.exactMass > 0.0)) continue;
     const double fit = std::floor(plan.upper / slot.exactMass);
     if (fit < static_cast<double>(slot.maxCount)) slot.maxCount = static_cast<std::int32_t>(fit);
@@ -252,8 +255,9 @@ bool FormulaFinder::ForEachCandidate(double measuredMz, const Adduct& adduct,
 bool FormulaFinder::ForEachCandidateView(double measuredMz, const Adduct& adduct,
                                          const BoxSearch* shared,
                                          const std::function<void(const CandidateView&)>& visit,
-                                         const std::atomic<bool>* stop) const {
-  const std::optional<Plan> plan = PlanQuery(measuredMz, adduct);
+                                         const std::atomic<bool>* stop,
+                                         const std::vector<std::int32_t>* ceilings) const {
+  const std::optional<Plan> plan = PlanQuery(measuredMz, adduct, ceilings);
   if (!plan) return true;
   const std::size_t used = box_.elements.size();
   const MzWindow window = plan->window;

@@ -96,9 +96,12 @@ class FormulaFinder {
                         const std::atomic<bool>* stop = nullptr) const;
   /// The same as views, valid during the call: no Formula is built. A stop ends the search and
   /// the candidates found until then are visited, in order.
+  /// `ceilings`, when given: the most atoms of each of the box's elements (in box order) this
+  /// call takes, below the box's own maxima (a search for the parts of given formulas).
   bool ForEachCandidateView(double measuredMz, const Adduct& adduct, const BoxSearch* shared,
                             const std::function<void(const CandidateView&)>& visit,
-                            const std::atomic<bool>* stop = nullptr) const;
+                            const std::atomic<bool>* stop = nullptr,
+                            const std::vector<std::int32_t>* ceilings = nullptr) const;
 
   /// Every query of a peak list over this box, on several threads, each result exactly what
   /// Find gives. `deliver` receives the results in input order, each as soon as its query and
@@ -119,7 +122,8 @@ class FormulaFinder {
 
  private:
   struct Plan;
-  std::optional<Plan> PlanQuery(double measuredMz, const Adduct& adduct) const;
+  std::optional<Plan> PlanQuery(double measuredMz, const Adduct& adduct,
+                                const std::vector<std::int32_t>* ceilings = nullptr) const;
 
   ElementBox box_;
   FindSettings settings_;

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <utility>
 #include <string_view>
+#include <utility>
 
 #include "finder/ElementTable.h"
 

@@ -4,11 +4,13 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "finder/Adduct.h"
 #include "finder/ElementBox.h"
 #include "finder/FormulaFinder.h"
+#include "scoring/FragmentSearch.h"
 #include "scoring/NeutralLosses.h"
 
 namespace formivex {
@@ -60,7 +62,13 @@ FragmentScorer::FragmentScorer(const ElementTable& table, std::span<const Isotop
   std::sort(peaks_.begin(), peaks_.end(), [](const Peak& a, const Peak& b) { return a.mz < b.mz; });
 }
 
-void FragmentScorer::Score(std::span<Candidate* const> candidates) {
+double FragmentScorer::leastScore() const {
+  double least = 0.0;
+  for (const Peak& peak : peaks_) least += peak.weight * model_.unexplainedCost;
+  return least;
+}
+
+void FragmentScorer::Score(std::span<Candidate* const> candidates, const FragmentSearch* shared) {
   std::vector<int> charges;
   for (const Candidate* c : candidates) {
     if (std::find(charges.begin(), charges.end(), c->charge) == charges.end())
@@ -71,11 +79,12 @@ void FragmentScorer::Score(std::span<Candidate* const> candidates) {
     for (Candidate* c : candidates) {
       if (c->charge == charge) same.push_back(c);
     }
-    scoreCharge(same, charge);
+    scoreCharge(same, charge, shared);
   }
 }
 
-void FragmentScorer::scoreCharge(std::span<Candidate* const> candidates, int charge) {
+void FragmentScorer::scoreCharge(std::span<Candidate* const> candidates, int charge,
+                                 const FragmentSearch* shared) {
   // Every fragment's charge is the precursor's; a neutral "ion" has no fragments to speak of.
   for (Candidate* c : candidates) {
     c->fragments = FragmentEvidence{};
@@ -115,19 +124,36 @@ void FragmentScorer::scoreCharge(std::span<Candidate* const> candidates, int cha
     masses[i] = box.elements[i].element.exactMass;
   }
 
-  // The explanations of each peak, the closest first.
-  FindSettings settings;
-  settings.tolerance = {model_.fragmentPpm, model_.fragmentMda};
-  settings.rdbMin = -0.5;
-  settings.limit = model_.maxExplanations;
-  Adduct ionOfItself;
-  ionOfItself.text = "fragment";
-  ionOfItself.charge = charge;
-  ionOfItself.radical = true;  // the fragment ion is judged as it is
-  const FormulaFinder finder(std::move(box), settings);
+  // The explanations of each peak, the closest first: from the batch's shared search when it
+  // holds every symbol of these ions, bounded by their counts, else from a search of their own.
+  const Adduct ionOfItself = FragmentIon(charge);
+  std::optional<FormulaFinder> own;
+  const FormulaFinder* finder = nullptr;
+  const BoxSearch* table = nullptr;
+  std::vector<std::int32_t> ceilings;
+  if (shared && shared->shared()) {
+    const std::vector<std::string>& sharedSymbols = shared->symbols();
+    ceilings.assign(sharedSymbols.size(), 0);
+    std::size_t held = 0;
+    for (std::size_t k = 0; k < sharedSymbols.size(); ++k) {
+      if (const auto found = largest.find(sharedSymbols[k]); found != largest.end()) {
+        ceilings[k] = found->second;
+        ++held;
+      }
+    }
+    if (held == width) {
+      finder = &shared->finder();
+      table = shared->shared();
+    }
+  }
+  if (!finder) {
+    own.emplace(std::move(box), FragmentFindSettings(model_));
+    finder = &*own;
+    ceilings.clear();
+  }
   std::vector<std::vector<Explanation>> explanations(peaks_.size());
   for (std::size_t p = 0; p < peaks_.size(); ++p) {
-    finder.ForEachCandidateView(peaks_[p].mz, ionOfItself, nullptr, [&](const CandidateView& v) {
+    auto keep = [&](const CandidateView& v) {
       Explanation e;
       e.counts.assign(width, 0);
       for (const auto& [symbol, n] : v.formula) {
@@ -147,7 +173,9 @@ void FragmentScorer::scoreCharge(std::span<Candidate* const> candidates, int cha
       e.heteroExcess =
           std::max(0.0, nitrogen - (0.5 * carbon + 1)) + std::max(0.0, oxygen - (carbon + 2));
       explanations[p].push_back(std::move(e));
-    });
+    };
+    finder->ForEachCandidateView(peaks_[p].mz, ionOfItself, table, keep, nullptr,
+                                 ceilings.empty() ? nullptr : &ceilings);
     if (explanations[p].size() >= model_.maxExplanations) capped_ = true;
   }
 

@@ -11,6 +11,8 @@
 
 namespace formivex {
 
+class FragmentSearch;
+
 /// The MS/MS term of a candidate's score: how well the parts of its ion explain the query's
 /// fragment peaks. After the maximum a posteriori view of fragmentation trees (Böcker and
 /// Dührkop, J. Cheminform. 2016, 8:5), reduced to one edge per peak, from the precursor:
@@ -38,8 +40,12 @@ class FragmentScorer {
                  const ScoreModel& model);
 
   /// Sets Candidate::fragments of each candidate (its score and explained peaks). Candidates of
-  /// any adducts; ions of one charge are searched together.
-  void Score(std::span<Candidate* const> candidates);
+  /// any adducts; ions of one charge are searched together, in `shared` when it is given and
+  /// holds their elements (the same explanations, found faster).
+  void Score(std::span<Candidate* const> candidates, const FragmentSearch* shared = nullptr);
+
+  /// The fragment term of a candidate that explains no peak: the least the term can be.
+  double leastScore() const;
 
   /// Peaks scored, and those left out for lying above the precursor m/z.
   std::size_t scoredPeaks() const { return peaks_.size(); }
@@ -54,7 +60,8 @@ class FragmentScorer {
     double intensity = 0.0;  ///< relative, highest = 100
     double weight = 0.0;
   };
-  void scoreCharge(std::span<Candidate* const> candidates, int charge);
+  void scoreCharge(std::span<Candidate* const> candidates, int charge,
+                   const FragmentSearch* shared);
 
   const ElementTable& table_;
   ScoreModel model_;

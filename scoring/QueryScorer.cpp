@@ -20,6 +20,11 @@ QueryScorer::QueryScorer(const ElementTable& table, const ScoreModel& model,
   isotopeSettings_.absoluteIntensitySigma = model.isotopeNoise;
 }
 
+std::shared_ptr<const FragmentSearch> QueryScorer::ShareFragmentSearch(
+    const ElementBox& box, const std::vector<FindQuery>& queries) const {
+  return FragmentSearch::Create(box, queries, table_, model_);
+}
+
 QueryScoring QueryScorer::Score(const FindQuery& query, QueryResult& result,
                                 const QueryEvidence& evidence, const Tolerance& tolerance,
                                 SortKey sort, std::optional<std::size_t> limit) const {
@@ -35,18 +40,13 @@ QueryScoring QueryScorer::Score(const FindQuery& query, QueryResult& result,
     const MzWindow window = ComputeMzWindow(query.mz, tolerance);
     scoring.clusterMismatch = scoring.clusterMz < window.lower || scoring.clusterMz > window.upper;
   }
-  if (evidence.fragmentsGiven) {
-    FragmentScorer fragments(table_, evidence.fragments, query.mz, model_);
-    fragments.Score(all);
-    scoring.fragmentPeaks = fragments.scoredPeaks();
-    scoring.peaksAbovePrecursor = fragments.peaksAbovePrecursor();
-    scoring.fragmentWorkCapped = fragments.capped();
-  }
+  // The terms without fragments first: they choose the candidates whose fragments are explained.
   for (Candidate* c : all) {
     double score = MassErrorTerm(c->ppm, model_.accuracyPpm) + ChemistryPrior(*c, model_);
     c->isotopeScore.reset();
     c->score.reset();
     c->share.reset();
+    c->fragments.reset();
     if (!evidence.cluster.empty()) {
       const CandidateIsotopeScore isotopes =
           ScoreFormulaIsotopes(isotopes_, c->ion, c->charge, evidence.cluster, isotopeSettings_);
@@ -57,8 +57,36 @@ QueryScoring QueryScorer::Score(const FindQuery& query, QueryResult& result,
       c->isotopeScore = isotopes.score;
       score += model_.isotopeWeight * *isotopes.score;
     }
-    if (c->fragments) score += c->fragments->score;
     c->score = score;
+  }
+  if (evidence.fragmentsGiven) {
+    FragmentScorer fragments(table_, evidence.fragments, query.mz, model_);
+    // The best candidates by the other terms have their fragments explained; the others count
+    // as explaining none, the least the fragment term can give, so none of them gains by it.
+    std::vector<Candidate*> explained;
+    for (Candidate* c : all) {
+      if (c->score) explained.push_back(c);
+    }
+    if (explained.size() > model_.maxFragmentCandidates) {
+      std::nth_element(
+          explained.begin(),
+          explained.begin() + static_cast<std::ptrdiff_t>(model_.maxFragmentCandidates),
+          explained.end(),
+          [](const Candidate* a, const Candidate* b) { return *a->score > *b->score; });
+      for (std::size_t k = model_.maxFragmentCandidates; k < explained.size(); ++k) {
+        explained[k]->fragments =
+            FragmentEvidence{fragments.scoredPeaks(), {}, 0.0, fragments.leastScore()};
+      }
+      explained.resize(model_.maxFragmentCandidates);
+      scoring.fragmentWorkCapped = true;
+    }
+    fragments.Score(explained, evidence.fragmentSearch);
+    scoring.fragmentPeaks = fragments.scoredPeaks();
+    scoring.peaksAbovePrecursor = fragments.peaksAbovePrecursor();
+    scoring.fragmentWorkCapped = scoring.fragmentWorkCapped || fragments.capped();
+    for (Candidate* c : all) {
+      if (c->score && c->fragments) *c->score += c->fragments->score;
+    }
   }
   // Shares: exp(score) normalised over the query, computed from the best so nothing overflows.
   double best = -INFINITY;

@@ -10,6 +10,7 @@
 #include "isotopes/IsotopeScore.h"
 #include "isotopes/IsotopeTable.h"
 #include "scoring/ElementHints.h"
+#include "scoring/FragmentSearch.h"
 #include "scoring/ScoreModel.h"
 
 namespace formivex {
@@ -19,6 +20,8 @@ struct QueryEvidence {
   std::vector<IsotopePeak> cluster;    ///< the compound's isotope cluster; empty: none
   std::vector<IsotopePeak> fragments;  ///< its MS/MS peaks; empty: none
   bool fragmentsGiven = false;         ///< an MS/MS list was given, even an empty one
+  /// The batch's shared fragment search (QueryScorer::ShareFragmentSearch), or null.
+  const FragmentSearch* fragmentSearch = nullptr;
 };
 
 /// What scoring a query found besides the candidates' scores: for messages and reports.
@@ -51,6 +54,11 @@ class QueryScorer {
   QueryScoring Score(const FindQuery& query, QueryResult& result, const QueryEvidence& evidence,
                      const Tolerance& tolerance, SortKey sort,
                      std::optional<std::size_t> limit) const;
+
+  /// One fragment search for a batch of queries over `box`: their fragment peaks are then
+  /// looked up in one shared table. Null when it cannot be shared (peak by peak then).
+  std::shared_ptr<const FragmentSearch> ShareFragmentSearch(
+      const ElementBox& box, const std::vector<FindQuery>& queries) const;
 
   const ScoreModel& model() const { return model_; }
 

@@ -12,7 +12,7 @@ namespace {
 
 using Member = std::variant<double ScoreModel::*, std::size_t ScoreModel::*>;
 
-const std::array<std::pair<std::string_view, Member>, 31> kParameters = {{
+const std::array<std::pair<std::string_view, Member>, 32> kParameters = {{
     {"accuracyPpm", &ScoreModel::accuracyPpm},
     {"lewisPenalty", &ScoreModel::lewisPenalty},
     {"seniorPenalty", &ScoreModel::seniorPenalty},
@@ -44,6 +44,7 @@ const std::array<std::pair<std::string_view, Member>, 31> kParameters = {{
     {"noiseShare", &ScoreModel::noiseShare},
     {"maxFragmentPeaks", &ScoreModel::maxFragmentPeaks},
     {"maxExplanations", &ScoreModel::maxExplanations},
+    {"maxFragmentCandidates", &ScoreModel::maxFragmentCandidates},
 }};
 
 }  // namespace

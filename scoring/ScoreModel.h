@@ -92,6 +92,10 @@ struct ScoreModel {
   /// most intense one are noise.
   std::size_t maxFragmentPeaks = 30;
   double noiseShare = 0.005;
+  /// Candidates whose fragments are explained at most, the best by the other terms first; the
+  /// others count as explaining no peak. Bounds the work of a query with thousands of
+  /// candidates.
+  std::size_t maxFragmentCandidates = 100;
   /// Explanations of one peak looked at at most, the closest first: caps the work per peak.
   std::size_t maxExplanations = 2000;
 };

@@ -60,11 +60,16 @@ void BM_ScoreThousandQueries(benchmark::State& state) {
   const QueryScorer scorer(Elements(), ScoreModel{});
   std::size_t candidates = 0;
   for (auto _ : state) {
+    // One table for the fragments of the whole batch, as find --input builds one per batch.
+    const auto fragmentSearch =
+        state.range(0) ? scorer.ShareFragmentSearch(finder.box(), w.queries) : nullptr;
     candidates = 0;
     BatchOptions options;
     options.threads = 1;
     options.finish = [&](std::size_t q, QueryResult& result) {
-      scorer.Score(w.queries[q], result, w.evidence[q], {5.0, 0.0}, SortKey::Score, std::nullopt);
+      QueryEvidence evidence = w.evidence[q];
+      evidence.fragmentSearch = fragmentSearch.get();
+      scorer.Score(w.queries[q], result, evidence, {5.0, 0.0}, SortKey::Score, std::nullopt);
     };
     finder.FindBatch(
         w.queries,

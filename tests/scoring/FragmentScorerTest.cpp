@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "elements/CatalogueReader.h"
+#include "finder/ElementBox.h"
 #include "scoring/FragmentScorer.h"
+#include "scoring/FragmentSearch.h"
 
 namespace formivex {
 namespace {
@@ -50,6 +52,26 @@ TEST(FragmentScorer, ExplainsPeaksByPartsOfTheIonAndNamesTheLoss) {
   ASSERT_TRUE(decoy.fragments);
   EXPECT_LT(decoy.fragments->explained.size(), 3u);
   EXPECT_GT(f.score, decoy.fragments->score);
+}
+
+// A batch's shared table finds exactly the explanations a search of their own finds.
+TEST(FragmentScorer, TheSharedSearchExplainsAsASearchOfItsOwn) {
+  const ElementBox box = *ParseElementRanges("C0-40 H0-80 N0-6 O0-10 S0-2", Shipped()).box;
+  const FindQuery query{205.0972, "", {*ParseAdduct("[M+H]+", Shipped()).adduct}};
+  const auto shared = FragmentSearch::Create(box, {query}, Shipped(), ScoreModel{});
+  ASSERT_TRUE(shared);
+  Candidate alone = Protonated("C11H12N2O2", "C11H13N2O2");
+  Candidate sharing = alone;
+  Candidate* one[] = {&alone};
+  Candidate* other[] = {&sharing};
+  FragmentScorer(Shipped(), kTryptophan, 205.0972, ScoreModel{}).Score(one);
+  FragmentScorer(Shipped(), kTryptophan, 205.0972, ScoreModel{}).Score(other, shared.get());
+  ASSERT_TRUE(alone.fragments && sharing.fragments);
+  EXPECT_EQ(alone.fragments->score, sharing.fragments->score);
+  ASSERT_EQ(alone.fragments->explained.size(), sharing.fragments->explained.size());
+  for (std::size_t k = 0; k < alone.fragments->explained.size(); ++k) {
+    EXPECT_EQ(alone.fragments->explained[k].fragment, sharing.fragments->explained[k].fragment);
+  }
 }
 
 TEST(FragmentScorer, NoPeaksOrAnEmptyListScoreNothing) {
