@@ -41,7 +41,7 @@ struct Candidate {
   double mDa = 0.0;    ///< (measured − theoretical) · 10³
   double rdb = 0.0;    ///< ring-plus-double-bond value of M: 1 + Σ n·(valence − 2)/2
   RuleVerdicts rules;  ///< every rule's verdict on M, whether it filtered or not
-  /// Set when the query came with a measured isotope cluster (isotopes/CandidateScoring.h):
+  /// Set when the query came with a measured isotope cluster (scoring/QueryScorer.h):
   std::optional<double> isotopeScore;  ///< the ion's isotope pattern against the cluster, <= 0
   /// The candidate's score (natural log, higher is better): the sum of the terms of
   /// scoring/ScoreModel.h, or with only an isotope cluster scored, isotope plus m/z error term.
