@@ -16,6 +16,9 @@
 namespace formivex {
 namespace {
 
+// 13C − 12C, u (AME 2020).
+constexpr double kCarbon13Step = 1.0033548;
+
 // The half-width of a fragment peak's window, u.
 double HalfWidth(double mz, const ScoreModel& model) {
   return std::max(model.fragmentPpm * 1e-6 * mz, model.fragmentMda * 1e-3);
@@ -48,6 +51,20 @@ FragmentScorer::FragmentScorer(const ElementTable& table, std::span<const Isotop
   }
   std::sort(kept.begin(), kept.end(),
             [](const IsotopePeak& a, const IsotopePeak& b) { return a.intensity > b.intensity; });
+  // A peak 1.00336 u above a more intense one is most likely its 13C isotope peak, which no
+  // fragment formula of monoisotopic masses explains: it says nothing of the candidates.
+  if (model.skipIsotopePeaks) {
+    std::vector<IsotopePeak> monoisotopic;
+    for (const IsotopePeak& peak : kept) {
+      const double width = HalfWidth(peak.mz, model);
+      const bool isotope =
+          std::any_of(monoisotopic.begin(), monoisotopic.end(), [&](const IsotopePeak& parent) {
+            return std::abs(peak.mz - parent.mz - kCarbon13Step) <= width;
+          });
+      if (!isotope) monoisotopic.push_back(peak);
+    }
+    kept = std::move(monoisotopic);
+  }
   if (kept.size() > model.maxFragmentPeaks) {
     kept.resize(model.maxFragmentPeaks);
     capped_ = true;

@@ -12,7 +12,7 @@ namespace {
 
 using Member = std::variant<double ScoreModel::*, std::size_t ScoreModel::*>;
 
-const std::array<std::pair<std::string_view, Member>, 32> kParameters = {{
+const std::array<std::pair<std::string_view, Member>, 33> kParameters = {{
     {"accuracyPpm", &ScoreModel::accuracyPpm},
     {"lewisPenalty", &ScoreModel::lewisPenalty},
     {"seniorPenalty", &ScoreModel::seniorPenalty},
@@ -42,6 +42,7 @@ const std::array<std::pair<std::string_view, Member>, 32> kParameters = {{
     {"impossibleLossPenalty", &ScoreModel::impossibleLossPenalty},
     {"radicalFragmentPenalty", &ScoreModel::radicalFragmentPenalty},
     {"noiseShare", &ScoreModel::noiseShare},
+    {"skipIsotopePeaks", &ScoreModel::skipIsotopePeaks},
     {"maxFragmentPeaks", &ScoreModel::maxFragmentPeaks},
     {"maxExplanations", &ScoreModel::maxExplanations},
     {"maxFragmentCandidates", &ScoreModel::maxFragmentCandidates},

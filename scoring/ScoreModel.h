@@ -91,6 +91,8 @@ struct ScoreModel {
   /// Fragment peaks considered at most, the most intense first; peaks below this share of the
   /// most intense one are noise.
   std::size_t maxFragmentPeaks = 30;
+  /// Leave out a peak 1.00336 u above a more intense one: a fragment's 13C isotope peak.
+  double skipIsotopePeaks = 1.0;
   double noiseShare = 0.005;
   /// Candidates whose fragments are explained at most, the best by the other terms first; the
   /// others count as explaining no peak. Bounds the work of a query with thousands of
