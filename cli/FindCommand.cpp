@@ -1,5 +1,6 @@
 #include "cli/FindCommand.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <exception>
 #include <fstream>
@@ -20,6 +21,7 @@
 #include "isotopes/UnscoredCandidates.h"
 #include "scoring/ElementHints.h"
 #include "scoring/QueryScorer.h"
+#include "scoring/WhyNotListed.h"
 #include "spectra/SpectrumFileReader.h"
 
 namespace formivex::cli {
@@ -301,6 +303,31 @@ void ReportUnscored(const CandidateList& list, const QueryScoring& scoring, doub
   s.err << kProgram << ": " << message << "\n";
 }
 
+// --why: every reason the expected formula is not among the query's candidates, or where it
+// stands, instead of the candidates. The query is searched and scored as the listing does.
+int RunWhy(const FindOptions& o, const ElementTable& table, const ElementBox& box,
+           const std::vector<Adduct>& adducts, const QueryEvidence& evidence, FindStreams& s) {
+  const ParsedFormula expected = ParseFormula(*o.why, &table);
+  if (!expected.formula) Fail(s.err, 2, "--why \"" + *o.why + "\" " + expected.message());
+  if (expected.formula->empty()) Fail(s.err, 2, "--why \"" + *o.why + "\": no atoms");
+  const FindQuery query{o.mz.front(), "", adducts};
+  FindSettings settings = o.settings;
+  settings.limit.reset();
+  settings.sort = SortKey::AbsPpm;
+  QueryResult result = FormulaFinder(box, settings).FindBatch({query}).front();
+  const bool overflowed = std::any_of(result.lists.begin(), result.lists.end(),
+                                      [](const CandidateList& list) { return list.overflowed; });
+  if (!overflowed) {
+    const QueryScorer scorer(table, o.model, {.resolution = o.resolution});
+    scorer.Score(query, result, evidence, o.settings.tolerance, o.settings.sort, std::nullopt);
+  }
+  for (const WhyLine& line : WhyNotListed(*expected.formula, query, result, box, o.settings, table))
+    s.out << line.text << "\n";
+  s.out.flush();
+  if (!s.out) Fail(s.err, 1, "cannot write the answer: " + StreamFault(s.out));
+  return 0;
+}
+
 int Run(const std::vector<std::string>& arguments, FindStreams& s,
         const std::filesystem::path& executableDir) {
   ParsedFindCommandLine parsed = ParseFindCommandLine(arguments);
@@ -345,6 +372,7 @@ int Run(const std::vector<std::string>& arguments, FindStreams& s,
   for (const std::string& text : o.adducts) adducts.push_back(ReadAdduct(text, table, s.err));
   if (adducts.empty()) adducts.push_back(ReadAdduct("[M+H]+", table, s.err));
 
+  if (o.why) return RunWhy(o, table, *box.box, adducts, evidence, s);
   if (o.input) return RunSpectra(o, table, std::move(*box.box), adducts, s);
 
   std::vector<FindQuery> queries;

@@ -179,6 +179,8 @@ ParsedFindCommandLine ParseFindCommandLine(const std::vector<std::string>& argum
           error = "--resolution expects a resolving power (1 to 1e9, e.g. 60000) or unit, got \"" +
                   *v + "\"";
       }
+    } else if (name == "--why") {
+      if (auto v = value()) o.why = *v;
     } else if (name == "--stats") {
       o.stats = true;
     } else if (name == "--limit" || name == "--threads") {
@@ -220,6 +222,8 @@ ParsedFindCommandLine ParseFindCommandLine(const std::vector<std::string>& argum
       error =
           "--elements auto reads the elements from one isotope cluster: give ranges with "
           "--input";
+    else if (o.why && (o.input || o.peaks || o.mz.size() > 1))
+      error = "--why answers one query: give it with one --mz or --spectrum";
     else if (o.input)
       ;
     else if (o.mz.empty() && !o.peaks && !o.spectrum)
@@ -254,6 +258,7 @@ std::string FindUsageText() {
                         [--accuracy PPM] [--fragment-ppm X] [--fragment-mda X]
                         [--score-parameter NAME=VALUE]... [--stats]
                         [--input-format mgf|msp|massbank|sirius] [--known-formula-field NAME]
+                        [--why FORMULA]
 
 Lists the neutral molecules whose ions match measured m/z values, best first: each candidate
 has a score (the m/z error, chemistry rules as graded priors, and the isotope cluster and MS/MS
@@ -309,11 +314,19 @@ fragments when given; see the README) and its share of the query's candidates in
   --score-parameter NAME=VALUE
                     sets one parameter of the score model (see the README), repeatable
   --elements auto   the default box plus the elements the --spectrum cluster shows
+  --why FORMULA     instead of the candidates, says why the neutral formula FORMULA is not
+                    listed for the query (one --mz or --spectrum), each reason on a line, the
+                    most decisive first, with the figure that decides it and what to change:
+                    an element or count outside --elements, an adduct that takes away atoms
+                    it lacks, the m/z error against the window, RDB, parity, each --rules rule
+                    it fails, its rank beyond --limit; or, when it is listed, its rank, score,
+                    share and the candidates above it
   --stats           after the results, print the search's time, rows and peak memory on
                     standard error ("search: 812.0 ms, 3870 rows, 40 MB")
 
 Exit status: 0 on success, 2 for bad input, 1 when a file cannot be read or written, 3 when
---input ran but some spectra were skipped (2 when every spectrum was skipped).
+--input ran but some spectra were skipped (2 when every spectrum was skipped). With --why: 0
+when it answered, 2 when the formula does not read (an unknown element, say).
 )";
 }
 

@@ -33,6 +33,8 @@ struct FindOptions {
   CandidateFormat format = CandidateFormat::Tsv;
   unsigned threads = 0;  ///< 0: one per core
   bool stats = false;    ///< --stats: the search's time, rows and peak memory on stderr
+  /// --why FORMULA: the neutral formula expected; says why it is not listed instead of listing
+  std::optional<std::string> why;
 };
 
 struct ParsedFindCommandLine {

@@ -51,16 +51,21 @@ DetailsWidget::DetailsWidget(FormulaDetails details, std::shared_ptr<const Isoto
                              QWidget* parent)
     : QWidget(parent), details_(std::move(details)), table_(std::move(table)) {
   auto* form = new QFormLayout;
-  const double difference = details_.measured - details_.calculated;
-  form->addRow(tr("Formula:"), new QLabel(QString::fromStdString(details_.title)));
-  form->addRow(tr("Calculated mass:"), new QLabel(QString::number(details_.calculated, 'f', 6)));
-  const QString ppm = details_.calculated != 0
-                          ? QString::number(difference / details_.calculated * 1e6, 'f', 2)
-                          : QStringLiteral("-");
-  form->addRow(
-      tr("Deviation:"),
-      new QLabel(tr("%1 mmu, %2 ppm").arg(QString::number(difference * 1000, 'f', 3), ppm)));
-  form->addRow(tr("RDB:"), new QLabel(QString::number(details_.rdb, 'f', 1)));
+  if (details_.rows.empty()) {
+    const double difference = details_.measured - details_.calculated;
+    form->addRow(tr("Formula:"), new QLabel(QString::fromStdString(details_.title)));
+    form->addRow(tr("Calculated mass:"), new QLabel(QString::number(details_.calculated, 'f', 6)));
+    const QString ppm = details_.calculated != 0
+                            ? QString::number(difference / details_.calculated * 1e6, 'f', 2)
+                            : QStringLiteral("-");
+    form->addRow(
+        tr("Deviation:"),
+        new QLabel(tr("%1 mmu, %2 ppm").arg(QString::number(difference * 1000, 'f', 3), ppm)));
+    form->addRow(tr("RDB:"), new QLabel(QString::number(details_.rdb, 'f', 1)));
+  }
+  for (const auto& [label, text] : details_.rows) {
+    form->addRow(QString::fromStdString(label), new QLabel(QString::fromStdString(text)));
+  }
   QStringList verdicts;
   for (const auto& [rule, passed] : details_.rules) {
     verdicts << QStringLiteral("%1 %2").arg(QString::fromStdString(rule),

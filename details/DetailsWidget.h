@@ -18,12 +18,12 @@ class QValueAxis;
 
 namespace formivex {
 
-/// The details of one formula: calculated mass, deviation (mmu, ppm), RDB, rule verdicts, and
-/// its isotope pattern as a stick plot at a chosen resolution. "Paste peaks" overlays a measured
-/// cluster from the clipboard and shows its isotope score; "Copy" puts the pattern on the
-/// clipboard as text; "Save..." writes it as CSV or the plot as PNG. A plain widget: it lives in
-/// a DetailsWindow or in a dock. It never blocks: errors show in its status line, file
-/// questions go through UserPrompts.
+/// The details of one formula: calculated mass, deviation (mmu, ppm) and RDB, or the rows its
+/// lister gives (FormulaDetails::rows); rule verdicts; its isotope pattern as a stick plot at a
+/// chosen resolution. "Paste peaks" overlays a measured cluster from the clipboard and shows its
+/// isotope score; "Copy" puts the pattern on the clipboard as text; "Save..." writes it as CSV
+/// or the plot as PNG. A plain widget: it lives in a DetailsWindow or in a dock. It never
+/// blocks: errors show in its status line, file questions go through UserPrompts.
 class DetailsWidget : public QWidget {
   Q_OBJECT
 

@@ -19,6 +19,10 @@ struct FormulaDetails {
   double measured = 0.0;        ///< measured mass or m/z
   double rdb = 0.0;             ///< ring-plus-double-bond value
   std::vector<std::pair<std::string, bool>> rules;  ///< rule name, passed
+  /// Label and text of each row shown above the rules, as the lister words them ("Ion m/z:",
+  /// "195.08765"). Empty: the calculator's rows (Formula, Calculated mass, Deviation in mmu and
+  /// ppm, RDB), made from the numbers above.
+  std::vector<std::pair<std::string, std::string>> rows;
 };
 
 }  // namespace formivex

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "details/DetailsWidget.h"
+#include "finder/CandidateOutput.h"
 #include "finder/FormulaRules.h"
 #include "isotopes/MeasuredPeaks.h"
 
@@ -26,7 +27,7 @@ CandidateDetailsPanel::CandidateDetailsPanel(std::shared_ptr<const IsotopeTable>
       QStringLiteral("Measured peaks of the compound: m/z and intensity per line"));
   peaksEdit_->setTabChangesFocus(true);
   peaksEdit_->setMaximumHeight(peaksEdit_->fontMetrics().height() * 7);
-  auto* paste = new QPushButton(QStringLiteral("Paste &peaks"), this);
+  auto* paste = new QPushButton(QStringLiteral("Paste pea&ks"), this);
   auto* score = new QPushButton(QStringLiteral("Score &all"), this);
   paste->setAutoDefault(false);
   score->setAutoDefault(false);
@@ -61,6 +62,28 @@ FormulaDetails CandidateDetailsPanel::DetailsOf(const Candidate& candidate, doub
   details.rdb = candidate.rdb;
   for (std::size_t r = 0; r < kRuleCount; ++r)
     details.rules.emplace_back(std::string(kRuleNames[r]), candidate.rules.passed[r]);
+  // The numbers as the candidate table and `find` write them, the ion's m/z named as such.
+  const CandidateColumns columns{.score = true};
+  const std::vector<std::string> titles = CandidateColumnTitles(columns);
+  const std::vector<std::string> cells = CandidateCellTexts(candidate, columns);
+  const std::size_t first = titles.size() - cells.size();  // the query's columns come first
+  auto cell = [&](std::string_view title) {
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+      if (titles[first + i] == title) return cells[i];
+    }
+    return std::string();
+  };
+  details.rows = {
+      {"Formula:", details.title},
+      {"Ion:", cell("ion") + " (" + candidate.adduct + ")"},
+      {"Neutral mass:", cell("mass") + " u"},
+      {"Ion m/z:", cell("mz")},
+      {"Measured m/z:", MeasuredMzText(measuredMz)},
+      {"Deviation:", cell("mda") + " mDa, " + cell("ppm") + " ppm"},
+      {"RDB:", cell("rdb")},
+  };
+  if (candidate.score)
+    details.rows.push_back({"Score:", cell("score") + " (share " + cell("share") + " %)"});
   return details;
 }
 

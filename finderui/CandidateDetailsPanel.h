@@ -48,7 +48,9 @@ class CandidateDetailsPanel : public QWidget {
   QPlainTextEdit* peaksEdit() const { return peaksEdit_; }
 
   /// What the details widget shows of a candidate of a query at `measuredMz`: the neutral
-  /// formula as title, the ion's pattern at its m/z, the rules' verdicts.
+  /// formula as title, the ion's pattern at its m/z, the rules' verdicts, and rows worded as the
+  /// candidate table: the ion, "Neutral mass" (u), "Ion m/z", the measured m/z, the deviation in
+  /// mDa and ppm, RDB, score and share, each text as `find` writes it (never "-0.00").
   static FormulaDetails DetailsOf(const Candidate& candidate, double measuredMz);
 
  signals:

@@ -67,7 +67,10 @@ QueryPanel::QueryPanel(ElementChooser chooser, QWidget* parent) : QWidget(parent
 
   auto* top = new QFormLayout;
   top->addRow(QStringLiteral("&m/z:"), mzEdit_);
-  top->addRow(QStringLiteral("&Tolerance:"), toleranceRow);
+  // A row of several fields: its label's mnemonic goes to the first.
+  auto* toleranceLabel = new QLabel(QStringLiteral("&Tolerance:"), this);
+  toleranceLabel->setBuddy(toleranceEdit_);
+  top->addRow(toleranceLabel, toleranceRow);
 
   auto* elementGroup = new QGroupBox(QStringLiteral("Elements"), this);
   elementTable_ = new ElementTableWidget(std::move(chooser), elementGroup);
@@ -96,11 +99,13 @@ QueryPanel::QueryPanel(ElementChooser chooser, QWidget* parent) : QWidget(parent
     ruleGrid->addWidget(box, static_cast<int>(r) / 3, static_cast<int>(r) % 3);
   }
   auto* filterForm = new QFormLayout(filterGroup);
-  filterForm->addRow(QStringLiteral("&RDB:"), rdbRow);
+  auto* rdbLabel = new QLabel(QStringLiteral("&RDB:"), filterGroup);
+  rdbLabel->setBuddy(rdbMinEdit_);
+  filterForm->addRow(rdbLabel, rdbRow);
   filterForm->addRow(QStringLiteral("&Parity:"), parityBox_);
   filterForm->addRow(QStringLiteral("Rules:"), ruleGrid);
 
-  findButton_ = new QPushButton(QStringLiteral("&Find"), this);
+  findButton_ = new QPushButton(QStringLiteral("Fi&nd"), this);
   findButton_->setObjectName(QStringLiteral("findButton"));
   findButton_->setAutoDefault(false);
   connect(findButton_, &QPushButton::clicked, this, &QueryPanel::searchRequested);

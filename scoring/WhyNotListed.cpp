@@ -1,0 +1,335 @@
+#include "scoring/WhyNotListed.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <optional>
+
+#include "finder/CandidateOutput.h"
+#include "finder/FormulaRules.h"
+
+namespace formivex {
+namespace {
+
+// Candidates above a listed formula that are named, the first by rank.
+constexpr std::size_t kOutrankedShown = 10;
+
+// An m/z error beyond this is no matter of tolerance (no instrument errs by 0.1 %): another
+// formula or ion is meant.
+constexpr double kFarPpm = 1000.0;
+
+// printf("%.<decimals>f") with "." whatever the locale; a value that rounds to zero has no sign.
+std::string Fixed(double value, int decimals) {
+  char text[400];
+  const auto [end, error] =
+      std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
+  if (error != std::errc()) return "nan";
+  std::string written(text, end);
+  if (written.size() > 1 && written[0] == '-' &&
+      written.find_first_not_of("-0.") == std::string::npos) {
+    written.erase(0, 1);
+  }
+  return written;
+}
+
+// The smallest value of `decimals` decimals that is at least `value`: a tolerance that reaches.
+std::string AtLeast(double value, int decimals) {
+  const double scale = std::pow(10.0, decimals);
+  return Fixed(std::ceil(value * scale * (1.0 + 1e-12)) / scale, decimals);
+}
+
+// A setting as the command line takes it back: "5", "2.5", empty for no bound.
+std::string Setting(double value) { return std::isfinite(value) ? MeasuredMzText(value) : ""; }
+
+std::string WindowText(const Tolerance& tolerance) {
+  const std::string ppm = "±" + Setting(tolerance.ppm) + " ppm";
+  const std::string mDa = "±" + Setting(tolerance.mDa) + " mDa";
+  if (tolerance.ppm > 0 && tolerance.mDa > 0) return ppm + " or " + mDa + ", the wider";
+  return tolerance.mDa > 0 ? mDa : ppm;
+}
+
+std::string SortName(SortKey key) {
+  switch (key) {
+    case SortKey::Score:
+      return "score";
+    case SortKey::AbsPpm:
+      return "|ppm|";
+    case SortKey::Ppm:
+      return "ppm";
+    case SortKey::Mass:
+      return "mass";
+    case SortKey::Formula:
+      return "formula";
+    case SortKey::Rdb:
+      return "RDB";
+  }
+  return "score";
+}
+
+std::string CountText(std::string_view symbol, std::int64_t count) {
+  return std::string(symbol) + std::to_string(count);
+}
+
+// Atoms of `formula` counted as the rules count them: every isotope with its element.
+std::int64_t ElementCount(const Formula& formula, std::string_view element) {
+  std::int64_t n = 0;
+  for (const auto& [symbol, count] : formula.counts()) {
+    if (ElementOfSymbol(symbol) == element) n += count;
+  }
+  return n;
+}
+
+// Element to C ratios at most this in 99.7 % of known formulas (Kind and Fiehn, BMC
+// Bioinformatics 2007, 8:105, rule 5, common range), as FormulaRules judges them.
+struct RatioLimit {
+  const char* element;
+  double most;
+};
+constexpr RatioLimit kRatioLimits[] = {{"N", 1.3}, {"O", 1.2},  {"P", 0.3},  {"S", 0.8},
+                                       {"F", 1.5}, {"Cl", 0.8}, {"Br", 0.8}, {"Si", 0.5}};
+
+// The figure that decides a rule's verdict on the judged neutral `judged`.
+std::string RuleFigure(Rule rule, const Formula& judged, const ElementTable& table,
+                       const RuleVerdicts& verdicts) {
+  std::int64_t nominal = 0, valences = 0, atoms = 0, largest = 0;
+  for (const auto& [symbol, count] : judged.counts()) {
+    const CatalogueEntry* entry = table.find(symbol);
+    if (!entry) continue;
+    nominal += count * entry->atomicWeight;
+    valences += count * entry->valence;
+    atoms += count;
+    largest = std::max<std::int64_t>(largest, entry->valence);
+  }
+  const std::int64_t carbon = ElementCount(judged, "C");
+  switch (rule) {
+    case Rule::Nitrogen:
+      return "nominal mass " + std::to_string(nominal) + " with N " +
+             std::to_string(ElementCount(judged, "N"));
+    case Rule::Lewis:
+    case Rule::Senior:
+      return "valence sum " + std::to_string(valences) + ", " + std::to_string(atoms) +
+             " atoms, largest valence " + std::to_string(largest) + "; RDB " +
+             Fixed(0.5 * static_cast<double>(valences - 2 * atoms + 2), 1);
+    case Rule::HydrogenCarbon:
+      if (carbon == 0) return "no carbon";
+      return "H/C " +
+             Fixed(static_cast<double>(ElementCount(judged, "H")) / static_cast<double>(carbon),
+                   2) +
+             ", common range 0.2-3.1";
+    case Rule::Ratios: {
+      std::string text;
+      for (const RatioLimit& limit : kRatioLimits) {
+        const std::int64_t n = ElementCount(judged, limit.element);
+        if (n == 0 || carbon == 0) continue;
+        const double ratio = static_cast<double>(n) / static_cast<double>(carbon);
+        if (ratio <= limit.most) continue;
+        if (!text.empty()) text += ", ";
+        text +=
+            std::string(limit.element) + "/C " + Fixed(ratio, 2) + " above " + Setting(limit.most);
+      }
+      return text.empty() ? "element ratios to C" : text;
+    }
+    case Rule::Golden: {
+      std::string parts;
+      for (const Rule part : {Rule::Lewis, Rule::Senior, Rule::HydrogenCarbon, Rule::Ratios}) {
+        if (verdicts[part]) continue;
+        if (!parts.empty()) parts += ", ";
+        parts += kRuleNames[static_cast<std::size_t>(part)];
+      }
+      return parts.empty() ? "element counts for its mass or HNOPS probability"
+                           : "its parts " + parts + " fail";
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
+std::vector<WhyLine> WhyNotListed(const Formula& neutral, const FindQuery& query,
+                                  const QueryResult& ranked, const ElementBox& box,
+                                  const FindSettings& settings, const ElementTable& table) {
+  std::vector<WhyLine> lines;
+  const std::string name = neutral.hillText();
+  auto add = [&](WhyLine::Kind kind, const std::string& adduct, const std::string& text) {
+    lines.push_back({kind, adduct, name + (adduct.empty() ? "" : " " + adduct) + ": " + text});
+  };
+  auto notListed = [&](WhyLine::Kind kind, const std::string& adduct, const std::string& text) {
+    add(kind, adduct, "not listed: " + text);
+  };
+
+  // The formula alone: its elements against the box.
+  bool inBox = true;
+  for (const auto& [symbol, count] : neutral.counts()) {
+    const bool found =
+        std::any_of(box.elements.begin(), box.elements.end(),
+                    [&](const ElementRange& r) { return r.element.symbol == symbol; });
+    if (found) continue;
+    inBox = false;
+    notListed(WhyLine::Kind::Element, {},
+              symbol + " is not in --elements; add " + symbol + "0-" + std::to_string(count));
+  }
+  for (const ElementRange& range : box.elements) {
+    const std::int64_t count = neutral.count(range.element.symbol);
+    if (count >= range.minCount && count <= range.maxCount) continue;
+    const std::string& symbol = range.element.symbol;
+    notListed(WhyLine::Kind::Count, {},
+              CountText(symbol, count) + " outside " + symbol + std::to_string(range.minCount) +
+                  "-" + std::to_string(range.maxCount) + " of --elements; widen it to " + symbol +
+                  std::to_string(std::min<std::int64_t>(range.minCount, count)) + "-" +
+                  std::to_string(std::max<std::int64_t>(range.maxCount, count)));
+  }
+  const bool formulaFits = lines.empty();
+
+  // Its mass as the search sums it (over the box's elements in box order) when it fits the box.
+  double mass = 0.0;
+  if (inBox) {
+    for (const ElementRange& range : box.elements)
+      mass += static_cast<double>(neutral.count(range.element.symbol)) * range.element.exactMass;
+  } else {
+    mass = MonoisotopicMass(neutral, table).value_or(0.0);
+  }
+  std::int64_t twiceRdb = 2;
+  for (const auto& [symbol, count] : neutral.counts()) {
+    if (const CatalogueEntry* entry = table.find(symbol)) twiceRdb += count * (entry->valence - 2);
+  }
+  const bool boxHasHydrogen =
+      std::any_of(box.elements.begin(), box.elements.end(),
+                  [](const ElementRange& r) { return r.element.symbol == "H"; });
+  const CatalogueEntry* hydrogen = table.find("H");
+
+  for (std::size_t a = 0; a < query.adducts.size(); ++a) {
+    const Adduct& adduct = query.adducts[a];
+    const std::size_t before = lines.size();
+
+    for (const auto& [symbol, change] : adduct.change.counts()) {
+      if (change >= 0) continue;
+      const std::int64_t held = std::int64_t{adduct.multiplier} * neutral.count(symbol);
+      if (held + change >= 0) continue;
+      notListed(WhyLine::Kind::NegativeCount, adduct.text,
+                "the adduct takes away " + CountText(symbol, -change) + " and " +
+                    (adduct.multiplier > 1 ? std::to_string(adduct.multiplier) + "M" : "M") +
+                    " holds " + CountText(symbol, held) + ": the ion would hold " +
+                    CountText(symbol, held + change) + "; choose another --adduct");
+    }
+
+    const double mz = IonMz(adduct, mass);
+    const MzWindow window = ComputeMzWindow(query.mz, settings.tolerance);
+    if (!(mz >= window.lower && mz <= window.upper)) {
+      const double delta = query.mz - mz;
+      const double neededPpm = std::abs(delta) / query.mz * 1e6;
+      notListed(WhyLine::Kind::Window, adduct.text,
+                "m/z error " + Fixed(delta / mz * 1e6, 1) + " ppm, " + Fixed(delta * 1e3, 2) +
+                    " mDa (ion m/z " + Fixed(mz, 5) + ", window " + WindowText(settings.tolerance) +
+                    "); " +
+                    (neededPpm > kFarPpm
+                         ? std::string("its ion lies far from this m/z: check the "
+                                       "formula, --adduct and --mz")
+                         : "widen --ppm to at least " + AtLeast(neededPpm, 1) +
+                               " or --mda to at least " + AtLeast(std::abs(delta) * 1e3, 2)));
+    }
+
+    // RDB, parity and rules judge the closed-shell neutral the ion stands for (Adduct).
+    const int shift = adduct.judgedHydrogenShift();
+    const std::int64_t judgedTwice = twiceRdb - shift;
+    const double rdb = static_cast<double>(judgedTwice) * 0.5;
+    std::string judged;  // "M-H" for [M]+, empty for M itself
+    if (shift != 0) {
+      judged = shift < 0 ? "M-" : "M+";
+      if (std::abs(shift) > 1) judged += std::to_string(std::abs(shift));
+      judged += 'H';
+    }
+    const std::string judgedAs = judged.empty() ? "" : " of " + judged;
+    if (rdb < settings.rdbMin || rdb > settings.rdbMax) {
+      notListed(WhyLine::Kind::Rdb, adduct.text,
+                "RDB " + Fixed(rdb, 1) + judgedAs + " outside --rdb " + Setting(settings.rdbMin) +
+                    ":" + Setting(settings.rdbMax) + "; widen --rdb to " +
+                    Setting(std::min(settings.rdbMin, rdb)) + ":" +
+                    Setting(std::max(settings.rdbMax, rdb)));
+    }
+    const bool whole = judgedTwice % 2 == 0;
+    if ((settings.parity == Parity::Even && !whole) || (settings.parity == Parity::Odd && whole)) {
+      notListed(WhyLine::Kind::Parity, adduct.text,
+                "RDB " + Fixed(rdb, 1) + judgedAs + " is " +
+                    (whole ? "whole, --parity odd asks for half-integer"
+                           : "half-integer, --parity even asks for whole") +
+                    "; give --parity any");
+    }
+
+    if (!settings.rules.empty()) {
+      Formula closedShell = neutral;
+      std::optional<RuleVerdicts> verdicts;
+      if (shift == 0) {
+        verdicts = JudgeFormula(closedShell, table, mass);
+      } else if (boxHasHydrogen && hydrogen && neutral.count("H") + shift >= 0) {
+        closedShell.add("H", shift);
+        verdicts = JudgeFormula(closedShell, table, mass + shift * hydrogen->exactMass);
+      }
+      for (std::size_t r = 0; r < kRuleCount; ++r) {
+        if (!settings.rules.required[r] || (verdicts && verdicts->passed[r])) continue;
+        const std::string ruleName(kRuleNames[r]);
+        const std::string figure =
+            verdicts ? RuleFigure(static_cast<Rule>(r), closedShell, table, *verdicts)
+                     : "no closed-shell neutral: too few H";
+        notListed(WhyLine::Kind::Rule, adduct.text,
+                  "fails the " + ruleName + " rule" + (judged.empty() ? "" : " for " + judged) +
+                      " (" + figure + ") asked for with --rules; leave " + ruleName +
+                      " out of --rules");
+      }
+    }
+    if (!formulaFits || lines.size() != before) continue;
+
+    // It passes every test: where it stands in its list.
+    const CandidateList* list = a < ranked.lists.size() ? &ranked.lists[a] : nullptr;
+    if (list && list->overflowed) {
+      notListed(WhyLine::Kind::Overflow, adduct.text,
+                "the list was refused: more than " + std::to_string(settings.maxCandidates) +
+                    " candidates; narrow --ppm, --mda or --elements");
+      continue;
+    }
+    const std::vector<Candidate> none;
+    const std::vector<Candidate>& candidates = list ? list->candidates : none;
+    const auto found = std::find_if(candidates.begin(), candidates.end(),
+                                    [&](const Candidate& c) { return c.formula == neutral; });
+    if (found == candidates.end()) {
+      // Only a rounding at the window's very edge can get here.
+      notListed(WhyLine::Kind::Window, adduct.text,
+                "its ion m/z " + Fixed(mz, 5) + " lies on the edge of the window " +
+                    WindowText(settings.tolerance) + "; widen --ppm a little");
+      continue;
+    }
+    const std::size_t rank = static_cast<std::size_t>(found - candidates.begin()) + 1;
+    const std::string rankText = "rank " + std::to_string(rank) + " of " +
+                                 std::to_string(candidates.size()) + " by " +
+                                 SortName(settings.sort);
+    if (settings.limit && rank > *settings.limit) {
+      notListed(WhyLine::Kind::Limit, adduct.text,
+                rankText + ", beyond --limit " + std::to_string(*settings.limit) +
+                    "; raise --limit to at least " + std::to_string(rank));
+      continue;
+    }
+    const auto scoreText = [](const Candidate& c) {
+      return c.score ? Fixed(*c.score, 3) : std::string("none");
+    };
+    add(WhyLine::Kind::Listed, adduct.text,
+        "listed: " + rankText + ", score " + scoreText(*found) + ", share " +
+            (found->share ? Fixed(100.0 * *found->share, 1) + " %" : std::string("none")));
+    for (std::size_t k = 0; k + 1 < rank && k < kOutrankedShown; ++k) {
+      const Candidate& above = candidates[k];
+      std::string difference;
+      if (above.score && found->score) {
+        const std::string d = Fixed(*above.score - *found->score, 3);
+        difference = ", " + (d[0] == '-' ? d : "+" + d);
+      }
+      add(WhyLine::Kind::Outranked, adduct.text,
+          "outranked by " + above.formula.hillText() + " (rank " + std::to_string(k + 1) +
+              ", score " + scoreText(above) + difference + ")");
+    }
+    if (rank - 1 > kOutrankedShown) {
+      add(WhyLine::Kind::Outranked, adduct.text,
+          "outranked by " + std::to_string(rank - 1 - kOutrankedShown) + " more");
+    }
+  }
+  return lines;
+}
+
+}  // namespace formivex
