@@ -18,9 +18,9 @@
 #include "finder/PeakList.h"
 #include "finder/PeakQueries.h"
 #include "isotopes/MeasuredPeaks.h"
-#include "isotopes/UnscoredCandidates.h"
 #include "scoring/ElementHints.h"
 #include "scoring/QueryScorer.h"
+#include "scoring/UnscoredCandidates.h"
 #include "scoring/WhyNotListed.h"
 #include "spectra/SpectrumFileReader.h"
 

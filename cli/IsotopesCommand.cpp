@@ -5,12 +5,12 @@
 #include <new>
 #include <optional>
 
+#include "chemistry/Adduct.h"
+#include "chemistry/ElementTable.h"
 #include "cli/CatalogueLoading.h"
 #include "cli/DescriptorBuffer.h"
 #include "elements/CatalogueLocation.h"
 #include "elements/CatalogueReader.h"
-#include "finder/Adduct.h"
-#include "finder/ElementTable.h"
 #include "isotopes/IsotopePattern.h"
 #include "isotopes/PatternOutput.h"
 

@@ -1,6 +1,6 @@
 #include "details/CalculatorRowDetails.h"
 
-#include "finder/FormulaRules.h"
+#include "chemistry/FormulaRules.h"
 #include "search/TextNumber.h"
 
 namespace formivex {

@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "chemistry/ElementTable.h"
 #include "details/FormulaDetails.h"
-#include "finder/ElementTable.h"
 #include "report/ResultColumns.h"
 
 namespace formivex {

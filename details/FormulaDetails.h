@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "finder/Formula.h"
+#include "chemistry/Formula.h"
 
 namespace formivex {
 

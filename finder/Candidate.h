@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "finder/Formula.h"
-#include "finder/FormulaRules.h"
+#include "chemistry/Formula.h"
+#include "chemistry/FormulaRules.h"
 
 namespace formivex {
 

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "finder/Formula.h"
+#include "chemistry/Formula.h"
 #include "report/JsonString.h"
 #include "report/ListingText.h"
 

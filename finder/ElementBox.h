@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "chemistry/ElementTable.h"
 #include "elements/CatalogueEntry.h"
-#include "finder/ElementTable.h"
 
 namespace formivex {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "finder/FormulaRules.h"
+#include "chemistry/FormulaRules.h"
 
 namespace formivex {
 

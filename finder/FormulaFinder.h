@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "finder/Adduct.h"
+#include "chemistry/Adduct.h"
+#include "chemistry/FormulaRules.h"
 #include "finder/Candidate.h"
 #include "finder/ElementBox.h"
 #include "finder/FindSettings.h"
-#include "finder/FormulaRules.h"
 #include "search/ElementSlot.h"
 
 namespace formivex {

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "finder/Adduct.h"
-#include "finder/ElementTable.h"
+#include "chemistry/Adduct.h"
+#include "chemistry/ElementTable.h"
 #include "finder/FormulaFinder.h"
 #include "finder/PeakList.h"
 

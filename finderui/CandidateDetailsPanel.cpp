@@ -8,9 +8,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "chemistry/FormulaRules.h"
 #include "details/DetailsWidget.h"
 #include "finder/CandidateOutput.h"
-#include "finder/FormulaRules.h"
 #include "isotopes/MeasuredPeaks.h"
 
 namespace formivex {

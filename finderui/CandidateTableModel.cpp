@@ -2,8 +2,8 @@
 
 #include <cmath>
 
+#include "chemistry/FormulaRules.h"
 #include "finder/CandidateOutput.h"
-#include "finder/FormulaRules.h"
 
 namespace formivex {
 namespace {

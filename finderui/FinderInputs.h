@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "finder/Adduct.h"
+#include "chemistry/Adduct.h"
+#include "chemistry/ElementTable.h"
 #include "finder/ElementBox.h"
-#include "finder/ElementTable.h"
 #include "finder/FindSettings.h"
 
 namespace formivex {

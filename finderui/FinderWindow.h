@@ -5,8 +5,8 @@
 #include <optional>
 #include <vector>
 
+#include "chemistry/ElementTable.h"
 #include "finder/CandidateOutput.h"
-#include "finder/ElementTable.h"
 #include "finder/FormulaFinder.h"
 #include "finderui/ElementTableWidget.h"
 #include "finderui/FinderInputStore.h"

@@ -6,11 +6,11 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "chemistry/Adduct.h"
+#include "chemistry/Formula.h"
+#include "chemistry/FormulaRules.h"
 #include "elements/CatalogueReader.h"
-#include "finder/Adduct.h"
 #include "finder/ElementBox.h"
-#include "finder/Formula.h"
-#include "finder/FormulaRules.h"
 #include "finder/PeakList.h"
 #include "finder/StrictNumber.h"
 

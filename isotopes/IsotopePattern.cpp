@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <exception>
 
-#include "finder/Adduct.h"
+#include "chemistry/Adduct.h"
 
 namespace formivex {
 namespace {

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "finder/Formula.h"
+#include "chemistry/Formula.h"
 #include "isotopes/IsotopeTable.h"
 
 namespace formivex {

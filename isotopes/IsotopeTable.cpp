@@ -3,7 +3,7 @@
 #include <map>
 #include <set>
 
-#include "finder/ElementTable.h"
+#include "chemistry/ElementTable.h"
 
 namespace formivex {
 

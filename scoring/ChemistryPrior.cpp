@@ -6,7 +6,7 @@
 #include <string_view>
 #include <utility>
 
-#include "finder/ElementTable.h"
+#include "chemistry/ElementTable.h"
 
 namespace formivex {
 namespace {}  // namespace

@@ -4,7 +4,7 @@
 #include <array>
 #include <cmath>
 
-#include "finder/ElementTable.h"
+#include "chemistry/ElementTable.h"
 
 namespace formivex {
 namespace {

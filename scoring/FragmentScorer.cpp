@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "finder/Adduct.h"
+#include "chemistry/Adduct.h"
 #include "finder/ElementBox.h"
 #include "finder/FormulaFinder.h"
 #include "scoring/FragmentSearch.h"

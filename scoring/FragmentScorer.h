@@ -4,8 +4,8 @@
 #include <span>
 #include <vector>
 
+#include "chemistry/ElementTable.h"
 #include "finder/Candidate.h"
-#include "finder/ElementTable.h"
 #include "isotopes/IsotopePattern.h"
 #include "scoring/ScoreModel.h"
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "chemistry/ElementTable.h"
 #include "finder/BoxSearch.h"
-#include "finder/ElementTable.h"
 #include "finder/FormulaFinder.h"
 #include "scoring/ScoreModel.h"
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "finder/ElementTable.h"
+#include "chemistry/ElementTable.h"
 
 namespace formivex {
 namespace {

@@ -3,7 +3,7 @@
 #include <span>
 #include <string_view>
 
-#include "finder/Formula.h"
+#include "chemistry/Formula.h"
 
 namespace formivex {
 

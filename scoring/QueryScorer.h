@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "finder/ElementTable.h"
+#include "chemistry/ElementTable.h"
 #include "finder/FormulaFinder.h"
 #include "isotopes/IsotopeScore.h"
 #include "isotopes/IsotopeTable.h"

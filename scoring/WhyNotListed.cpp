@@ -5,8 +5,8 @@
 #include <cmath>
 #include <optional>
 
+#include "chemistry/FormulaRules.h"
 #include "finder/CandidateOutput.h"
-#include "finder/FormulaRules.h"
 
 namespace formivex {
 namespace {

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "chemistry/ElementTable.h"
+#include "chemistry/Formula.h"
 #include "finder/ElementBox.h"
-#include "finder/ElementTable.h"
 #include "finder/FindSettings.h"
-#include "finder/Formula.h"
 #include "finder/FormulaFinder.h"
 
 namespace formivex {

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "finder/Adduct.h"
+#include "chemistry/Adduct.h"
 #include "tests/finder/ShippedElements.h"
 
 namespace formivex {

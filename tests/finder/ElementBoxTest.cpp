@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "chemistry/Formula.h"
 #include "finder/ElementBox.h"
-#include "finder/Formula.h"
 #include "tests/finder/ShippedElements.h"
 
 namespace formivex {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "finder/FormulaRules.h"
+#include "chemistry/FormulaRules.h"
 #include "tests/finder/ShippedElements.h"
 
 namespace formivex {

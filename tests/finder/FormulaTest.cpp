@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "finder/Formula.h"
+#include "chemistry/Formula.h"
 #include "tests/finder/ShippedElements.h"
 
 namespace formivex {

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "chemistry/ElementTable.h"
 #include "elements/CatalogueReader.h"
-#include "finder/ElementTable.h"
 
 namespace formivex {
 

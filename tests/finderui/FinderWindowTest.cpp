@@ -7,9 +7,9 @@
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 
+#include "chemistry/Formula.h"
 #include "details/DetailsWidget.h"
 #include "elements/CatalogueReader.h"
-#include "finder/Formula.h"
 #include "finderui/CandidateDetailsPanel.h"
 #include "finderui/ElementRowsModel.h"
 #include "isotopes/IsotopePattern.h"

@@ -5,7 +5,7 @@
 #include <map>
 #include <numeric>
 
-#include "finder/Adduct.h"
+#include "chemistry/Adduct.h"
 #include "isotopes/IsotopePattern.h"
 #include "search/CompositionSearch.h"
 #include "search/SlotTable.h"

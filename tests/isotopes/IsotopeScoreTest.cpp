@@ -4,10 +4,10 @@
 #include <cmath>
 #include <string>
 
-#include "finder/Adduct.h"
+#include "chemistry/Adduct.h"
 #include "finder/FormulaFinder.h"
-#include "isotopes/CandidateScoring.h"
 #include "isotopes/IsotopeScore.h"
+#include "scoring/CandidateScoring.h"
 #include "search/SlotTable.h"
 #include "search/WindowSearch.h"
 #include "tests/isotopes/ShippedTable.h"

@@ -2,8 +2,8 @@
 
 #include <string_view>
 
+#include "chemistry/Formula.h"
 #include "elements/CatalogueReader.h"
-#include "finder/Formula.h"
 #include "isotopes/IsotopeTable.h"
 
 namespace formivex::testing {

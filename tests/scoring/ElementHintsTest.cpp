@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "chemistry/ElementTable.h"
 #include "elements/CatalogueReader.h"
-#include "finder/ElementTable.h"
 #include "scoring/ElementHints.h"
 
 namespace formivex {

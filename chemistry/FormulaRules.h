@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "chemistry/ElementTable.h"
+#include "chemistry/Formula.h"
 #include "elements/CatalogueEntry.h"
-#include "finder/ElementTable.h"
-#include "finder/Formula.h"
 
 namespace formivex {
 

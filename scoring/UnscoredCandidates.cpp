@@ -1,4 +1,4 @@
-#include "isotopes/UnscoredCandidates.h"
+#include "scoring/UnscoredCandidates.h"
 
 #include <sstream>
 

@@ -1,4 +1,4 @@
-#include "finder/Adduct.h"
+#include "chemistry/Adduct.h"
 
 #include <array>
 #include <cstdlib>

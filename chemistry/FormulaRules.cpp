@@ -1,4 +1,4 @@
-#include "finder/FormulaRules.h"
+#include "chemistry/FormulaRules.h"
 
 #include <algorithm>
 #include <vector>

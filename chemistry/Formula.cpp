@@ -1,4 +1,4 @@
-#include "finder/Formula.h"
+#include "chemistry/Formula.h"
 
 #include <algorithm>
 #include <charconv>

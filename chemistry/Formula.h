@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "finder/ElementTable.h"
+#include "chemistry/ElementTable.h"
 
 namespace formivex {
 

@@ -1,4 +1,4 @@
-#include "isotopes/CandidateScoring.h"
+#include "scoring/CandidateScoring.h"
 
 #include <algorithm>
 

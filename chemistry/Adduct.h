@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "finder/ElementTable.h"
-#include "finder/Formula.h"
+#include "chemistry/ElementTable.h"
+#include "chemistry/Formula.h"
 
 namespace formivex {
 
