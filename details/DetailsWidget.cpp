@@ -80,6 +80,7 @@ DetailsWidget::DetailsWidget(FormulaDetails details, std::shared_ptr<const Isoto
   for (int row = 0; row < form->rowCount(); ++row) {
     if (auto* label = qobject_cast<QLabel*>(form->itemAt(row, QFormLayout::FieldRole)->widget())) {
       label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+      label->setWordWrap(true);  // a long rule list wraps in a narrow dock
     }
   }
 
@@ -147,7 +148,7 @@ DetailsWidget::DetailsWidget(FormulaDetails details, std::shared_ptr<const Isoto
   chart_->legend()->setAlignment(Qt::AlignBottom);
   chartView_ = new QChartView(chart_);
   chartView_->setRenderHint(QPainter::Antialiasing);
-  chartView_->setMinimumSize(400, 260);
+  chartView_->setMinimumSize(300, 240);
 
   statusLabel_ = new QLabel;
   statusLabel_->setObjectName(QStringLiteral("status"));
@@ -179,7 +180,7 @@ void DetailsWidget::setMeasuredPeaks(std::vector<IsotopePeak> peaks) {
   redraw();
 }
 
-void DetailsWidget::setPasteButtonText(const QString& text) { pasteButton_->setText(text); }
+void DetailsWidget::hidePasteButton() { pasteButton_->hide(); }
 
 QString DetailsWidget::measuredPeakText(std::size_t index) const {
   if (index >= measured_.size()) return {};
@@ -227,8 +228,7 @@ void DetailsWidget::redraw() {
   patternSeries_->replace(Sticks(pattern_, mirror));
   measuredSeries_->replace(Sticks(measured_));
   yAxis_->setRange(mirror ? -105 : 0, 105);
-  yAxis_->setTitleText(mirror ? tr("Intensity (%): measured up, calculated down")
-                              : tr("Intensity (%)"));
+  yAxis_->setTickInterval(mirror ? 50 : 20);
   double low = INFINITY;
   double high = -INFINITY;
   for (const auto* peaks : {&pattern_, &measured_}) {

@@ -48,8 +48,8 @@ class DetailsWidget : public QWidget {
   /// A measured peak as its tooltip words it: m/z, intensity, the calculated peak it pairs
   /// with and the m/z error in ppm and mDa. Empty when out of range.
   QString measuredPeakText(std::size_t index) const;
-  /// Names the paste button for a window that has a paste of its own.
-  void setPasteButtonText(const QString& text);
+  /// Hides the paste button, for a window whose own paste also scores (the finder's dock).
+  void hidePasteButton();
 
   void pastePeaks();
   void copyPattern();
