@@ -8,6 +8,7 @@
 #include <QCursor>
 #include <QFile>
 #include <QFormLayout>
+#include <QGraphicsLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -146,9 +147,13 @@ DetailsWidget::DetailsWidget(FormulaDetails details, std::shared_ptr<const Isoto
     series->attachAxis(yAxis_);
   }
   chart_->legend()->setAlignment(Qt::AlignBottom);
+  // The plot takes the room in a narrow dock.
+  chart_->setMargins(QMargins(2, 2, 2, 2));
+  chart_->layout()->setContentsMargins(0, 0, 0, 0);
+  chart_->setBackgroundRoundness(0);
   chartView_ = new QChartView(chart_);
   chartView_->setRenderHint(QPainter::Antialiasing);
-  chartView_->setMinimumSize(300, 240);
+  chartView_->setMinimumSize(300, 180);
 
   statusLabel_ = new QLabel;
   statusLabel_->setObjectName(QStringLiteral("status"));
@@ -229,6 +234,8 @@ void DetailsWidget::redraw() {
   measuredSeries_->replace(Sticks(measured_));
   yAxis_->setRange(mirror ? -105 : 0, 105);
   yAxis_->setTickInterval(mirror ? 50 : 20);
+  // Short in a mirror plot, so that a low plot keeps it whole.
+  yAxis_->setTitleText(mirror ? tr("%") : tr("Intensity (%)"));
   double low = INFINITY;
   double high = -INFINITY;
   for (const auto* peaks : {&pattern_, &measured_}) {

@@ -28,7 +28,7 @@ CandidateDetailsPanel::CandidateDetailsPanel(std::shared_ptr<const IsotopeTable>
   peaksEdit_->setPlaceholderText(
       QStringLiteral("Measured peaks of the compound: m/z and intensity per line"));
   peaksEdit_->setTabChangesFocus(true);
-  peaksEdit_->setMaximumHeight(peaksEdit_->fontMetrics().height() * 7);
+  peaksEdit_->setMaximumHeight(peaksEdit_->fontMetrics().height() * 5);
   auto* paste = new QPushButton(QStringLiteral("Paste pea&ks and score"), this);
   paste->setObjectName(QStringLiteral("pasteAndScore"));
   auto* score = new QPushButton(QStringLiteral("Score &all"), this);

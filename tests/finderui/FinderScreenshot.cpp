@@ -16,10 +16,13 @@
 #include <QTest>
 #include <cstdio>
 
+#include "elements/CatalogueReader.h"
 #include "finderui/CandidateDetailsPanel.h"
 #include "finderui/FinderWindow.h"
 #include "finderui/QueryPanel.h"
 #include "finderui/WhyNotPanel.h"
+#include "isotopes/IsotopePattern.h"
+#include "isotopes/IsotopeTable.h"
 
 namespace {
 
@@ -64,15 +67,26 @@ int main(int argc, char** argv) {
   QTest::keyClick(window.queryPanel()->mzEdit(), Qt::Key_Return);
   bool ok = Wait(window) && Save(window, out, "finder-search.png");
 
-  // A measured cluster of protonated caffeine, as copied from a spectrum viewer.
-  QApplication::clipboard()->setText(
-      QStringLiteral("195.0877\t100\n196.0906\t8.7\n196.0848\t1.5\n197.0920\t0.9\n"));
+  // A measured cluster of protonated caffeine, as copied from a spectrum viewer: its calculated
+  // pattern, each peak 0.3 mDa and a few percent off.
+  const formivex::IsotopePattern pattern = formivex::ComputeIsotopePattern(
+      formivex::IsotopeTable(formivex::ReadCatalogueEntries(FORMIVEX_SHIPPED_CATALOGUE).entries),
+      *formivex::ParseFormula("C8H11N4O2").formula, 1);
+  QString cluster;
+  double skew = 1.04;
+  for (const formivex::IsotopePeak& peak : pattern.peaks) {
+    if (peak.intensity < 0.3) continue;
+    cluster += QString::number(peak.mz + 0.0003, 'f', 4) + u'\t' +
+               QString::number(peak.intensity * (peak.intensity > 99 ? 1.0 : skew), 'f', 2) + u'\n';
+    skew = 2.0 - skew;
+  }
+  QApplication::clipboard()->setText(cluster);
   window.detailsPanel()->pastePeaks();
   ok = Wait(window) && Save(window, out, "finder-cluster.png") && ok;
 
-  // Theobromine's isomer with one N more is not listed: ask why.
+  // A formula 58 ppm away is not listed: ask why.
   formivex::WhyNotPanel* why = window.whyNotPanel();
-  QTest::keyClicks(why->formulaEdit(), QStringLiteral("C7H8N4O2"));
+  QTest::keyClicks(why->formulaEdit(), QStringLiteral("C9H10N2O3"));
   QTest::mouseClick(why->askButton(), Qt::LeftButton);
   ok = Save(window, out, "finder-why-not.png") && ok;
   return ok ? 0 : 1;
