@@ -18,6 +18,7 @@
 #include "finder/PeakList.h"
 #include "finder/PeakQueries.h"
 #include "isotopes/MeasuredPeaks.h"
+#include "scoring/ClusterMismatch.h"
 #include "scoring/ElementHints.h"
 #include "scoring/QueryScorer.h"
 #include "scoring/UnscoredCandidates.h"
@@ -460,10 +461,8 @@ int Run(const std::vector<std::string>& arguments, FindStreams& s,
     const std::string where =
         queries.size() > 1 ? "m/z " + MeasuredMzText(queries[q].mz) + ": " : "";
     if (scoring.clusterMismatch) {
-      s.err << kProgram << ": warning: " << where << "the cluster's monoisotopic peak (m/z "
-            << MeasuredMzText(scoring.clusterMz) << ") lies outside the window of m/z "
-            << MeasuredMzText(queries[q].mz)
-            << "; its isotope scores compare the candidates with another ion\n";
+      s.err << kProgram << ": warning: " << where
+            << ClusterMismatchText(scoring.clusterMz, queries[q].mz) << "\n";
     }
     if (scoring.peaksAbovePrecursor) {
       s.err << kProgram << ": " << where << scoring.peaksAbovePrecursor

@@ -5,8 +5,10 @@
 #include <QChartView>
 #include <QClipboard>
 #include <QComboBox>
+#include <QCursor>
 #include <QFile>
 #include <QFormLayout>
+#include <QGraphicsLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,15 +16,18 @@
 #include <QPen>
 #include <QPixmap>
 #include <QPushButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <QValueAxis>
 #include <algorithm>
 #include <cmath>
 
+#include "finder/CandidateOutput.h"
 #include "isotopes/IsotopeScore.h"
 #include "isotopes/MeasuredPeaks.h"
 #include "isotopes/PatternOutput.h"
 #include "report/TargetFile.h"
+#include "scoring/IsotopeSimilarity.h"
 #include "uikit/UserPrompts.h"
 
 namespace formivex {
@@ -33,13 +38,13 @@ const char* const kResolutions[] = {"unit",   "10000",  "30000",  "60000",
                                     "120000", "240000", "1000000"};
 
 // Sticks of a peak list: (m, 0), (m, intensity), (m, 0) for each peak, intensities scaled so
-// that the largest is 100.
-QList<QPointF> Sticks(const std::vector<IsotopePeak>& peaks) {
+// that the largest is 100 (-100 for `down`).
+QList<QPointF> Sticks(const std::vector<IsotopePeak>& peaks, bool down = false) {
   double largest = 0;
   for (const IsotopePeak& peak : peaks) largest = std::max(largest, peak.intensity);
   QList<QPointF> points;
   for (const IsotopePeak& peak : peaks) {
-    const double height = largest > 0 ? peak.intensity / largest * 100.0 : 0.0;
+    const double height = (largest > 0 ? peak.intensity / largest * 100.0 : 0.0) * (down ? -1 : 1);
     points << QPointF(peak.mz, 0) << QPointF(peak.mz, height) << QPointF(peak.mz, 0);
   }
   return points;
@@ -76,6 +81,7 @@ DetailsWidget::DetailsWidget(FormulaDetails details, std::shared_ptr<const Isoto
   for (int row = 0; row < form->rowCount(); ++row) {
     if (auto* label = qobject_cast<QLabel*>(form->itemAt(row, QFormLayout::FieldRole)->widget())) {
       label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+      label->setWordWrap(true);  // a long rule list wraps in a narrow dock
     }
   }
 
@@ -86,7 +92,7 @@ DetailsWidget::DetailsWidget(FormulaDetails details, std::shared_ptr<const Isoto
   connect(resolutionBox_, &QComboBox::currentTextChanged, this, [this](const QString& text) {
     if (const std::optional<Resolution> r = ParseResolution(text.toStdString())) setResolution(*r);
   });
-  auto* pasteButton = new QPushButton(tr("Paste peaks"));
+  auto* pasteButton = pasteButton_ = new QPushButton(tr("Paste peaks"));
   auto* copyButton = new QPushButton(tr("Copy"));
   auto* saveButton = new QPushButton(tr("Save..."));
   pasteButton->setObjectName(QStringLiteral("pastePeaks"));
@@ -108,9 +114,19 @@ DetailsWidget::DetailsWidget(FormulaDetails details, std::shared_ptr<const Isoto
   patternSeries_->setName(tr("Calculated"));
   measuredSeries_ = new QLineSeries;
   measuredSeries_->setName(tr("Measured"));
-  // Calculated sticks broad, measured ones narrow on top, so that both stay visible.
-  patternSeries_->setPen(QPen(QColor(0x30, 0x70, 0xc0), 5));
-  measuredSeries_->setPen(QPen(QColor(0xd0, 0x30, 0x20), 1.5));
+  // Alone, the calculated sticks point up; with measured peaks they point down, a mirror
+  // below the measured ones, so that both stay visible.
+  patternSeries_->setPen(QPen(QColor(0x30, 0x70, 0xc0), 3));
+  measuredSeries_->setPen(QPen(QColor(0xd0, 0x30, 0x20), 3));
+  connect(measuredSeries_, &QLineSeries::hovered, this, [this](const QPointF& point, bool state) {
+    if (!state) return QToolTip::hideText();
+    std::size_t nearest = 0;
+    for (std::size_t i = 1; i < measured_.size(); ++i) {
+      if (std::abs(measured_[i].mz - point.x()) < std::abs(measured_[nearest].mz - point.x()))
+        nearest = i;
+    }
+    QToolTip::showText(QCursor::pos(), measuredPeakText(nearest), chartView_);
+  });
   chart_->addSeries(patternSeries_);
   chart_->addSeries(measuredSeries_);
   xAxis_ = new QValueAxis;
@@ -131,9 +147,13 @@ DetailsWidget::DetailsWidget(FormulaDetails details, std::shared_ptr<const Isoto
     series->attachAxis(yAxis_);
   }
   chart_->legend()->setAlignment(Qt::AlignBottom);
+  // The plot takes the room in a narrow dock.
+  chart_->setMargins(QMargins(2, 2, 2, 2));
+  chart_->layout()->setContentsMargins(0, 0, 0, 0);
+  chart_->setBackgroundRoundness(0);
   chartView_ = new QChartView(chart_);
   chartView_->setRenderHint(QPainter::Antialiasing);
-  chartView_->setMinimumSize(400, 260);
+  chartView_->setMinimumSize(300, 180);
 
   statusLabel_ = new QLabel;
   statusLabel_->setObjectName(QStringLiteral("status"));
@@ -165,6 +185,32 @@ void DetailsWidget::setMeasuredPeaks(std::vector<IsotopePeak> peaks) {
   redraw();
 }
 
+void DetailsWidget::hidePasteButton() { pasteButton_->hide(); }
+
+QString DetailsWidget::measuredPeakText(std::size_t index) const {
+  if (index >= measured_.size()) return {};
+  const IsotopePeak& peak = measured_[index];
+  double largest = 0;
+  for (const IsotopePeak& p : measured_) largest = std::max(largest, p.intensity);
+  QString text = tr("Measured m/z %1, %2 %")
+                     .arg(QString::fromStdString(MeasuredMzText(peak.mz)))
+                     .arg(largest > 0 ? peak.intensity / largest * 100 : 0.0, 0, 'f', 1);
+  if (pattern_.empty()) return text;
+  const auto nearest = std::min_element(
+      pattern_.begin(), pattern_.end(), [&peak](const IsotopePeak& a, const IsotopePeak& b) {
+        return std::abs(a.mz - peak.mz) < std::abs(b.mz - peak.mz);
+      });
+  const double mDa = (peak.mz - nearest->mz) * 1000.0;
+  const double ppm = nearest->mz != 0 ? mDa / nearest->mz * 1000.0 : 0.0;
+  // Rounded first, so that a hair below zero never reads "-0.00".
+  auto fixed = [](double value) {
+    const QString t = QString::number(value, 'f', 2);
+    return t == u"-0.00" ? QStringLiteral("0.00") : t;
+  };
+  return text + tr("; calculated %1: error %2 ppm, %3 mDa")
+                    .arg(QString::number(nearest->mz, 'f', 5), fixed(ppm), fixed(mDa));
+}
+
 void DetailsWidget::recompute() {
   pattern_.clear();
   if (table_) {
@@ -183,8 +229,13 @@ void DetailsWidget::recompute() {
 }
 
 void DetailsWidget::redraw() {
-  patternSeries_->replace(Sticks(pattern_));
+  const bool mirror = !measured_.empty();
+  patternSeries_->replace(Sticks(pattern_, mirror));
   measuredSeries_->replace(Sticks(measured_));
+  yAxis_->setRange(mirror ? -105 : 0, 105);
+  yAxis_->setTickInterval(mirror ? 50 : 20);
+  // Short in a mirror plot, so that a low plot keeps it whole.
+  yAxis_->setTitleText(mirror ? tr("%") : tr("Intensity (%)"));
   double low = INFINITY;
   double high = -INFINITY;
   for (const auto* peaks : {&pattern_, &measured_}) {
@@ -215,11 +266,19 @@ void DetailsWidget::redraw() {
             .arg(QString::fromStdString(ResolutionText(resolution_))));
     return;
   }
-  const IsotopeMatch match = ScoreIsotopePattern(
-      pattern_, measured_, std::max(1, std::abs(details_.charge)), {.resolution = resolution_});
-  statusLabel_->setText(tr("Isotope score: %1 (%n measured peak(s); 0 is a perfect match)", nullptr,
-                           static_cast<int>(measured_.size()))
-                            .arg(QString::number(match.score, 'f', 2)));
+  IsotopeScoreSettings settings = details_.isotopeScoring;
+  settings.resolution = resolution_;
+  const IsotopeMatch match =
+      ScoreIsotopePattern(pattern_, measured_, std::max(1, std::abs(details_.charge)), settings);
+  QStringList errors;
+  for (std::size_t i = 0; i < measured_.size(); ++i)
+    errors << measuredPeakText(i).section(u';', 1).trimmed();
+  statusLabel_->setText(
+      tr("Isotope score: %1 (%2 similar over %n measured peak(s))", nullptr,
+         static_cast<int>(measured_.size()))
+          .arg(QString::number(match.score, 'f', 2),
+               QString::fromStdString(IsotopeSimilarityText(match.score, measured_.size()))));
+  statusLabel_->setToolTip(errors.join(u'\n'));
 }
 
 QString DetailsWidget::patternText() const {

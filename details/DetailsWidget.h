@@ -20,10 +20,12 @@ namespace formivex {
 
 /// The details of one formula: calculated mass, deviation (mmu, ppm) and RDB, or the rows its
 /// lister gives (FormulaDetails::rows); rule verdicts; its isotope pattern as a stick plot at a
-/// chosen resolution. "Paste peaks" overlays a measured cluster from the clipboard and shows its
-/// isotope score; "Copy" puts the pattern on the clipboard as text; "Save..." writes it as CSV
-/// or the plot as PNG. A plain widget: it lives in a DetailsWindow or in a dock. It never
-/// blocks: errors show in its status line, file questions go through UserPrompts.
+/// chosen resolution. "Paste peaks" puts a measured cluster from the clipboard in a mirror plot
+/// (measured up, calculated down; each peak's m/z error in its tooltip) and shows its isotope
+/// score with the similarity (scoring/IsotopeSimilarity.h); "Copy" puts the pattern on the
+/// clipboard as text; "Save..." writes it as CSV or the plot as PNG. A plain widget: it lives in a
+/// DetailsWindow or in a dock. It never blocks: errors show in its status line, file questions go
+/// through UserPrompts.
 class DetailsWidget : public QWidget {
   Q_OBJECT
 
@@ -42,6 +44,12 @@ class DetailsWidget : public QWidget {
   /// Overlays measured peaks (any intensity unit) and shows their score; an empty list removes
   /// the overlay.
   void setMeasuredPeaks(std::vector<IsotopePeak> peaks);
+
+  /// A measured peak as its tooltip words it: m/z, intensity, the calculated peak it pairs
+  /// with and the m/z error in ppm and mDa. Empty when out of range.
+  QString measuredPeakText(std::size_t index) const;
+  /// Hides the paste button, for a window whose own paste also scores (the finder's dock).
+  void hidePasteButton();
 
   void pastePeaks();
   void copyPattern();
@@ -66,6 +74,7 @@ class DetailsWidget : public QWidget {
   QValueAxis* xAxis_ = nullptr;
   QValueAxis* yAxis_ = nullptr;
   QLabel* statusLabel_ = nullptr;
+  QPushButton* pasteButton_ = nullptr;
 };
 
 }  // namespace formivex

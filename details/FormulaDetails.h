@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "chemistry/Formula.h"
+#include "isotopes/IsotopeScore.h"
 
 namespace formivex {
 
@@ -23,6 +24,9 @@ struct FormulaDetails {
   /// "195.08765"). Empty: the calculator's rows (Formula, Calculated mass, Deviation in mmu and
   /// ppm, RDB), made from the numbers above.
   std::vector<std::pair<std::string, std::string>> rows;
+  /// How measured peaks are scored against the pattern (its resolution is the widget's): the
+  /// lister's model, so that the widget's figures agree with the lister's.
+  IsotopeScoreSettings isotopeScoring;
 };
 
 }  // namespace formivex

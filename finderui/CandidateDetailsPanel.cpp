@@ -12,6 +12,8 @@
 #include "details/DetailsWidget.h"
 #include "finder/CandidateOutput.h"
 #include "isotopes/MeasuredPeaks.h"
+#include "scoring/IsotopeSimilarity.h"
+#include "scoring/ScoreModel.h"
 
 namespace formivex {
 
@@ -26,8 +28,9 @@ CandidateDetailsPanel::CandidateDetailsPanel(std::shared_ptr<const IsotopeTable>
   peaksEdit_->setPlaceholderText(
       QStringLiteral("Measured peaks of the compound: m/z and intensity per line"));
   peaksEdit_->setTabChangesFocus(true);
-  peaksEdit_->setMaximumHeight(peaksEdit_->fontMetrics().height() * 7);
-  auto* paste = new QPushButton(QStringLiteral("Paste pea&ks"), this);
+  peaksEdit_->setMaximumHeight(peaksEdit_->fontMetrics().height() * 5);
+  auto* paste = new QPushButton(QStringLiteral("Paste pea&ks and score"), this);
+  paste->setObjectName(QStringLiteral("pasteAndScore"));
   auto* score = new QPushButton(QStringLiteral("Score &all"), this);
   paste->setAutoDefault(false);
   score->setAutoDefault(false);
@@ -37,6 +40,11 @@ CandidateDetailsPanel::CandidateDetailsPanel(std::shared_ptr<const IsotopeTable>
   peaksFault_->setObjectName(QStringLiteral("peaksFault"));
   peaksFault_->setStyleSheet(QStringLiteral("color: #b00000;"));
   peaksFault_->setWordWrap(true);
+  peaksNote_ = new QLabel(this);
+  peaksNote_->setObjectName(QStringLiteral("peaksNote"));
+  peaksNote_->setStyleSheet(QStringLiteral("color: #8a4b00;"));
+  peaksNote_->setWordWrap(true);
+  peaksNote_->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(paste);
@@ -50,10 +58,15 @@ CandidateDetailsPanel::CandidateDetailsPanel(std::shared_ptr<const IsotopeTable>
   layout->addWidget(peaksEdit_);
   layout->addLayout(buttons);
   layout->addWidget(peaksFault_);
+  layout->addWidget(peaksNote_);
 }
 
-FormulaDetails CandidateDetailsPanel::DetailsOf(const Candidate& candidate, double measuredMz) {
+FormulaDetails CandidateDetailsPanel::DetailsOf(const Candidate& candidate, double measuredMz,
+                                                std::size_t clusterPeaks) {
   FormulaDetails details;
+  const ScoreModel model;  // the window's
+  details.isotopeScoring.relativeIntensitySigma = model.isotopeIntensitySigma;
+  details.isotopeScoring.absoluteIntensitySigma = model.isotopeNoise;
   details.title = candidate.formula.hillText();
   details.formula = candidate.ion;
   details.charge = candidate.charge;
@@ -63,7 +76,7 @@ FormulaDetails CandidateDetailsPanel::DetailsOf(const Candidate& candidate, doub
   for (std::size_t r = 0; r < kRuleCount; ++r)
     details.rules.emplace_back(std::string(kRuleNames[r]), candidate.rules.passed[r]);
   // The numbers as the candidate table and `find` write them, the ion's m/z named as such.
-  const CandidateColumns columns{.score = true};
+  const CandidateColumns columns{.isotope = true, .score = true};
   const std::vector<std::string> titles = CandidateColumnTitles(columns);
   const std::vector<std::string> cells = CandidateCellTexts(candidate, columns);
   const std::size_t first = titles.size() - cells.size();  // the query's columns come first
@@ -82,6 +95,11 @@ FormulaDetails CandidateDetailsPanel::DetailsOf(const Candidate& candidate, doub
       {"Deviation:", cell("mda") + " mDa, " + cell("ppm") + " ppm"},
       {"RDB:", cell("rdb")},
   };
+  if (candidate.isotopeScore) {
+    details.rows.push_back(
+        {"Isotopes:", IsotopeSimilarityText(*candidate.isotopeScore, clusterPeaks) +
+                          " similar (isotope score " + cell("isotope_score") + ")"});
+  }
   if (candidate.score)
     details.rows.push_back({"Score:", cell("score") + " (share " + cell("share") + " %)"});
   return details;
@@ -93,8 +111,11 @@ void CandidateDetailsPanel::showCandidate(const std::optional<CandidateRow>& row
   widget_ = nullptr;
   nothing_->setVisible(!row);
   if (!row) return;
-  widget_ = new DetailsWidget(DetailsOf(row->candidate, measuredMz), table_, this);
+  widget_ =
+      new DetailsWidget(DetailsOf(row->candidate, measuredMz, row->clusterPeaks), table_, this);
   widget_->setObjectName(QStringLiteral("candidateDetails"));
+  // Its own paste would only draw; the dock's draws and scores every candidate.
+  widget_->hidePasteButton();
   if (!measured_.empty()) widget_->setMeasuredPeaks(measured_);
   widgetLayout_->addWidget(widget_);
 }
@@ -109,10 +130,43 @@ void CandidateDetailsPanel::scoreAll() {
   peaksFault_->setText(QString::fromStdString(read.error));
   if (!read.error.empty()) return;
   measured_ = read.peaks;
+  peaksQuery_ = query_;
+  peaksQueryName_ = queryName_;
+  cleared_.clear();
+  peaksNote_->setText(mismatch_);
   if (widget_) widget_->setMeasuredPeaks(measured_);
   emit measuredPeaksChanged(measured_);
 }
 
 QString CandidateDetailsPanel::peaksFault() const { return peaksFault_->text(); }
+
+void CandidateDetailsPanel::setQuery(const QString& key, const QString& name) {
+  measured_.clear();  // the new run was not scored with them
+  if (peaksQuery_.isEmpty() || peaksQuery_ == key) {
+    if (key != query_) cleared_.clear();
+    peaksQuery_ = key;
+    peaksQueryName_ = name;
+  } else {
+    if (!peaksEdit_->toPlainText().trimmed().isEmpty()) {
+      cleared_ = QStringLiteral("The peaks given for %1 were cleared: a new query (%2).")
+                     .arg(peaksQueryName_, name);
+    }
+    peaksEdit_->clear();
+    peaksFault_->clear();
+    peaksQuery_.clear();
+    peaksQueryName_.clear();
+  }
+  query_ = key;
+  queryName_ = name;
+  mismatch_.clear();
+  peaksNote_->setText(cleared_);
+}
+
+void CandidateDetailsPanel::showClusterMismatch(const QString& text) {
+  mismatch_ = text;
+  peaksNote_->setText(text.isEmpty() ? cleared_ : text);
+}
+
+QString CandidateDetailsPanel::peaksNote() const { return peaksNote_->text(); }
 
 }  // namespace formivex

@@ -21,8 +21,8 @@ class DetailsWidget;
 /// The details dock of the finder window: the selected candidate in the shared details widget
 /// (masses, deviation, RDB, rule verdicts, isotope pattern plot), and a box for the measured
 /// peaks of the compound. Pasting peaks or pressing "Score all" hands them out through
-/// measuredPeaksChanged(), and the window scores every candidate with them; the plot overlays
-/// them.
+/// measuredPeaksChanged(), and the window scores every candidate with them; the plot mirrors
+/// them. The peaks belong to the query they were given for: a new query clears them.
 class CandidateDetailsPanel : public QWidget {
   Q_OBJECT
 
@@ -32,11 +32,17 @@ class CandidateDetailsPanel : public QWidget {
 
   /// Shows a candidate of a query at `measuredMz`, or nothing.
   void showCandidate(const std::optional<CandidateRow>& row, double measuredMz = 0.0);
+
+  /// The run shown now is of the query `key`, named `name` for the reader ("m/z 195.0877").
+  /// Peaks given for another query are cleared, box and all, and the box says so; peaks given
+  /// before any query are taken as this one's.
+  void setQuery(const QString& key, const QString& name);
+  /// Marks the measured cluster as belonging to another ion (ClusterMismatchText); empty: not.
+  void showClusterMismatch(const QString& text);
+  /// The note under the peaks box (cleared peaks, a mismatched cluster), empty when none.
+  QString peaksNote() const;
   /// The details widget of the candidate shown, nullptr when none is.
   DetailsWidget* detailsWidget() const { return widget_; }
-
-  /// Drops the measured peaks of an earlier run (the box keeps its text, to score again).
-  void forgetMeasuredPeaks() { measured_.clear(); }
 
   /// Puts the clipboard's text in the peaks box and scores with it.
   void pastePeaks();
@@ -51,7 +57,10 @@ class CandidateDetailsPanel : public QWidget {
   /// formula as title, the ion's pattern at its m/z, the rules' verdicts, and rows worded as the
   /// candidate table: the ion, "Neutral mass" (u), "Ion m/z", the measured m/z, the deviation in
   /// mDa and ppm, RDB, score and share, each text as `find` writes it (never "-0.00").
-  static FormulaDetails DetailsOf(const Candidate& candidate, double measuredMz);
+  /// With an isotope score, "Isotopes:" gives its similarity over `clusterPeaks` measured peaks
+  /// (IsotopeSimilarityText) and the score.
+  static FormulaDetails DetailsOf(const Candidate& candidate, double measuredMz,
+                                  std::size_t clusterPeaks = 0);
 
  signals:
   void measuredPeaksChanged(const std::vector<formivex::IsotopePeak>& peaks);
@@ -64,6 +73,10 @@ class CandidateDetailsPanel : public QWidget {
   DetailsWidget* widget_ = nullptr;
   QPlainTextEdit* peaksEdit_ = nullptr;
   QLabel* peaksFault_ = nullptr;
+  QLabel* peaksNote_ = nullptr;
+  QString query_, queryName_;            ///< of the run shown
+  QString peaksQuery_, peaksQueryName_;  ///< the query the peaks were given for
+  QString cleared_, mismatch_;           ///< the notes under the box
 };
 
 }  // namespace formivex

@@ -4,17 +4,16 @@
 
 #include "chemistry/FormulaRules.h"
 #include "finder/CandidateOutput.h"
+#include "scoring/IsotopeSimilarity.h"
 
 namespace formivex {
 namespace {
-
-static_assert(CandidateTableModel::IsotopeScore - CandidateTableModel::FirstRule == kRuleCount);
 
 // The score columns of the window's texts.
 constexpr CandidateColumns kColumns{.isotope = true, .fragments = false, .score = true};
 
 // Index of a column's text in CandidateCellTexts(candidate, kColumns), -1 for the columns it does
-// not give.
+// not give as such.
 int CellTextIndex(int column) {
   switch (column) {
     case CandidateTableModel::Formula:
@@ -31,14 +30,25 @@ int CellTextIndex(int column) {
       return 5;
     case CandidateTableModel::Rdb:
       return 6;
+    case CandidateTableModel::Score:
+      return 8;
+    case CandidateTableModel::Share:
+      return 9;
     default:
-      if (column >= CandidateTableModel::FirstRule && column < CandidateTableModel::IsotopeScore)
-        return 10 + column - CandidateTableModel::FirstRule;
-      if (column == CandidateTableModel::IsotopeScore) return 7;
-      if (column == CandidateTableModel::Score) return 8;
-      if (column == CandidateTableModel::Share) return 9;
       return -1;
   }
+}
+constexpr int kFirstRuleText = 10;
+
+std::size_t PassedRules(const Candidate& c) {
+  std::size_t passed = 0;
+  for (std::size_t r = 0; r < kRuleCount; ++r) passed += c.rules.passed[r] ? 1 : 0;
+  return passed;
+}
+
+bool TextColumn(int column) {
+  using M = CandidateTableModel;
+  return column == M::Query || column == M::Adduct || column == M::Formula || column == M::Ion;
 }
 
 QString Clean(QString text) {
@@ -72,10 +82,45 @@ QString CandidateTableModel::cellText(int row, int column) const {
       return r.queryText;
     case Adduct:
       return QString::fromStdString(r.candidate.adduct);
+    case Isotopes:
+      return r.candidate.isotopeScore ? QString::fromStdString(IsotopeSimilarityText(
+                                            *r.candidate.isotopeScore, r.clusterPeaks))
+                                      : QString();
+    case Rules:
+      return QStringLiteral("%1/%2").arg(PassedRules(r.candidate)).arg(kRuleCount);
     default: {
       const int text = CellTextIndex(column);
       return text >= 0 ? texts_[static_cast<std::size_t>(row)].value(text) : QString();
     }
+  }
+}
+
+QString CandidateTableModel::toolTip(int row, int column) const {
+  const CandidateRow& r = rows_[static_cast<std::size_t>(row)];
+  const QStringList& texts = texts_[static_cast<std::size_t>(row)];
+  switch (column) {
+    case Rules: {
+      QStringList verdicts;
+      for (std::size_t rule = 0; rule < kRuleCount; ++rule) {
+        const std::string_view name = kRuleNames[rule];
+        verdicts << QStringLiteral("%1: %2").arg(
+            QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())),
+            texts.value(kFirstRuleText + static_cast<int>(rule)));
+      }
+      return verdicts.join(u'\n');
+    }
+    case Isotopes:
+      if (!r.candidate.isotopeScore) return QStringLiteral("Not scored against measured peaks");
+      return QStringLiteral("Isotope score %1 (natural log of the likelihood, %2 measured peaks)")
+          .arg(texts.value(7))
+          .arg(r.clusterPeaks);
+    case Ppm:
+      return QStringLiteral("m/z error %1 ppm, %2 mDa").arg(texts.value(4), texts.value(5));
+    case Share:
+      if (!r.candidate.score) return {};
+      return QStringLiteral("Score %1 (sum of the log-likelihood terms)").arg(texts.value(8));
+    default:
+      return {};
   }
 }
 
@@ -105,10 +150,12 @@ QVariant CandidateTableModel::data(const QModelIndex& index, int role) const {
   const CandidateRow& row = rows_[static_cast<std::size_t>(index.row())];
   const int column = index.column();
   if (role == Qt::DisplayRole) return cellText(index.row(), column);
-  if (role == Qt::TextAlignmentRole) {
-    const bool text = column == Query || column == Adduct || column == Formula || column == Ion;
-    return QVariant(Qt::AlignVCenter | (text ? Qt::AlignLeft : Qt::AlignRight));
+  if (role == Qt::ToolTipRole) {
+    const QString tip = toolTip(index.row(), column);
+    return tip.isEmpty() ? QVariant() : QVariant(tip);
   }
+  if (role == Qt::TextAlignmentRole)
+    return QVariant(Qt::AlignVCenter | (TextColumn(column) ? Qt::AlignLeft : Qt::AlignRight));
   if (role != SortRole) return {};
   const Candidate& c = row.candidate;
   switch (column) {
@@ -124,9 +171,12 @@ QVariant CandidateTableModel::data(const QModelIndex& index, int role) const {
       return c.mDa;
     case Rdb:
       return c.rdb;
+    case Rules:
+      return static_cast<qulonglong>(PassedRules(c));
     // Unscored candidates sort below every score.
-    case IsotopeScore:
-      return c.isotopeScore ? QVariant(*c.isotopeScore) : QVariant(-HUGE_VAL);
+    case Isotopes:
+      return c.isotopeScore ? QVariant(IsotopeSimilarityPercent(*c.isotopeScore, row.clusterPeaks))
+                            : QVariant(-HUGE_VAL);
     case Score:
       return c.score ? QVariant(*c.score) : QVariant(-HUGE_VAL);
     case Share:
@@ -139,9 +189,25 @@ QVariant CandidateTableModel::data(const QModelIndex& index, int role) const {
 QVariant CandidateTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal)
     return QAbstractTableModel::headerData(section, orientation, role);
-  if (role == Qt::TextAlignmentRole) {
-    const bool text = section == Query || section == Adduct || section == Formula || section == Ion;
-    return QVariant(Qt::AlignVCenter | (text ? Qt::AlignLeft : Qt::AlignRight));
+  if (role == Qt::TextAlignmentRole)
+    return QVariant(Qt::AlignVCenter | (TextColumn(section) ? Qt::AlignLeft : Qt::AlignRight));
+  if (role == Qt::ToolTipRole) {
+    switch (section) {
+      case Ppm:
+        return QStringLiteral("m/z error of the ion, ppm");
+      case Share:
+        return QStringLiteral("The candidate's share of its query's candidates, by score");
+      case Score:
+        return QStringLiteral("Score: sum of the log-likelihood terms, higher is better");
+      case Isotopes:
+        return QStringLiteral(
+            "Isotope similarity to the measured cluster, 100 % a perfect match: the mean chance "
+            "per measured peak of deviations at least as large");
+      case Rules:
+        return QStringLiteral("Chemistry rules passed; each verdict in the cell's tooltip");
+      default:
+        return {};
+    }
   }
   if (role != Qt::DisplayRole) return {};
   switch (section) {
@@ -163,17 +229,15 @@ QVariant CandidateTableModel::headerData(int section, Qt::Orientation orientatio
       return QStringLiteral("mDa");
     case Rdb:
       return QStringLiteral("RDB");
-    case IsotopeScore:
-      return QStringLiteral("Isotope score");
+    case Isotopes:
+      return QStringLiteral("Isotopes");
+    case Rules:
+      return QStringLiteral("Rules");
     case Score:
       return QStringLiteral("Score");
     case Share:
       return QStringLiteral("Share %");
     default:
-      if (section >= FirstRule && section < IsotopeScore) {
-        const std::string_view name = kRuleNames[static_cast<std::size_t>(section - FirstRule)];
-        return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
-      }
       return {};
   }
 }

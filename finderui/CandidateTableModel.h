@@ -11,33 +11,36 @@ namespace formivex {
 
 /// One line of the finder window's results: a candidate of one query.
 struct CandidateRow {
-  std::size_t query = 0;  ///< index of its query in the run, from 0
-  QString queryText;      ///< the query as shown: its label, else its measured m/z
-  Candidate candidate;    ///< with its isotope score and score once scored
+  std::size_t query = 0;         ///< index of its query in the run, from 0
+  QString queryText;             ///< the query as shown: its label, else its measured m/z
+  Candidate candidate;           ///< with its isotope score and score once scored
+  std::size_t clusterPeaks = 0;  ///< peaks of the measured cluster it was scored against; 0: none
 };
 
-/// The candidates of a run as a table: query, adduct, formula, ion, mass, m/z, ppm, mDa, RDB,
-/// one column per rule, isotope score, score, share (percent of the query). Cell texts are the
-/// command line's (CandidateCellTexts with scores); SortRole gives the value a column sorts by
-/// (numbers as numbers).
+/// The candidates of a run as a table, the columns a chemist reads first leading: query,
+/// formula, adduct, ppm, share (percent of the query), score, isotope similarity
+/// (IsotopeSimilarityText; the isotope score in its tooltip), rules ("5/6" passed; each
+/// verdict in its tooltip), then ion, mass, m/z, mDa, RDB. Cell texts are the command line's
+/// (CandidateCellTexts with scores); SortRole gives the value a column sorts by (numbers as
+/// numbers).
 class CandidateTableModel : public QAbstractTableModel {
   Q_OBJECT
 
  public:
   enum Column {
     Query,
-    Adduct,
     Formula,
+    Adduct,
+    Ppm,
+    Share,
+    Score,
+    Isotopes,
+    Rules,
     Ion,
     Mass,
     Mz,
-    Ppm,
     MilliDalton,
     Rdb,
-    FirstRule,
-    IsotopeScore = FirstRule + 6,
-    Score,
-    Share,
     ColumnCount
   };
   static constexpr int SortRole = Qt::UserRole;
@@ -52,6 +55,8 @@ class CandidateTableModel : public QAbstractTableModel {
   QString tabSeparatedText(const std::vector<int>& rows) const;
   /// The text of a cell as shown.
   QString cellText(int row, int column) const;
+  /// The tooltip of a cell: each rule's verdict, the raw isotope score, ppm with mDa.
+  QString toolTip(int row, int column) const;
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;

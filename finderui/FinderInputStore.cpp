@@ -107,6 +107,17 @@ void FinderInputStore::saveLayout(const QByteArray& geometry, const QByteArray& 
                  QString::fromLatin1(windowState.toBase64()));
 }
 
+QStringList FinderInputStore::hiddenColumns(const QStringList& fallback) const {
+  const QString missing = QStringLiteral("\x01");
+  const QString text =
+      store_.text(kFinderSection, FinderKeyText(FinderKey::HiddenColumns), missing);
+  return text == missing ? fallback : text.split(u'\n', Qt::SkipEmptyParts);
+}
+
+void FinderInputStore::saveHiddenColumns(const QStringList& titles) {
+  store_.setText(kFinderSection, FinderKeyText(FinderKey::HiddenColumns), titles.join(u'\n'));
+}
+
 void FinderInputStore::sync() { store_.sync(); }
 
 }  // namespace formivex

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QStringList>
 
 #include "finderui/FinderInputs.h"
 #include "uikit/SettingsStore.h"
@@ -19,6 +20,10 @@ class FinderInputStore {
   QByteArray geometry() const;
   QByteArray windowState() const;
   void saveLayout(const QByteArray& geometry, const QByteArray& windowState);
+
+  /// Titles of the candidate table's hidden columns; `fallback` when none were saved.
+  QStringList hiddenColumns(const QStringList& fallback) const;
+  void saveHiddenColumns(const QStringList& titles);
 
   /// Writes pending changes now.
   void sync();

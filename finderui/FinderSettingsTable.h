@@ -20,10 +20,11 @@ enum class FinderKey {
   Elements,       ///< element rows, one per line: symbol TAB min TAB max
   RdbMin,
   RdbMax,
-  Parity,       ///< "any", "even" or "odd"
-  Rules,        ///< required rules, comma-separated names
-  Geometry,     ///< QMainWindow::saveGeometry, base64
-  WindowState,  ///< QMainWindow::saveState (docks), base64
+  Parity,         ///< "any", "even" or "odd"
+  Rules,          ///< required rules, comma-separated names
+  Geometry,       ///< QMainWindow::saveGeometry, base64
+  WindowState,    ///< QMainWindow::saveState (docks), base64
+  HiddenColumns,  ///< titles of the candidate table's hidden columns, one per line
 };
 
 struct FinderSetting {
@@ -32,7 +33,7 @@ struct FinderSetting {
 };
 
 /// The keys of "Finder". A missing key gives the first-start value (DefaultFinderInputs()).
-inline constexpr std::array<FinderSetting, 12> kFinderKeys = {{
+inline constexpr std::array<FinderSetting, 13> kFinderKeys = {{
     {FinderKey::Mz, "Mz"},
     {FinderKey::Adducts, "Adducts"},
     {FinderKey::OtherAdducts, "OtherAdducts"},
@@ -45,6 +46,7 @@ inline constexpr std::array<FinderSetting, 12> kFinderKeys = {{
     {FinderKey::Rules, "Rules"},
     {FinderKey::Geometry, "Geometry"},
     {FinderKey::WindowState, "WindowState"},
+    {FinderKey::HiddenColumns, "HiddenColumns"},
 }};
 
 /// The key text of `value`.

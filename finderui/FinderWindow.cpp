@@ -33,10 +33,13 @@
 #include "finder/PeakList.h"
 #include "finder/PeakQueries.h"
 #include "finderui/BatchRunner.h"
+#include "finderui/CandidateColumnChooser.h"
 #include "finderui/CandidateDetailsPanel.h"
 #include "finderui/CandidateTableModel.h"
 #include "finderui/QueryPanel.h"
+#include "finderui/WhyNotPanel.h"
 #include "listdialog/TableToPrint.h"
+#include "scoring/ClusterMismatch.h"
 #include "uikit/ListingFile.h"
 #include "uikit/UserPrompts.h"
 
@@ -111,6 +114,7 @@ FinderWindow::FinderWindow(ElementChooser chooser, QWidget* parent) : QMainWindo
   resultsView_->setWordWrap(false);
   connect(resultsView_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           &FinderWindow::showSelectedDetails);
+  columns_ = new CandidateColumnChooser(resultsView_);
 
   filterEdit_ = new QLineEdit(this);
   filterEdit_->setObjectName(QStringLiteral("formulaFilter"));
@@ -129,6 +133,8 @@ FinderWindow::FinderWindow(ElementChooser chooser, QWidget* parent) : QMainWindo
   filterRow->addWidget(filterEdit_, 1);
   resultsLayout->addLayout(filterRow);
   resultsLayout->addWidget(resultsView_, 1);
+  whyNot_ = new WhyNotPanel(elements_, results);
+  resultsLayout->addWidget(whyNot_);
 
   auto* splitter = new QSplitter(Qt::Horizontal, this);
   splitter->addWidget(panelScroll);
@@ -171,6 +177,9 @@ FinderWindow::FinderWindow(ElementChooser chooser, QWidget* parent) : QMainWindo
   panel_->showInputs(store_.load());
   if (!catalogueError_.isEmpty()) status_->setText(catalogueError_);
   resize(1200, 720);
+  // The table takes the room: the query panel at its width, the dock narrow.
+  splitter->setSizes({panel_->sizeHint().width(), 1200});
+  resizeDocks({detailsDock_}, {380}, Qt::Horizontal);
   restoreGeometry(store_.geometry());
   restoreState(store_.windowState());
   panel_->mzEdit()->setFocus();
@@ -339,8 +348,18 @@ void FinderWindow::takeRunResults() {
   lastFinder_ = runningFinder_;
   lastEvidence_ = std::move(runningEvidence_);
   lastColumns_ = ColumnsOf(lastEvidence_);
-  // A new search drops the peaks pasted for the last one; scoring with them keeps them.
-  if (!rescoring_) details_->forgetMeasuredPeaks();
+  // A new search ties the peaks box to its query; scoring with the peaks keeps them.
+  if (!rescoring_) {
+    QStringList key;
+    for (const FindQuery& query : lastQueries_) {
+      key << QString::fromStdString(MeasuredMzText(query.mz) + ' ' + query.label);
+      for (const Adduct& adduct : query.adducts) key << QString::fromStdString(adduct.text);
+    }
+    details_->setQuery(key.join(u'\n'),
+                       lastQueries_.size() == 1
+                           ? QStringLiteral("m/z ") + key.first().trimmed()
+                           : QStringLiteral("%1 queries").arg(lastQueries_.size()));
+  }
   showResults();
   resultsView_->resizeColumnsToContents();
   std::size_t count = 0;
@@ -361,10 +380,12 @@ void FinderWindow::showResults() {
                                   ? QString::fromStdString(MeasuredMzText(lastQueries_[q].mz))
                                   : QString::fromStdString(lastQueries_[q].label);
     for (const CandidateList& list : lastResults_[q].lists) {
-      for (const Candidate& candidate : list.candidates) rows.push_back({q, queryText, candidate});
+      for (const Candidate& candidate : list.candidates)
+        rows.push_back({q, queryText, candidate, EvidenceOf(lastEvidence_, q).cluster.size()});
     }
   }
   model_->setRows(std::move(rows));
+  columns_->setQueryCount(lastQueries_.size());
   selectBest();
 }
 
@@ -401,6 +422,17 @@ void FinderWindow::showSelectedDetails() {
   }
   const CandidateRow& row = model_->rows()[static_cast<std::size_t>(current.row())];
   details_->showCandidate(row, row.query < lastQueries_.size() ? lastQueries_[row.query].mz : 0.0);
+  if (row.query >= lastQueries_.size() || row.query >= lastResults_.size() || !lastFinder_) return;
+  whyNot_->setQuery(lastFinder_, &lastQueries_[row.query], &lastResults_[row.query]);
+  const std::optional<double> mismatch =
+      MismatchedClusterMz(EvidenceOf(lastEvidence_, row.query).cluster, lastQueries_[row.query].mz,
+                          lastFinder_->settings().tolerance);
+  QString warning;
+  if (mismatch) {
+    warning = QString::fromStdString(ClusterMismatchText(*mismatch, lastQueries_[row.query].mz));
+    warning = QStringLiteral("Warning: ") + warning + u'.';
+  }
+  details_->showClusterMismatch(warning);
 }
 
 bool FinderWindow::scoreCandidates(const std::vector<IsotopePeak>& measured) {

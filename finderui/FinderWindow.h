@@ -26,8 +26,10 @@ class QTableView;
 namespace formivex {
 
 class BatchRunner;
+class CandidateColumnChooser;
 class CandidateDetailsPanel;
 class CandidateTableModel;
+class WhyNotPanel;
 class QueryPanel;
 
 /// The Formula Finder window ("Formivex Finder"): a query panel, the candidates of the last run
@@ -79,6 +81,8 @@ class FinderWindow : public QMainWindow {
   CandidateTableModel* candidates() const { return model_; }
   QSortFilterProxyModel* shownCandidates() const { return proxy_; }
   QLineEdit* filterEdit() const { return filterEdit_; }
+  CandidateColumnChooser* columnChooser() const { return columns_; }
+  WhyNotPanel* whyNotPanel() const { return whyNot_; }
   CandidateDetailsPanel* detailsPanel() const { return details_; }
   QDockWidget* detailsDock() const { return detailsDock_; }
   QProgressBar* progressBar() const { return progress_; }
@@ -127,6 +131,8 @@ class FinderWindow : public QMainWindow {
 
   QueryPanel* panel_ = nullptr;
   QLineEdit* filterEdit_ = nullptr;
+  CandidateColumnChooser* columns_ = nullptr;
+  WhyNotPanel* whyNot_ = nullptr;
   QTableView* resultsView_ = nullptr;
   CandidateTableModel* model_ = nullptr;
   QSortFilterProxyModel* proxy_ = nullptr;

@@ -5,6 +5,7 @@
 
 #include "isotopes/MeasuredPeaks.h"
 #include "scoring/ChemistryPrior.h"
+#include "scoring/ClusterMismatch.h"
 #include "scoring/FragmentScorer.h"
 
 namespace formivex {
@@ -42,8 +43,8 @@ QueryScoring QueryScorer::Score(const FindQuery& query, QueryResult& result,
     scoring.hints = ReadElementHints(evidence.cluster);
     result.elementHints = scoring.hints->text();
     scoring.clusterMz = MonoisotopicMz(evidence.cluster);
-    const MzWindow window = ComputeMzWindow(query.mz, tolerance);
-    scoring.clusterMismatch = scoring.clusterMz < window.lower || scoring.clusterMz > window.upper;
+    scoring.clusterMismatch =
+        MismatchedClusterMz(evidence.cluster, query.mz, tolerance).has_value();
   }
   // The terms without fragments first: they choose the candidates whose fragments are explained.
   for (Candidate* c : all) {

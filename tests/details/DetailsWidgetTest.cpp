@@ -134,6 +134,27 @@ TEST_F(DetailsWidgetTest, PastedPeaksAreOverlaidAndScored) {
   EXPECT_TRUE(status->text().startsWith("The clipboard holds no peak list: line 1:"));
 }
 
+TEST_F(DetailsWidgetTest, MeasuredPeaksMirrorThePatternWithTheirErrors) {
+  DetailsWidget widget(Caffeine(), Table());
+  ASSERT_GT(Sticks(Series(widget, "Calculated"))[0].intensity, 99.0);  // alone: up
+  // M+1 measured 2.0 mDa above the calculated 13C peak.
+  widget.setMeasuredPeaks({{196.0930, 8.9}, {195.0877, 100.0}});
+  const std::vector<IsotopePeak> calculated = Sticks(Series(widget, "Calculated"));
+  const std::vector<IsotopePeak> measured = Sticks(Series(widget, "Measured"));
+  ASSERT_FALSE(calculated.empty());
+  EXPECT_NEAR(calculated[0].intensity, -100.0, 1e-9);  // mirrored below
+  EXPECT_NEAR(measured[0].intensity, 100.0, 1e-9);
+  const QString m1 = widget.measuredPeakText(1);
+  EXPECT_TRUE(m1.startsWith("Measured m/z 196.093, 8.9 %; calculated 196.09")) << m1.toStdString();
+  EXPECT_TRUE(m1.endsWith(" mDa")) << m1.toStdString();
+  EXPECT_TRUE(widget.measuredPeakText(0).contains(": error 0."))
+      << widget.measuredPeakText(0).toStdString();
+  EXPECT_TRUE(widget.measuredPeakText(2).isEmpty());
+  // Removing them puts the pattern back up.
+  widget.setMeasuredPeaks({});
+  EXPECT_GT(Sticks(Series(widget, "Calculated"))[0].intensity, 99.0);
+}
+
 TEST_F(DetailsWidgetTest, CopyPutsThePatternOnTheClipboard) {
   DetailsWidget widget(Caffeine(), Table());
   QTest::mouseClick(Button(widget, "copy"), Qt::LeftButton);

@@ -109,7 +109,7 @@ TEST_F(CandidateTableTest, CtrlCCopiesTheSelectedRowsInDisplayOrder) {
   EXPECT_EQ(QApplication::clipboard()->text(), model->tabSeparatedText({first, second}));
   const QStringList lines = QApplication::clipboard()->text().split(u'\n');
   ASSERT_EQ(lines.size(), 4);  // header, two rows, nothing after the last line feed
-  EXPECT_TRUE(lines[0].startsWith("Query\tAdduct\tFormula\t"));
+  EXPECT_TRUE(lines[0].startsWith("Query\tFormula\tAdduct\t"));
   EXPECT_EQ(lines[1].split(u'\t')[CandidateTableModel::Formula],
             view->model()->index(1, CandidateTableModel::Formula).data().toString());
   EXPECT_EQ(lines[1].split(u'\t').size(), CandidateTableModel::ColumnCount);

@@ -153,20 +153,18 @@ TEST_F(FinderWindowTest, CaffeineByEnterThenCopyAllRows) {
   const QStringList lines = QApplication::clipboard()->text().split(u'\n', Qt::SkipEmptyParts);
   ASSERT_EQ(lines.size(), formulas.size() + 1);
   EXPECT_EQ(lines[0],
-            "Query\tAdduct\tFormula\tIon\tMass\tm/z\tppm\tmDa\tRDB\tnitrogen\tsenior\tlewis\thc\t"
-            "ratios\tgolden\tIsotope score\tScore\tShare %");
-  // Score and share as the tool writes them for caffeine; no isotope score without peaks.
+            "Query\tFormula\tAdduct\tppm\tShare %\tScore\tIsotopes\tRules\tIon\tMass\tm/z\tmDa\t"
+            "RDB");
+  // Share and score as the tool writes them for caffeine; no isotopes without peaks.
   QString toolScore;
   for (const QString& line : RunTool({"--mz", "195.0879"}).split(u'\n')) {
     const QStringList fields = line.split(u'\t');
     if (fields.size() > 12 && fields[4] == u"C8H10N4O2")
-      toolScore = fields[11] + u'\t' + fields[12];
+      toolScore = fields[12] + u'\t' + fields[11];
   }
   ASSERT_FALSE(toolScore.isEmpty());
-  EXPECT_EQ(lines[caffeine + 1],
-            "195.0879\t[M+H]+\tC8H10N4O2\tC8H11N4O2+\t194.08038\t195.08765\t1.27\t0.25\t6.0\tpass\t"
-            "pass\tpass\tpass\tpass\tpass\t\t" +
-                toolScore);
+  EXPECT_EQ(lines[caffeine + 1], "195.0879\tC8H10N4O2\t[M+H]+\t1.27\t" + toolScore +
+                                     "\t\t6/6\tC8H11N4O2+\t194.08038\t195.08765\t0.25\t6.0");
 }
 
 TEST_F(FinderWindowTest, EnterInAnyFieldSearchesAndNeverClosesTheWindow) {

@@ -1,0 +1,209 @@
+// The finder window read at first sight: the key columns in view at the opening size, the
+// Query column only for several queries, measured peaks tied to their query, a cluster of
+// another ion marked, no stray "&", and "Why not" answering as `find --why` does.
+#include <QAbstractButton>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+
+#include "details/DetailsWidget.h"
+#include "finderui/CandidateColumnChooser.h"
+#include "finderui/CandidateDetailsPanel.h"
+#include "finderui/WhyNotPanel.h"
+#include "scoring/ClusterMismatch.h"
+#include "tests/finderui/FinderFixture.h"
+
+namespace formivex::test {
+namespace {
+
+// Protonated caffeine's cluster, as a spectrum viewer copies it.
+const QString kCaffeineCluster =
+    QStringLiteral("195.0877\t100\n196.0906\t8.7\n196.0848\t1.5\n197.0920\t0.9\n");
+
+class FinderLayoutTest : public FinderFixture {
+ protected:
+  static void Search(FinderWindow& window, const QString& mz) {
+    Type(window.queryPanel()->mzEdit(), mz);
+    QTest::keyClick(window.queryPanel()->mzEdit(), Qt::Key_Return);
+    ASSERT_TRUE(WaitForRun(window));
+  }
+
+  // Pastes `peaks` with the dock's button, which scores every candidate with them.
+  static void PasteCluster(FinderWindow& window, const QString& peaks) {
+    QApplication::clipboard()->setText(peaks);
+    QTest::mouseClick(
+        window.detailsPanel()->findChild<QPushButton*>(QStringLiteral("pasteAndScore")),
+        Qt::LeftButton);
+    ASSERT_TRUE(WaitForRun(window));
+  }
+};
+
+// The text a label or button shows: "&&" is one "&", a single "&" marks the mnemonic.
+QString Shown(const QString& text) {
+  QString shown;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i] == u'&' && i + 1 < text.size()) ++i;
+    shown += text[i];
+  }
+  return shown;
+}
+
+TEST_F(FinderLayoutTest, TheKeyColumnsAreInViewAtTheOpeningSize) {
+  auto window = OpenWindow();
+  ASSERT_EQ(window->size(), QSize(1200, 720));
+  Search(*window, QStringLiteral("195.0877"));
+  PasteCluster(*window, kCaffeineCluster);  // the isotope column filled
+  const QTableView* view = window->resultsView();
+  ASSERT_GT(view->model()->rowCount(), 1);
+  using M = CandidateTableModel;
+  for (const int column : {M::Formula, M::Adduct, M::Ppm, M::Share, M::Isotopes, M::Rules}) {
+    SCOPED_TRACE(column);
+    EXPECT_FALSE(view->isColumnHidden(column));
+    const QRect cell = view->visualRect(view->model()->index(0, column));
+    EXPECT_TRUE(view->viewport()->rect().contains(cell)) << cell.x() << "+" << cell.width();
+    EXPECT_FALSE(view->model()->index(0, column).data().toString().isEmpty());
+  }
+  EXPECT_EQ(view->horizontalScrollBar()->maximum(), 0);
+  // The raw isotope score and each rule's verdict are in the tooltips.
+  EXPECT_TRUE(view->model()
+                  ->index(0, M::Isotopes)
+                  .data(Qt::ToolTipRole)
+                  .toString()
+                  .contains("Isotope score -"));
+  EXPECT_EQ(view->model()->index(0, M::Rules).data(Qt::ToolTipRole).toString().count(u'\n'), 5);
+}
+
+TEST_F(FinderLayoutTest, ColumnsHiddenByTheMenuStayHiddenInTheNextWindow) {
+  {
+    auto window = OpenWindow();
+    EXPECT_TRUE(window->resultsView()->isColumnHidden(CandidateTableModel::Mz));
+    window->columnChooser()->setShown(CandidateTableModel::Mz, true);
+    window->columnChooser()->setShown(CandidateTableModel::Rules, false);
+  }
+  auto window = OpenWindow();
+  EXPECT_FALSE(window->resultsView()->isColumnHidden(CandidateTableModel::Mz));
+  EXPECT_TRUE(window->resultsView()->isColumnHidden(CandidateTableModel::Rules));
+  EXPECT_FALSE(window->resultsView()->isColumnHidden(CandidateTableModel::Formula));
+}
+
+TEST_F(FinderLayoutTest, TheQueryColumnShowsOnlyForSeveralQueries) {
+  auto window = OpenWindow();
+  Search(*window, QStringLiteral("195.0877"));
+  EXPECT_TRUE(window->resultsView()->isColumnHidden(CandidateTableModel::Query));
+
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("peaks.tsv"));
+  {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("mz\tlabel\n195.0877\tcaffeine\n181.0707\tglucose\n");
+  }
+  ASSERT_TRUE(window->openPeakList(path));
+  ASSERT_TRUE(WaitForRun(*window));
+  EXPECT_FALSE(window->resultsView()->isColumnHidden(CandidateTableModel::Query));
+
+  Search(*window, QStringLiteral("195.0877"));
+  EXPECT_TRUE(window->resultsView()->isColumnHidden(CandidateTableModel::Query));
+}
+
+TEST_F(FinderLayoutTest, ANewQueryClearsThePeaksOfTheLastOne) {
+  auto window = OpenWindow();
+  CandidateDetailsPanel* details = window->detailsPanel();
+  Search(*window, QStringLiteral("195.0877"));
+  PasteCluster(*window, kCaffeineCluster);
+  ASSERT_FALSE(details->detailsWidget()->measuredPeaks().empty());
+
+  // The same query again keeps the box, to score again.
+  Search(*window, QStringLiteral("195.0877"));
+  EXPECT_EQ(details->peaksEdit()->toPlainText(), kCaffeineCluster);
+  EXPECT_TRUE(details->peaksNote().isEmpty());
+
+  // Another compound: the box is emptied and says so; nothing is overlaid or scored with it.
+  Search(*window, QStringLiteral("181.0707"));
+  EXPECT_TRUE(details->peaksEdit()->toPlainText().isEmpty());
+  EXPECT_EQ(details->peaksNote(),
+            "The peaks given for m/z 195.0877 were cleared: a new query (m/z 181.0707).");
+  ASSERT_NE(details->detailsWidget(), nullptr);
+  EXPECT_TRUE(details->detailsWidget()->measuredPeaks().empty());
+  QSignalSpy scored(details, &CandidateDetailsPanel::measuredPeaksChanged);
+  details->scoreAll();
+  EXPECT_FALSE(details->peaksFault().isEmpty());  // an empty box scores nothing
+  EXPECT_EQ(scored.count(), 0);
+
+  // Peaks given for it belong to it: the note goes.
+  PasteCluster(*window, QStringLiteral("181.0707\t100\n182.0741\t6.6\n"));
+  EXPECT_TRUE(details->peaksNote().isEmpty());
+}
+
+TEST_F(FinderLayoutTest, AClusterOfAnotherIonIsMarkedInTheToolsWords) {
+  auto window = OpenWindow();
+  CandidateDetailsPanel* details = window->detailsPanel();
+  Search(*window, QStringLiteral("195.0877"));
+  // Glucose's sodium adduct pasted for caffeine: its lowest peak is far outside ±5 ppm.
+  PasteCluster(*window, QStringLiteral("203.0526\t100\n204.0560\t6.6\n"));
+  EXPECT_EQ(details->peaksNote(),
+            "Warning: " + QString::fromStdString(ClusterMismatchText(203.0526, 195.0877)) + ".");
+  // 4.6 ppm above: inside the window, no mark.
+  PasteCluster(*window, QStringLiteral("195.0886\t100\n196.0915\t8.7\n"));
+  EXPECT_TRUE(details->peaksNote().isEmpty()) << details->peaksNote().toStdString();
+}
+
+TEST_F(FinderLayoutTest, NoLabelOrButtonShowsAnAmpersand) {
+  auto window = OpenWindow();
+  Search(*window, QStringLiteral("195.0877"));
+  PasteCluster(*window, kCaffeineCluster);
+  window->whyNotPanel()->formulaEdit()->setText(QStringLiteral("C9H10N2O3"));
+  window->whyNotPanel()->ask();
+  int seen = 0;
+  for (const QLabel* label : window->findChildren<QLabel*>()) {
+    if (!label->isVisibleTo(window.get()) || label->textFormat() == Qt::RichText) continue;
+    ++seen;
+    const QString text = label->buddy() ? Shown(label->text()) : label->text();
+    EXPECT_FALSE(text.contains(u'&')) << text.toStdString();
+  }
+  for (const QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+    if (!button->isVisibleTo(window.get())) continue;
+    ++seen;
+    EXPECT_FALSE(Shown(button->text()).contains(u'&')) << button->text().toStdString();
+  }
+  EXPECT_GT(seen, 20);
+}
+
+TEST_F(FinderLayoutTest, WhyNotAnswersAsTheTool) {
+  auto window = OpenWindow();
+  WhyNotPanel* why = window->whyNotPanel();
+  Type(why->formulaEdit(), QStringLiteral("C9H10N2O3"));
+  QTest::mouseClick(why->askButton(), Qt::LeftButton);
+  EXPECT_TRUE(why->answer().startsWith("Search first")) << why->answer().toStdString();
+
+  Search(*window, QStringLiteral("195.0877"));
+  struct Case {
+    const char* formula;
+    const char* shows;  // empty: the tool's answer
+  };
+  const Case cases[] = {
+      {"C9H10N2O3", ""},  // not listed: 57.8 ppm off
+      {"C8H10N4O2", ""},  // listed: rank 1
+      {"C8H10N4Q2",
+       "\"C8H10N4Q2\" does not read as a formula at position 8: unknown element \"Q\"."},
+      {"()", "does not read as a formula"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.formula);
+    Type(why->formulaEdit(), QString::fromLatin1(c.formula));
+    QTest::keyClick(why->formulaEdit(), Qt::Key_Return);
+    if (*c.shows) {
+      EXPECT_TRUE(why->answer().contains(QString::fromLatin1(c.shows)))
+          << why->answer().toStdString();
+    } else {
+      EXPECT_EQ(why->answer() + u'\n',
+                RunTool({"--mz", "195.0877", "--why", QString::fromLatin1(c.formula)}));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace formivex::test
