@@ -17,6 +17,7 @@ class QVBoxLayout;
 namespace formivex {
 
 class DetailsWidget;
+class FragmentPlot;
 
 /// The details dock of the finder window: the selected candidate in the shared details widget
 /// (masses, deviation, RDB, rule verdicts, isotope pattern plot), and a box for the measured
@@ -30,10 +31,14 @@ class CandidateDetailsPanel : public QWidget {
   explicit CandidateDetailsPanel(std::shared_ptr<const IsotopeTable> table,
                                  QWidget* parent = nullptr);
 
-  /// Shows a candidate of a query at `measuredMz`, or nothing.
-  void showCandidate(const std::optional<CandidateRow>& row, double measuredMz = 0.0);
+  /// Shows a candidate of a query at `measuredMz`, or nothing; with the query's MS/MS peaks,
+  /// also what the candidate explains of them (FragmentPlot).
+  void showCandidate(const std::optional<CandidateRow>& row, double measuredMz = 0.0,
+                     const std::vector<IsotopePeak>& fragmentPeaks = {});
   /// The details widget of the candidate shown, nullptr when none is.
   DetailsWidget* detailsWidget() const { return widget_; }
+  /// The MS/MS plot, shown while the candidate's query has MS/MS peaks.
+  FragmentPlot* fragmentPlot() const { return fragmentPlot_; }
 
   /// Drops the measured peaks of an earlier run (the box keeps its text, to score again).
   void forgetMeasuredPeaks() { measured_.clear(); }
@@ -62,6 +67,7 @@ class CandidateDetailsPanel : public QWidget {
   QVBoxLayout* widgetLayout_ = nullptr;
   QLabel* nothing_ = nullptr;
   DetailsWidget* widget_ = nullptr;
+  FragmentPlot* fragmentPlot_ = nullptr;
   QPlainTextEdit* peaksEdit_ = nullptr;
   QLabel* peaksFault_ = nullptr;
 };
