@@ -50,7 +50,7 @@ CandidateDetailsPanel::CandidateDetailsPanel(std::shared_ptr<const IsotopeTable>
   fragmentPlot_ = new FragmentPlot(this);
   fragmentPlot_->setObjectName(QStringLiteral("fragmentPlot"));
   fragmentPlot_->setVisible(false);
-  layout->addWidget(fragmentPlot_, 1);
+  layout->addWidget(fragmentPlot_, 2);
   layout->addWidget(new QLabel(QStringLiteral("Measured peaks (scores every candidate):"), this));
   layout->addWidget(peaksEdit_);
   layout->addLayout(buttons);

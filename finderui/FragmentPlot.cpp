@@ -4,6 +4,8 @@
 #include <QChart>
 #include <QChartView>
 #include <QClipboard>
+#include <QFontMetricsF>
+#include <QGraphicsLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineSeries>
@@ -29,6 +31,12 @@ const QColor kExplainedColours[] = {QColor(0x1f, 0x77, 0xb4), QColor(0xd6, 0x27,
                                     QColor(0xff, 0x7f, 0x0e), QColor(0x8c, 0x56, 0x4b),
                                     QColor(0xe3, 0x77, 0xc2), QColor(0x17, 0xbe, 0xcf)};
 
+// The plot area assumed before the chart is laid out, pixels.
+constexpr double kAssumedPlotWidth = 360.0, kAssumedPlotHeight = 160.0;
+
+// The intensity axis (%): calculated peaks reach -100, labels stack up to the highest top.
+constexpr double kBottom = -110.0, kLowestTop = 120.0, kHighestTop = 170.0;
+
 // An explained peak's measured m/z is the scored peak's own.
 constexpr double kSamePeakMz = 1e-9;
 
@@ -44,24 +52,26 @@ QString Fixed(double value, int decimals) {
 
 FragmentPlot::FragmentPlot(QWidget* parent) : QWidget(parent) {
   chart_ = new QChart;
-  chart_->setTitle(tr("MS/MS spectrum"));
+  chart_->setMargins(QMargins(2, 2, 2, 2));
+  chart_->layout()->setContentsMargins(0, 0, 0, 0);
   chart_->legend()->hide();
   xAxis_ = new QValueAxis;
   xAxis_->setTitleText(tr("m/z"));
-  xAxis_->setLabelFormat(QStringLiteral("%.1f"));
+  xAxis_->setTickType(QValueAxis::TicksDynamic);
   yAxis_ = new QValueAxis;
-  yAxis_->setTitleText(tr("Intensity (%): measured up, calculated down"));
-  yAxis_->setRange(-110, 120);
+  yAxis_->setTitleText(tr("Intensity (%)"));
   yAxis_->setTickType(QValueAxis::TicksDynamic);
   yAxis_->setTickAnchor(0);
   yAxis_->setTickInterval(50);
+  yAxis_->setRange(kBottom, kLowestTop);
   yAxis_->setLabelFormat(QStringLiteral("%.0f"));
   chart_->addAxis(xAxis_, Qt::AlignBottom);
   chart_->addAxis(yAxis_, Qt::AlignLeft);
+  connect(chart_, &QChart::plotAreaChanged, this, &FragmentPlot::placeLabels);
   chartView_ = new QChartView(chart_, this);
   chartView_->setObjectName(QStringLiteral("fragmentChart"));
   chartView_->setRenderHint(QPainter::Antialiasing);
-  chartView_->setMinimumSize(400, 240);
+  chartView_->setMinimumSize(320, 200);
 
   summary_ = new QLabel(this);
   summary_->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -98,6 +108,7 @@ void FragmentPlot::showSpectrum(const std::vector<IsotopePeak>& peaks, const Can
 }
 
 void FragmentPlot::redraw() {
+  labels_.clear();  // their series go with the chart's
   chart_->removeAllSeries();
   auto attach = [this](QXYSeries* series) {
     chart_->addSeries(series);
@@ -115,6 +126,7 @@ void FragmentPlot::redraw() {
   unexplained->setPen(QPen(kUnexplained, 1.5));
   std::size_t explainedCount = 0;
   std::vector<QXYSeries*> explainedSeries;
+  std::vector<QScatterSeries*> labels;
   for (const ShownPeak& peak : shown_) {
     if (!peak.explained) {
       unexplained->append({{peak.mz, 0}, {peak.mz, peak.intensity}, {peak.mz, 0}});
@@ -135,35 +147,86 @@ void FragmentPlot::redraw() {
                     {calculated, 0}});
     auto* label = new QScatterSeries;
     label->setName(fragment);
-    label->setMarkerSize(4);
-    label->setColor(colour);
-    label->setBorderColor(colour);
+    label->setMarkerSize(1);
+    label->setColor(Qt::transparent);
+    label->setBorderColor(Qt::transparent);
     label->setPointLabelsFormat(fragment);
     label->setPointLabelsColor(colour);
     label->setPointLabelsVisible(true);
     label->setPointLabelsClipping(false);
     label->append(peak.mz, peak.intensity);
     explainedSeries.push_back(sticks);
+    labels.push_back(label);
+  }
+  std::sort(labels.begin(), labels.end(),
+            [](QScatterSeries* a, QScatterSeries* b) { return a->at(0).y() > b->at(0).y(); });
+  for (QScatterSeries* label : labels) {
+    labels_.push_back({label, label->at(0)});
     explainedSeries.push_back(label);
   }
   // Grey first, so the coloured peaks are drawn over it.
   attach(unexplained);
   for (QXYSeries* series : explainedSeries) attach(series);
 
-  if (shown_.empty()) {
-    xAxis_->setRange(0, 100);
-  } else {
-    const double low = shown_.front().mz, high = shown_.back().mz;
-    const double margin = std::max(5.0, 0.05 * (high - low));
-    xAxis_->setRange(std::max(0.0, low - margin), high + margin);
-  }
+  double low = shown_.empty() ? 0.0 : shown_.front().mz;
+  double high = shown_.empty() ? 100.0 : shown_.back().mz;
+  const double margin = std::max(5.0, 0.05 * (high - low));
+  low = std::max(0.0, low - margin);
+  high += margin;
+  xAxis_->setRange(low, high);
+  // About five ticks a step of 1, 2 or 5 times a power of ten apart.
+  const double rough = (high - low) / 5;
+  const double power = std::pow(10.0, std::floor(std::log10(rough)));
+  const double step = rough / power < 2 ? power : rough / power < 5 ? 2 * power : 5 * power;
+  xAxis_->setTickInterval(step);
+  xAxis_->setTickAnchor(std::ceil(low / step) * step);
+  xAxis_->setLabelFormat(step < 1 ? QStringLiteral("%.1f") : QStringLiteral("%.0f"));
+  placeLabels();
   const std::size_t peaks = shown_.size();
   summary_->setText(candidate_.fragments
-                        ? tr("%1 of %2 peaks explained (%3 % of the intensity scored)")
+                        ? tr("MS/MS, measured up, calculated down: %1 of %2 peaks explained (%3 % "
+                             "of the intensity scored)")
                               .arg(explainedCount)
                               .arg(peaks)
                               .arg(Fixed(100.0 * candidate_.fragments->explainedIntensity, 1))
-                        : tr("%1 peaks; no fragments scored").arg(peaks));
+                        : tr("MS/MS: %1 peaks; no fragments scored").arg(peaks));
+}
+
+void FragmentPlot::placeLabels() {
+  if (placing_) return;
+  placing_ = true;
+  const QRectF area = chart_->plotArea();
+  const double width = area.width() > 50 ? area.width() : kAssumedPlotWidth;
+  const double height = area.height() > 50 ? area.height() : kAssumedPlotHeight;
+  const double xSpan = std::max(xAxis_->max() - xAxis_->min(), 1e-9);
+  const double unitsPerPixel = (kHighestTop - kBottom) / height;
+  // Labels of neighbouring peaks are stacked upwards in pixels, the most intense peak's lowest;
+  // one that finds no room below the highest top stays at its peak.
+  std::vector<QRectF> placed;
+  double highest = 0.0;
+  for (const auto& [series, peak] : labels_) {
+    const QFontMetricsF metrics(series->pointLabelsFont());
+    const double labelWidth = metrics.horizontalAdvance(series->pointLabelsFormat()) + 4;
+    const double labelHeight = metrics.height();
+    const QRectF atPeak((peak.x() - xAxis_->min()) / xSpan * width - labelWidth / 2,
+                        peak.y() / unitsPerPixel, labelWidth, labelHeight);
+    QRectF box = atPeak;
+    for (bool moved = true; moved;) {
+      moved = false;
+      for (const QRectF& other : placed) {
+        if (box.intersects(other)) {
+          box.moveTop(other.bottom());
+          moved = true;
+        }
+      }
+    }
+    if (box.bottom() * unitsPerPixel > kHighestTop) box = atPeak;
+    placed.push_back(box);
+    series->replace(0, QPointF(peak.x(), box.top() * unitsPerPixel));
+    highest = std::max(highest, box.bottom() * unitsPerPixel);
+  }
+  yAxis_->setRange(kBottom, std::clamp(std::ceil(highest / 10) * 10, kLowestTop, kHighestTop));
+  placing_ = false;
 }
 
 QString FragmentPlot::peakText(double mz) const {

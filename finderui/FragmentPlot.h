@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointF>
 #include <QWidget>
 #include <vector>
 
@@ -9,6 +10,7 @@
 class QChart;
 class QChartView;
 class QLabel;
+class QScatterSeries;
 class QValueAxis;
 
 namespace formivex {
@@ -46,9 +48,17 @@ class FragmentPlot : public QWidget {
   };
 
   void redraw();
+  /// Stacks the labels of neighbouring explained peaks so that none covers another.
+  void placeLabels();
 
   std::vector<ShownPeak> shown_;
   Candidate candidate_;  ///< owns the explained peaks shown_ points to
+  struct Label {
+    QScatterSeries* series;
+    QPointF peak;  ///< the top of its peak
+  };
+  std::vector<Label> labels_;  ///< most intense peak first
+  bool placing_ = false;
   QChart* chart_ = nullptr;
   QChartView* chartView_ = nullptr;
   QValueAxis* xAxis_ = nullptr;

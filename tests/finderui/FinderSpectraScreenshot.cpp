@@ -2,12 +2,12 @@
 // MS/MS plot of its best candidate, for the documentation. The records given (any format the
 // reader tells) are written to one MGF, which the window opens; the first spectrum is chosen.
 // Run under a virtual display, e.g.
-//   xvfb-run -a -s "-screen 0 1400x900x24" build/tests/finder_spectra_screenshot docs/images \
+//   xvfb-run -a -s "-screen 0 1400x900x24" build/tests/finder_spectra_screenshot docs/images
 //     record1.txt record2.txt ...
 #include <QApplication>
 #include <QDir>
+#include <QDockWidget>
 #include <QFileInfo>
-#include <QScreen>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -52,19 +52,17 @@ int main(int argc, char** argv) {
 
   formivex::FinderWindow window;
   window.move(0, 0);
-  window.resize(1390, 880);
+  window.resize(1800, 1000);
   window.show();
   if (!QTest::qWaitForWindowExposed(&window)) std::fputs("window not exposed\n", stderr);
   if (!window.openSpectra(mgfPath)) return 1;
+  window.resizeDocks({window.spectraDock(), window.detailsDock()}, {320, 560}, Qt::Horizontal);
   QSignalSpy ended(&window, &formivex::FinderWindow::runEnded);
   window.spectraPanel()->view()->selectRow(0);
   if (!ended.wait(60000)) std::fputs("search did not end\n", stderr);
   QTest::qWait(400);
-  const QRect frame = window.frameGeometry();
-  const QPixmap picture =
-      window.screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
-  const QPixmap shown = picture.isNull() || picture.width() < 10 ? window.grab() : picture;
-  if (!shown.save(outPath)) {
+  // The window itself, however much of it the screen shows.
+  if (!window.grab().save(outPath)) {
     std::fprintf(stderr, "cannot write %s\n", qPrintable(outPath));
     return 1;
   }
