@@ -400,9 +400,14 @@ bool FinderWindow::runSpectra(const std::vector<int>& rows, const QString& what)
     return false;
   }
   store_.save(inputs);
-  if (!startRun(SearchFinder(*read.query), std::move(queries), std::move(evidence), what))
-    return false;
+  auto finder = SearchFinder(*read.query);
+  // The file's fragment peaks are looked up in one table, as `find --input` looks them up.
+  std::shared_ptr<const FragmentSearch> fragments =
+      scorer_->ShareFragmentSearch(finder->box(), queries);
+  for (QueryEvidence& e : evidence) e.fragmentSearch = fragments.get();
+  if (!startRun(std::move(finder), std::move(queries), std::move(evidence), what)) return false;
   runningColumns_ = kSpectrumColumns;
+  runningFragments_ = std::move(fragments);
   return true;
 }
 
@@ -440,6 +445,7 @@ void FinderWindow::endRun(const QString& message) {
   runningFinder_.reset();
   runningEvidence_.clear();
   runningColumns_.reset();
+  runningFragments_.reset();
   rescoring_ = false;
   status_->setText(message);
   emit runEnded();
@@ -450,6 +456,7 @@ void FinderWindow::takeRunResults() {
   lastResults_ = runner_->results();
   lastFinder_ = runningFinder_;
   lastEvidence_ = std::move(runningEvidence_);
+  lastFragments_ = runningFragments_;
   lastColumns_ = runningColumns_.value_or(ColumnsOf(lastEvidence_));
   // A new search drops the peaks pasted for the last one; scoring with them keeps them.
   if (!rescoring_) details_->forgetMeasuredPeaks();
@@ -532,6 +539,7 @@ bool FinderWindow::scoreCandidates(const std::vector<IsotopePeak>& measured) {
                 QStringLiteral("Scoring against %1 measured peaks...").arg(measured.size())))
     return false;
   rescoring_ = true;
+  runningFragments_ = lastFragments_;  // the evidence points into it
   return true;
 }
 

@@ -143,6 +143,8 @@ class FinderWindow : public QMainWindow {
   std::vector<QueryEvidence> runningEvidence_;
   bool rescoring_ = false;  ///< the running run scores the last one's queries again
   std::optional<CandidateColumns> runningColumns_;  ///< the run's own export columns
+  /// The shared fragment search the running and the last run's evidence point into, or null.
+  std::shared_ptr<const FragmentSearch> runningFragments_, lastFragments_;
   ListPrinter printer_;
 
   QueryPanel* panel_ = nullptr;
