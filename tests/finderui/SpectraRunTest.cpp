@@ -1,5 +1,6 @@
 // Spectrum files: opened or dropped, listed, one spectrum or all searched as `find --input`
 // searches them, and the MS/MS plot of the chosen candidate.
+#include <QAbstractItemModelTester>
 #include <QChart>
 #include <QDockWidget>
 #include <QFile>
@@ -12,6 +13,7 @@
 #include <QScatterSeries>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <algorithm>
 
 #include "finderui/CandidateDetailsPanel.h"
 #include "finderui/FragmentPlot.h"
@@ -58,6 +60,8 @@ QString SelectedFormula(const FinderWindow& window) {
 
 TEST_F(SpectraRunTest, OpenedFileListsItsSpectra) {
   auto window = OpenWindow();
+  QAbstractItemModelTester tester(window->spectraPanel()->model(),
+                                  QAbstractItemModelTester::FailureReportingMode::Fatal);
   prompts.openAnswer = kFeatures;
   QTest::keyClick(window.get(), Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier);
   EXPECT_EQ(prompts.openQuestions, 1);
@@ -160,6 +164,18 @@ TEST_F(SpectraRunTest, RunAllAnnotatesEverySpectrumAndExportsWhatTheToolWrites) 
     if (!queries.contains(row.queryText)) queries << row.queryText;
   }
   EXPECT_EQ(queries, (QStringList{"caffeine", "2", "3", "spectrum 6"}));
+
+  // A candidate of the third spectrum plots that spectrum's one MS/MS peak.
+  const std::vector<CandidateRow>& rows = window->candidates()->rows();
+  const auto third = std::find_if(rows.begin(), rows.end(),
+                                  [](const CandidateRow& row) { return row.queryText == "3"; });
+  ASSERT_NE(third, rows.end());
+  window->resultsView()->setCurrentIndex(window->shownCandidates()->mapFromSource(
+      window->candidates()->index(static_cast<int>(third - rows.begin()), 0)));
+  const QStringList plotted =
+      window->detailsPanel()->fragmentPlot()->peaksText().split(u'\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(plotted.size(), 2);  // a header and the peak
+  EXPECT_TRUE(plotted[1].startsWith("135.0452\t100.0")) << plotted[1].toStdString();
 
   for (const char* format : {"tsv", "csv", "json"}) {
     prompts.saveAnswer = dir.filePath(QStringLiteral("out.") + QString::fromLatin1(format));
