@@ -12,9 +12,7 @@
 #include "cli/DescriptorBuffer.h"
 #include "cli/FindCommand.h"
 #include "cli/IsotopesCommand.h"
-#ifdef FORMIVEX_WITH_PDF
-#include "cli/PdfOutput.h"
-#endif
+#include "cli/PdfWriterProcess.h"
 
 namespace {
 
@@ -30,12 +28,7 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out,
                                   executableDir);
   }
   return formivex::cli::RunCli(arguments, out, std::cerr, executableDir,
-#ifdef FORMIVEX_WITH_PDF
-                               formivex::cli::PrintListingToPdf
-#else
-                               {}
-#endif
-  );
+                               formivex::cli::PdfWriterPrinter(executableDir));
 }
 
 }  // namespace

@@ -15,9 +15,14 @@ double MassErrorTerm(double ppm, double accuracyPpm) {
 
 QueryScorer::QueryScorer(const ElementTable& table, const ScoreModel& model,
                          const IsotopeScoreSettings& isotopeSettings)
-    : table_(table), model_(model), isotopeSettings_(isotopeSettings), isotopes_(table.entries()) {
+    : table_(table), model_(model), isotopeSettings_(isotopeSettings) {
   isotopeSettings_.relativeIntensitySigma = model.isotopeIntensitySigma;
   isotopeSettings_.absoluteIntensitySigma = model.isotopeNoise;
+}
+
+const IsotopeTable& QueryScorer::isotopeTable() const {
+  std::call_once(isotopesBuilt_, [this] { isotopes_.emplace(table_.entries()); });
+  return *isotopes_;
 }
 
 std::shared_ptr<const FragmentSearch> QueryScorer::ShareFragmentSearch(
@@ -48,8 +53,8 @@ QueryScoring QueryScorer::Score(const FindQuery& query, QueryResult& result,
     c->share.reset();
     c->fragments.reset();
     if (!evidence.cluster.empty()) {
-      const CandidateIsotopeScore isotopes =
-          ScoreFormulaIsotopes(isotopes_, c->ion, c->charge, evidence.cluster, isotopeSettings_);
+      const CandidateIsotopeScore isotopes = ScoreFormulaIsotopes(
+          isotopeTable(), c->ion, c->charge, evidence.cluster, isotopeSettings_);
       if (!isotopes.score) {
         if (scoring.unscored++ == 0) scoring.unscoredReason = isotopes.error;
         continue;

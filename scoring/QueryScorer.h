@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -66,7 +67,10 @@ class QueryScorer {
   const ElementTable& table_;
   ScoreModel model_;
   IsotopeScoreSettings isotopeSettings_;
-  IsotopeTable isotopes_;
+  /// Built at the first cluster: a query without one (most of them) never pays for it.
+  const IsotopeTable& isotopeTable() const;
+  mutable std::once_flag isotopesBuilt_;
+  mutable std::optional<IsotopeTable> isotopes_;
 };
 
 /// The m/z error term of the score: log erfc(|ppm| / (accuracyPpm·√2)), <= 0.

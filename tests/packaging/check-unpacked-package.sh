@@ -42,6 +42,7 @@ expected_files=(
 if [ "$with_gui" = ON ]; then
   expected_files+=(
     usr/bin/formivex
+    usr/libexec/formivex/formivex-cli-pdf
     "usr/share/applications/$app_id.desktop"
     "usr/share/metainfo/$app_id.metainfo.xml"
     "usr/share/icons/hicolor/scalable/apps/$app_id.svg"
@@ -83,6 +84,12 @@ cd "$work/empty"
   fail "--version names another catalogue"
 "$cli" --mass 138.0552 --tolerance 10 --format json >"$work/answer.txt"
 diff -u "$expected" "$work/answer.txt" || fail "the unpacked formivex-cli gave another answer"
+if [ "$with_gui" = ON ]; then
+  # --pdf through the PDF writer in ../libexec/formivex, with an empty profile.
+  HOME="$work/empty" XDG_CONFIG_HOME="$work/empty/.config" QT_QPA_PLATFORM=offscreen \
+    "$cli" --mass 138.0552 --tolerance 10 --pdf "$work/answer.pdf" || fail "--pdf"
+  [ "$(head -c 5 "$work/answer.pdf")" = "%PDF-" ] || fail "--pdf wrote no PDF"
+fi
 
 # Without its catalogue the unpacked program says so (it did not use one from elsewhere).
 rm "$work/moved/usr/share/formivex/elements.txt"
