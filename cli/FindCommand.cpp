@@ -24,6 +24,7 @@
 #include "scoring/UnscoredCandidates.h"
 #include "scoring/WhyNotListed.h"
 #include "spectra/SpectrumFileReader.h"
+#include "spectra/SpectrumQuery.h"
 
 namespace formivex::cli {
 namespace {
@@ -103,36 +104,6 @@ std::vector<IsotopePeak> ReadPeaks(const std::string& file, const char* what, bo
   return std::move(read.peaks);
 }
 
-// The queries of a spectrum: its ion type; else its charge (or ion mode) picks --adduct entries
-// of that charge or the (de)protonated ion; else every --adduct. Empty with `error` set when its
-// ion type does not read.
-std::vector<Adduct> AdductsOfSpectrum(const SpectrumRecord& record,
-                                      const std::vector<Adduct>& adducts, const ElementTable& table,
-                                      std::string& error) {
-  if (!record.ionType.empty()) {
-    ParsedAdduct parsed = ParseAdduct(record.ionType, table);
-    if (!parsed.adduct) {
-      error = parsed.error;
-      return {};
-    }
-    return {std::move(*parsed.adduct)};
-  }
-  Peak peak;
-  peak.mz = *record.precursorMz;
-  if (record.charge != 0)
-    peak.charge = record.charge;
-  else if (record.ionMode == "positive")
-    peak.charge = 1;
-  else if (record.ionMode == "negative")
-    peak.charge = -1;
-  PeakQueries queries = QueriesOfPeaks({peak}, adducts, table);
-  if (!queries.error.empty() || queries.queries.empty()) {
-    error = queries.error;
-    return {};
-  }
-  return std::move(queries.queries.front().adducts);
-}
-
 // --input: every usable spectrum of the file is one query, searched in batches on all cores and
 // written in file order as each batch is done.
 int RunSpectra(const FindOptions& o, const ElementTable& table, ElementBox box,
@@ -159,8 +130,8 @@ int RunSpectra(const FindOptions& o, const ElementTable& table, ElementBox box,
   settings.sort = SortKey::AbsPpm;
   const FormulaFinder finder(std::move(box), settings);
   const QueryScorer scorer(table, o.model, {.resolution = o.resolution});
-  const CandidateColumns columns{
-      .isotope = true, .fragments = true, .score = true, .known = !o.knownFormulaField.empty()};
+  CandidateColumns columns = kSpectrumColumns;
+  columns.known = !o.knownFormulaField.empty();
 
   std::size_t skipped = 0, written = 0;
   std::size_t aboveCount = 0, cappedCount = 0, mismatchCount = 0, unscoredCount = 0;
@@ -191,18 +162,14 @@ int RunSpectra(const FindOptions& o, const ElementTable& table, ElementBox box,
         ended = true;
         break;
       }
-      std::string error;
-      std::vector<Adduct> ions = AdductsOfSpectrum(*record, adducts, table, error);
-      if (ions.empty()) {
+      SpectrumQuery spectrum = QueryOfSpectrum(*record, adducts, table);
+      if (!spectrum.error.empty()) {
         ++skipped;
-        s.err << name << ": line " << record->line
-              << ": ion type: " << (error.empty() ? "no ion type to search" : error) << "\n";
+        s.err << name << ": line " << record->line << ": ion type: " << spectrum.error << "\n";
         continue;
       }
-      queries.push_back({*record->precursorMz, std::move(record->label), std::move(ions)});
-      evidence.push_back({.cluster = std::move(record->ms1),
-                          .fragments = std::move(record->msms),
-                          .fragmentsGiven = true});
+      queries.push_back(std::move(spectrum.query));
+      evidence.push_back(std::move(spectrum.evidence));
       known.push_back({std::move(record->knownFormula), std::nullopt});
     }
     flushMessages();

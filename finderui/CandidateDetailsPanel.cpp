@@ -11,6 +11,7 @@
 #include "chemistry/FormulaRules.h"
 #include "details/DetailsWidget.h"
 #include "finder/CandidateOutput.h"
+#include "finderui/FragmentPlot.h"
 #include "isotopes/MeasuredPeaks.h"
 #include "scoring/IsotopeSimilarity.h"
 #include "scoring/ScoreModel.h"
@@ -54,6 +55,10 @@ CandidateDetailsPanel::CandidateDetailsPanel(std::shared_ptr<const IsotopeTable>
   widgetLayout_->addWidget(nothing_);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(widgetLayout_, 1);
+  fragmentPlot_ = new FragmentPlot(this);
+  fragmentPlot_->setObjectName(QStringLiteral("fragmentPlot"));
+  fragmentPlot_->setVisible(false);
+  layout->addWidget(fragmentPlot_, 2);
   layout->addWidget(new QLabel(QStringLiteral("Measured peaks (scores every candidate):"), this));
   layout->addWidget(peaksEdit_);
   layout->addLayout(buttons);
@@ -105,11 +110,13 @@ FormulaDetails CandidateDetailsPanel::DetailsOf(const Candidate& candidate, doub
   return details;
 }
 
-void CandidateDetailsPanel::showCandidate(const std::optional<CandidateRow>& row,
-                                          double measuredMz) {
+void CandidateDetailsPanel::showCandidate(const std::optional<CandidateRow>& row, double measuredMz,
+                                          const std::vector<IsotopePeak>& fragmentPeaks) {
   delete widget_;
   widget_ = nullptr;
   nothing_->setVisible(!row);
+  fragmentPlot_->setVisible(row && !fragmentPeaks.empty());
+  if (row && !fragmentPeaks.empty()) fragmentPlot_->showSpectrum(fragmentPeaks, row->candidate);
   if (!row) return;
   widget_ =
       new DetailsWidget(DetailsOf(row->candidate, measuredMz, row->clusterPeaks), table_, this);

@@ -17,6 +17,7 @@ class QVBoxLayout;
 namespace formivex {
 
 class DetailsWidget;
+class FragmentPlot;
 
 /// The details dock of the finder window: the selected candidate in the shared details widget
 /// (masses, deviation, RDB, rule verdicts, isotope pattern plot), and a box for the measured
@@ -30,8 +31,10 @@ class CandidateDetailsPanel : public QWidget {
   explicit CandidateDetailsPanel(std::shared_ptr<const IsotopeTable> table,
                                  QWidget* parent = nullptr);
 
-  /// Shows a candidate of a query at `measuredMz`, or nothing.
-  void showCandidate(const std::optional<CandidateRow>& row, double measuredMz = 0.0);
+  /// Shows a candidate of a query at `measuredMz`, or nothing; with the query's MS/MS peaks,
+  /// also what the candidate explains of them (FragmentPlot).
+  void showCandidate(const std::optional<CandidateRow>& row, double measuredMz = 0.0,
+                     const std::vector<IsotopePeak>& fragmentPeaks = {});
 
   /// The run shown now is of the query `key`, named `name` for the reader ("m/z 195.0877").
   /// Peaks given for another query are cleared, box and all, and the box says so; peaks given
@@ -43,6 +46,8 @@ class CandidateDetailsPanel : public QWidget {
   QString peaksNote() const;
   /// The details widget of the candidate shown, nullptr when none is.
   DetailsWidget* detailsWidget() const { return widget_; }
+  /// The MS/MS plot, shown while the candidate's query has MS/MS peaks.
+  FragmentPlot* fragmentPlot() const { return fragmentPlot_; }
 
   /// Puts the clipboard's text in the peaks box and scores with it.
   void pastePeaks();
@@ -71,6 +76,7 @@ class CandidateDetailsPanel : public QWidget {
   QVBoxLayout* widgetLayout_ = nullptr;
   QLabel* nothing_ = nullptr;
   DetailsWidget* widget_ = nullptr;
+  FragmentPlot* fragmentPlot_ = nullptr;
   QPlainTextEdit* peaksEdit_ = nullptr;
   QLabel* peaksFault_ = nullptr;
   QLabel* peaksNote_ = nullptr;

@@ -37,9 +37,13 @@
 #include "finderui/CandidateDetailsPanel.h"
 #include "finderui/CandidateTableModel.h"
 #include "finderui/QueryPanel.h"
+#include "finderui/SpectraFile.h"
+#include "finderui/SpectraListPanel.h"
+#include "finderui/SpectrumListModel.h"
 #include "finderui/WhyNotPanel.h"
 #include "listdialog/TableToPrint.h"
 #include "scoring/ClusterMismatch.h"
+#include "spectra/SpectrumQuery.h"
 #include "uikit/ListingFile.h"
 #include "uikit/UserPrompts.h"
 
@@ -48,6 +52,7 @@ namespace {
 
 const QString kTitle = QStringLiteral("Formivex Finder");
 const QString kPeakListFilter = QStringLiteral("Peak lists (*.csv *.tsv *.txt);;All files (*)");
+const QString kSpectraFilter = QStringLiteral("Spectra (*.mgf *.msp *.ms *.txt);;All files (*)");
 
 // Peak lists larger than this are refused before they are read into memory.
 constexpr qint64 kLargestPeakList = 512LL * 1024 * 1024;
@@ -151,6 +156,15 @@ FinderWindow::FinderWindow(ElementChooser chooser, QWidget* parent) : QMainWindo
   detailsDock_->setWidget(details_);
   addDockWidget(Qt::RightDockWidgetArea, detailsDock_);
 
+  spectra_ = new SpectraListPanel(this);
+  connect(spectra_, &SpectraListPanel::spectrumChosen, this, &FinderWindow::runSpectrum);
+  connect(spectra_, &SpectraListPanel::runAllRequested, this, &FinderWindow::runAllSpectra);
+  spectraDock_ = new QDockWidget(QStringLiteral("Spectra"), this);
+  spectraDock_->setObjectName(QStringLiteral("spectraDock"));
+  spectraDock_->setWidget(spectra_);
+  addDockWidget(Qt::LeftDockWidgetArea, spectraDock_);
+  spectraDock_->hide();
+
   status_ = new QLabel(this);
   status_->setObjectName(QStringLiteral("finderStatus"));
   progress_ = new QProgressBar(this);
@@ -208,6 +222,9 @@ void FinderWindow::createActions() {
   QAction* open =
       file->addAction(QStringLiteral("&Open peak list..."), this, &FinderWindow::choosePeakList);
   open->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+  QAction* openSpectra =
+      file->addAction(QStringLiteral("Open &spectra..."), this, &FinderWindow::chooseSpectra);
+  openSpectra->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
   QAction* exportAction =
       file->addAction(QStringLiteral("&Export..."), this, &FinderWindow::exportCandidates);
   exportAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
@@ -231,10 +248,12 @@ void FinderWindow::createActions() {
 
   QMenu* search = menuBar()->addMenu(QStringLiteral("&Search"));
   search->addAction(QStringLiteral("&Find"), this, [this] { runSearch(); });
+  search->addAction(QStringLiteral("Run &all spectra"), this, &FinderWindow::runAllSpectra);
   search->addAction(QStringLiteral("&Cancel"), this, &FinderWindow::cancelRun);
 
   QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
   view->addAction(detailsDock_->toggleViewAction());
+  view->addAction(spectraDock_->toggleViewAction());
 }
 
 bool FinderWindow::running() const { return runner_->running(); }
@@ -304,6 +323,103 @@ bool FinderWindow::openPeakList(const QString& path) {
   return startRun(std::move(finder), std::move(queries.queries), {}, what);
 }
 
+void FinderWindow::chooseSpectra() {
+  if (const std::optional<QString> path = UserPrompts::Current().openFileName(this, kSpectraFilter))
+    openSpectra(*path);
+}
+
+bool FinderWindow::openSpectra(const QString& path) {
+  return listSpectra(path, ReadSpectraFile(path));
+}
+
+bool FinderWindow::listSpectra(const QString& path, SpectraFile read) {
+  if (!read.error.isEmpty()) {
+    UserPrompts::Current().message(this, kTitle, read.error, QMessageBox::Warning, QMessageBox::Ok);
+    status_->setText(read.error.section(u'\n', 0, 0));
+    return false;
+  }
+  const std::size_t count = read.records.size(), skipped = read.skipped;
+  const QString name = QFileInfo(path).fileName();
+  spectra_->showFile(name, std::move(read));
+  spectraDock_->show();
+  spectraDock_->raise();
+  status_->setText(QStringLiteral("%1 spectr%2 read from %3%4; choose one, or Run all.")
+                       .arg(count)
+                       .arg(count == 1 ? "um" : "a")
+                       .arg(name)
+                       .arg(skipped ? QStringLiteral(", %1 skipped (see the messages)").arg(skipped)
+                                    : QString()));
+  return true;
+}
+
+bool FinderWindow::runSpectrum(int row) {
+  const std::vector<SpectrumRecord>& records = spectra_->model()->records();
+  if (row < 0 || static_cast<std::size_t>(row) >= records.size()) return false;
+  const SpectrumRecord& record = records[static_cast<std::size_t>(row)];
+  if (record.precursorMz && !running())
+    panel_->mzEdit()->setText(QString::fromStdString(MeasuredMzText(*record.precursorMz)));
+  return runSpectra({row},
+                    QStringLiteral("Searching %1...").arg(QString::fromStdString(record.label)));
+}
+
+bool FinderWindow::runAllSpectra() {
+  std::vector<int> rows(spectra_->model()->records().size());
+  for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = static_cast<int>(i);
+  if (rows.empty()) {
+    status_->setText(QStringLiteral("Open a spectrum file first (File > Open spectra...)."));
+    return false;
+  }
+  return runSpectra(
+      rows,
+      QStringLiteral("Annotating %1 spectra of %2...").arg(rows.size()).arg(spectra_->fileName()));
+}
+
+bool FinderWindow::runSpectra(const std::vector<int>& rows, const QString& what) {
+  if (running()) {
+    status_->setText(QStringLiteral("A search is running; cancel it first."));
+    return false;
+  }
+  const FinderInputs inputs = panel_->inputs();
+  FinderInputsRead read = ReadFinderInputs(inputs, *elements_, false);
+  panel_->showFaults(read.faults);
+  if (!read.query) {
+    status_->setText(QStringLiteral("Please correct the marked input."));
+    return false;
+  }
+  // Each spectrum as `find --input` searches it.
+  std::vector<FindQuery> queries;
+  std::vector<QueryEvidence> evidence;
+  QStringList faults;
+  for (const int row : rows) {
+    SpectrumRecord record = spectra_->model()->records()[static_cast<std::size_t>(row)];
+    SpectrumQuery spectrum = QueryOfSpectrum(record, read.query->adducts, *elements_);
+    if (!spectrum.error.empty()) {
+      faults << QStringLiteral("%1: line %2: ion type: %3")
+                    .arg(spectra_->fileName())
+                    .arg(record.line)
+                    .arg(QString::fromStdString(spectrum.error));
+      continue;
+    }
+    queries.push_back(std::move(spectrum.query));
+    evidence.push_back(std::move(spectrum.evidence));
+  }
+  spectra_->addMessages(faults);
+  if (queries.empty()) {
+    status_->setText(faults.value(0));
+    return false;
+  }
+  store_.save(inputs);
+  auto finder = SearchFinder(*read.query);
+  // The file's fragment peaks are looked up in one table, as `find --input` looks them up.
+  std::shared_ptr<const FragmentSearch> fragments =
+      scorer_->ShareFragmentSearch(finder->box(), queries);
+  for (QueryEvidence& e : evidence) e.fragmentSearch = fragments.get();
+  if (!startRun(std::move(finder), std::move(queries), std::move(evidence), what)) return false;
+  runningColumns_ = kSpectrumColumns;
+  runningFragments_ = std::move(fragments);
+  return true;
+}
+
 bool FinderWindow::startRun(std::shared_ptr<const FormulaFinder> finder,
                             std::vector<FindQuery> queries, std::vector<QueryEvidence> evidence,
                             const QString& what) {
@@ -337,6 +453,8 @@ void FinderWindow::endRun(const QString& message) {
   cancelButton_->setVisible(false);
   runningFinder_.reset();
   runningEvidence_.clear();
+  runningColumns_.reset();
+  runningFragments_.reset();
   rescoring_ = false;
   status_->setText(message);
   emit runEnded();
@@ -347,7 +465,8 @@ void FinderWindow::takeRunResults() {
   lastResults_ = runner_->results();
   lastFinder_ = runningFinder_;
   lastEvidence_ = std::move(runningEvidence_);
-  lastColumns_ = ColumnsOf(lastEvidence_);
+  lastFragments_ = runningFragments_;
+  lastColumns_ = runningColumns_.value_or(ColumnsOf(lastEvidence_));
   // A new search ties the peaks box to its query; scoring with the peaks keeps them.
   if (!rescoring_) {
     QStringList key;
@@ -421,7 +540,8 @@ void FinderWindow::showSelectedDetails() {
     return;
   }
   const CandidateRow& row = model_->rows()[static_cast<std::size_t>(current.row())];
-  details_->showCandidate(row, row.query < lastQueries_.size() ? lastQueries_[row.query].mz : 0.0);
+  details_->showCandidate(row, row.query < lastQueries_.size() ? lastQueries_[row.query].mz : 0.0,
+                          EvidenceOf(lastEvidence_, row.query).fragments);
   if (row.query >= lastQueries_.size() || row.query >= lastResults_.size() || !lastFinder_) return;
   whyNot_->setQuery(lastFinder_, &lastQueries_[row.query], &lastResults_[row.query]);
   const std::optional<double> mismatch =
@@ -451,6 +571,7 @@ bool FinderWindow::scoreCandidates(const std::vector<IsotopePeak>& measured) {
                 QStringLiteral("Scoring against %1 measured peaks...").arg(measured.size())))
     return false;
   rescoring_ = true;
+  runningFragments_ = lastFragments_;  // the evidence points into it
   return true;
 }
 
@@ -536,7 +657,13 @@ void FinderWindow::dropEvent(QDropEvent* event) {
   const QList<QUrl> urls = event->mimeData()->urls();
   if (urls.isEmpty() || !urls.first().isLocalFile()) return;
   event->acceptProposedAction();
-  openPeakList(urls.first().toLocalFile());
+  const QString path = urls.first().toLocalFile();
+  // A spectrum file is told by its content; anything else is taken for a peak list.
+  SpectraFile spectra = ReadSpectraFile(path);
+  if (spectra.unknownFormat)
+    openPeakList(path);
+  else
+    listSpectra(path, std::move(spectra));
 }
 
 }  // namespace formivex

@@ -10,6 +10,7 @@
 #include "finder/FormulaFinder.h"
 #include "finderui/ElementTableWidget.h"
 #include "finderui/FinderInputStore.h"
+#include "finderui/SpectraFile.h"
 #include "isotopes/IsotopePattern.h"
 #include "isotopes/IsotopeTable.h"
 #include "printing/ListPrinter.h"
@@ -31,6 +32,7 @@ class CandidateDetailsPanel;
 class CandidateTableModel;
 class WhyNotPanel;
 class QueryPanel;
+class SpectraListPanel;
 
 /// The Formula Finder window ("Formivex Finder"): a query panel, the candidates of the last run
 /// in a sortable, filterable table, and a details dock for the selected candidate. Searches and
@@ -57,6 +59,19 @@ class FinderWindow : public QMainWindow {
   bool openPeakList(const QString& path);
   /// Asks for a peak list (UserPrompts) and opens it.
   void choosePeakList();
+  /// Reads a spectrum file (MGF, MSP, MassBank, SIRIUS .ms, told by its content) into the
+  /// spectra list, with the reader's messages; skipped spectra are counted in the status line.
+  /// A file that cannot be read or holds no usable spectrum is reported and the list stays as it
+  /// was. False then.
+  bool openSpectra(const QString& path);
+  /// Asks for a spectrum file (UserPrompts) and opens it.
+  void chooseSpectra();
+  /// Searches the listed spectrum of `row` as `find --input` does: its precursor m/z (put in the
+  /// panel) under its ion type, else the panel's adducts, scored with its MS/MS and MS1 peaks.
+  /// False when nothing was started.
+  bool runSpectrum(int row);
+  /// Searches every listed spectrum so in the background; the table then holds them all.
+  bool runAllSpectra();
   /// Stops a running search; its results are dropped.
   void cancelRun();
   bool running() const;
@@ -85,6 +100,8 @@ class FinderWindow : public QMainWindow {
   WhyNotPanel* whyNotPanel() const { return whyNot_; }
   CandidateDetailsPanel* detailsPanel() const { return details_; }
   QDockWidget* detailsDock() const { return detailsDock_; }
+  SpectraListPanel* spectraPanel() const { return spectra_; }
+  QDockWidget* spectraDock() const { return spectraDock_; }
   QProgressBar* progressBar() const { return progress_; }
   QPushButton* cancelButton() const { return cancelButton_; }
   QLabel* statusLabel() const { return status_; }
@@ -106,6 +123,8 @@ class FinderWindow : public QMainWindow {
   /// `evidence`: one per query, or one for all of them, or none.
   bool startRun(std::shared_ptr<const FormulaFinder> finder, std::vector<FindQuery> queries,
                 std::vector<QueryEvidence> evidence, const QString& what);
+  bool listSpectra(const QString& path, SpectraFile read);
+  bool runSpectra(const std::vector<int>& rows, const QString& what);
   void takeRunResults();
   void showResults();
   void endRun(const QString& message);
@@ -127,6 +146,9 @@ class FinderWindow : public QMainWindow {
   std::shared_ptr<const FormulaFinder> runningFinder_;
   std::vector<QueryEvidence> runningEvidence_;
   bool rescoring_ = false;  ///< the running run scores the last one's queries again
+  std::optional<CandidateColumns> runningColumns_;  ///< the run's own export columns
+  /// The shared fragment search the running and the last run's evidence point into, or null.
+  std::shared_ptr<const FragmentSearch> runningFragments_, lastFragments_;
   ListPrinter printer_;
 
   QueryPanel* panel_ = nullptr;
@@ -138,6 +160,8 @@ class FinderWindow : public QMainWindow {
   QSortFilterProxyModel* proxy_ = nullptr;
   CandidateDetailsPanel* details_ = nullptr;
   QDockWidget* detailsDock_ = nullptr;
+  SpectraListPanel* spectra_ = nullptr;
+  QDockWidget* spectraDock_ = nullptr;
   QProgressBar* progress_ = nullptr;
   QPushButton* cancelButton_ = nullptr;
   QLabel* status_ = nullptr;

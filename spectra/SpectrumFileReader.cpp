@@ -269,7 +269,7 @@ void SpectrumFileReader::fault(std::size_t number, std::string_view field, std::
   }
 }
 
-void SpectrumFileReader::emit(SpectrumRecord record) { ready_.push_back(std::move(record)); }
+void SpectrumFileReader::deliver(SpectrumRecord record) { ready_.push_back(std::move(record)); }
 
 bool SpectrumFileReader::wantsKnown(std::string_view key) const {
   std::string_view wanted = Trim(options_.knownFormulaField);
@@ -633,7 +633,7 @@ void SpectrumFileReader::close() {
   }
   if (record.label.empty()) record.label = pending->featureId;
   if (record.label.empty()) record.label = "spectrum " + std::to_string(pending->ordinal);
-  if (!mgf) return emit(std::move(record));
+  if (!mgf) return deliver(std::move(record));
 
   // MGF feature groups: an MS1 block goes to the MS2 blocks of its FEATURE_ID next to it.
   const std::string& feature = pending->featureId;
@@ -655,27 +655,27 @@ void SpectrumFileReader::close() {
     group_->ms1Used = !group_->held.empty();
     for (SpectrumRecord& held : group_->held) {
       held.ms1 = *group_->ms1;
-      emit(std::move(held));
+      deliver(std::move(held));
     }
     group_->held.clear();
     return;
   }
-  if (!group_) return emit(std::move(record));
+  if (!group_) return deliver(std::move(record));
   if (group_->ms1) {
     record.ms1 = *group_->ms1;
     group_->ms1Used = true;
-    return emit(std::move(record));
+    return deliver(std::move(record));
   }
   group_->held.push_back(std::move(record));
   if (group_->held.size() > kMaxHeldMs2) {
-    for (SpectrumRecord& held : group_->held) emit(std::move(held));
+    for (SpectrumRecord& held : group_->held) deliver(std::move(held));
     group_->held.clear();
   }
 }
 
 void SpectrumFileReader::endMgfGroup() {
   if (!group_) return;
-  for (SpectrumRecord& held : group_->held) emit(std::move(held));
+  for (SpectrumRecord& held : group_->held) deliver(std::move(held));
   if (group_->ms1 && !group_->ms1Used) {
     note(fileName_ + ": line " + std::to_string(group_->ms1Line) +
          ": MSLEVEL=1 block of FEATURE_ID " + Quote(group_->featureId) +

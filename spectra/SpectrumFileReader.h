@@ -103,7 +103,7 @@ class SpectrumFileReader {
   void close();
   void fault(std::size_t number, std::string_view field, std::string_view what);
   void note(std::string message);
-  void emit(SpectrumRecord record);
+  void deliver(SpectrumRecord record);
   void endMgfGroup();
   void readPeak(std::string_view text, std::size_t number, std::string_view field,
                 std::vector<IsotopePeak>& into);

@@ -1,0 +1,239 @@
+// Spectrum files: opened or dropped, listed, one spectrum or all searched as `find --input`
+// searches them, and the MS/MS plot of the chosen candidate.
+#include <QAbstractItemModelTester>
+#include <QChart>
+#include <QDockWidget>
+#include <QFile>
+#include <QLabel>
+#include <QLineSeries>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScatterSeries>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <algorithm>
+
+#include "finderui/CandidateDetailsPanel.h"
+#include "finderui/FragmentPlot.h"
+#include "finderui/SpectraListPanel.h"
+#include "finderui/SpectrumListModel.h"
+#include "tests/finderui/FinderFixture.h"
+
+namespace formivex::test {
+namespace {
+
+using SpectraRunTest = FinderFixture;
+
+const QString kFeatures = QStringLiteral(FORMIVEX_SPECTRA_TEST_DATA "/features.mgf");
+
+QString WriteFile(const QTemporaryDir& dir, const QString& name, const QByteArray& text) {
+  const QString path = dir.filePath(name);
+  QFile file(path);
+  EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(text);
+  return path;
+}
+
+QString ReadFile(const QString& path) {
+  QFile file(path);
+  EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+  return QString::fromUtf8(file.readAll());
+}
+
+QString Cell(const SpectraListPanel& panel, int row, int column) {
+  return panel.model()->index(row, column).data().toString();
+}
+
+// Clicks a row of the spectra list, as a chemist chooses a spectrum.
+void Choose(const SpectraListPanel& panel, int row) {
+  const QRect cell = panel.view()->visualRect(panel.model()->index(row, 0));
+  QTest::mouseClick(panel.view()->viewport(), Qt::LeftButton, {}, cell.center());
+}
+
+// The formula of the candidate selected in the table.
+QString SelectedFormula(const FinderWindow& window) {
+  const QModelIndex current = window.resultsView()->currentIndex();
+  return current.sibling(current.row(), CandidateTableModel::Formula).data().toString();
+}
+
+TEST_F(SpectraRunTest, OpenedFileListsItsSpectra) {
+  auto window = OpenWindow();
+  QAbstractItemModelTester tester(window->spectraPanel()->model(),
+                                  QAbstractItemModelTester::FailureReportingMode::Fatal);
+  prompts.openAnswer = kFeatures;
+  QTest::keyClick(window.get(), Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(prompts.openQuestions, 1);
+  EXPECT_TRUE(prompts.messages.empty());
+  EXPECT_TRUE(window->spectraDock()->isVisible());
+  const SpectraListPanel& panel = *window->spectraPanel();
+  // Label, precursor m/z, ion type, MS/MS and MS1 peaks; the MS1 blocks joined to their
+  // features.
+  const QStringList expected[] = {{"caffeine", "195.0877", "[M+H]+", "2", "2"},
+                                  {"2", "181.072", "[M+H]+", "1", "2"},
+                                  {"3", "179.035", "[M-H]-", "1", "0"},
+                                  {"spectrum 6", "180.0655", "", "1", "0"}};
+  ASSERT_EQ(panel.model()->rowCount(), 4);
+  for (int row = 0; row < 4; ++row) {
+    QStringList cells;
+    for (int column = 0; column < SpectrumListModel::ColumnCount; ++column)
+      cells << Cell(panel, row, column);
+    EXPECT_EQ(cells, expected[row]) << row;
+  }
+  EXPECT_FALSE(window->running());
+}
+
+TEST_F(SpectraRunTest, ChoosingASpectrumSearchesItUnderItsOwnIonType) {
+  auto window = OpenWindow();
+  ASSERT_TRUE(window->openSpectra(kFeatures));
+  const SpectraListPanel& panel = *window->spectraPanel();
+  // The panel asks for [M+H]+ only: the third spectrum's [M-H]- comes from the file.
+  struct Case {
+    int row;
+    const char* mz;
+    const char* best;
+    const char* adduct;
+  };
+  for (const Case& c :
+       {Case{0, "195.0877", "C8H10N4O2", "[M+H]+"}, Case{2, "179.035", "C9H8O4", "[M-H]-"}}) {
+    Choose(panel, c.row);
+    EXPECT_TRUE(window->running()) << c.row;
+    ASSERT_TRUE(WaitForRun(*window));
+    EXPECT_EQ(window->queryPanel()->mzEdit()->text(), c.mz);
+    EXPECT_EQ(SelectedFormula(*window), c.best) << c.row;
+    for (const CandidateRow& row : window->candidates()->rows())
+      EXPECT_EQ(row.candidate.adduct, c.adduct) << c.row;
+  }
+}
+
+TEST_F(SpectraRunTest, TheFragmentPlotColoursAndLabelsExplainedPeaksAndGreysTheRest) {
+  // Protonated caffeine's two main fragments and a peak no part of it explains.
+  QTemporaryDir dir;
+  const QString path = WriteFile(dir, QStringLiteral("caffeine.mgf"),
+                                 "BEGIN IONS\nTITLE=caffeine\nPEPMASS=195.0877\nCHARGE=1+\n"
+                                 "ION=[M+H]+\n110.0713 20\n123.4567 30\n138.0662 100\nEND IONS\n");
+  auto window = OpenWindow();
+  ASSERT_TRUE(window->openSpectra(path));
+  Choose(*window->spectraPanel(), 0);
+  ASSERT_TRUE(WaitForRun(*window));
+  ASSERT_EQ(SelectedFormula(*window), "C8H10N4O2");
+  FragmentPlot* plot = window->detailsPanel()->fragmentPlot();
+  ASSERT_TRUE(plot->isVisible());
+
+  QStringList labels;
+  QList<QPointF> grey, coloured;
+  for (QAbstractSeries* series : plot->chart()->series()) {
+    if (auto* scatter = qobject_cast<QScatterSeries*>(series)) {
+      if (scatter->pointLabelsVisible()) labels << scatter->pointLabelsFormat();
+    } else if (auto* line = qobject_cast<QLineSeries*>(series)) {
+      (line->name() == "Unexplained" ? grey : coloured) += line->points();
+    }
+  }
+  labels.sort();
+  EXPECT_EQ(labels, (QStringList{"C5H8N3+", "C6H8N3O+"}));
+  // Grey: only the unexplained peak, up.
+  EXPECT_TRUE(grey.contains(QPointF(123.4567, 30)));
+  for (const QPointF& point : grey) EXPECT_TRUE(point.x() == 123.4567) << point.x();
+  // Coloured: the explained peaks up, their calculated m/z down.
+  EXPECT_TRUE(coloured.contains(QPointF(138.0662, 100)));
+  EXPECT_TRUE(coloured.contains(QPointF(110.0713, 20)));
+  int down = 0;
+  for (const QPointF& point : coloured) down += point.y() < 0;
+  EXPECT_EQ(down, 2);
+
+  const QString explained = plot->peakText(138.0662);
+  for (const char* part :
+       {"m/z 138.0662", "intensity 100.0 %", "fragment C6H8N3O+", "loss C2H3NO", "ppm"})
+    EXPECT_TRUE(explained.contains(part)) << part << " in " << explained.toStdString();
+  EXPECT_TRUE(plot->peakText(123.4).contains("not explained"));
+}
+
+TEST_F(SpectraRunTest, RunAllAnnotatesEverySpectrumAndExportsWhatTheToolWrites) {
+  QTemporaryDir dir;
+  auto window = OpenWindow();
+  ASSERT_TRUE(window->openSpectra(kFeatures));
+  QTest::mouseClick(window->spectraPanel()->runAllButton(), Qt::LeftButton);
+  EXPECT_TRUE(window->running());
+  EXPECT_TRUE(window->progressBar()->isVisible());
+  EXPECT_EQ(window->progressBar()->maximum(), 4);
+  ASSERT_TRUE(WaitForRun(*window));
+
+  QStringList queries;
+  for (const CandidateRow& row : window->candidates()->rows()) {
+    if (!queries.contains(row.queryText)) queries << row.queryText;
+  }
+  EXPECT_EQ(queries, (QStringList{"caffeine", "2", "3", "spectrum 6"}));
+
+  // A candidate of the third spectrum plots that spectrum's one MS/MS peak.
+  const std::vector<CandidateRow>& rows = window->candidates()->rows();
+  const auto third = std::find_if(rows.begin(), rows.end(),
+                                  [](const CandidateRow& row) { return row.queryText == "3"; });
+  ASSERT_NE(third, rows.end());
+  window->resultsView()->setCurrentIndex(window->shownCandidates()->mapFromSource(
+      window->candidates()->index(static_cast<int>(third - rows.begin()), 0)));
+  const QStringList plotted =
+      window->detailsPanel()->fragmentPlot()->peaksText().split(u'\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(plotted.size(), 2);  // a header and the peak
+  EXPECT_TRUE(plotted[1].startsWith("135.0452\t100.0")) << plotted[1].toStdString();
+
+  for (const char* format : {"tsv", "csv", "json"}) {
+    prompts.saveAnswer = dir.filePath(QStringLiteral("out.") + QString::fromLatin1(format));
+    QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(ReadFile(*prompts.saveAnswer),
+              RunTool({"--input", kFeatures, "--format", QString::fromLatin1(format)}))
+        << format;
+  }
+}
+
+TEST_F(SpectraRunTest, AFileThatCannotBeReadIsReportedAndTheListStays) {
+  QTemporaryDir dir;
+  auto window = OpenWindow();
+  ASSERT_TRUE(window->openSpectra(kFeatures));
+  struct Case {
+    QString path;
+    const char* says;
+  };
+  const Case cases[] = {
+      {dir.filePath(QStringLiteral("missing.mgf")), "Cannot read"},
+      {dir.path(), "a folder"},
+      {WriteFile(dir, QStringLiteral("words.txt"), "not a spectrum\n"), "no spectrum"},
+      {WriteFile(dir, QStringLiteral("bad.mgf"), "BEGIN IONS\nPEPMASS=abc\n100 1\nEND IONS\n"),
+       "line 2: PEPMASS"},
+  };
+  for (const Case& c : cases) {
+    const std::size_t asked = prompts.messages.size();
+    EXPECT_FALSE(window->openSpectra(c.path));
+    ASSERT_EQ(prompts.messages.size(), asked + 1) << c.path.toStdString();
+    const QString text = prompts.messages.back().text;
+    EXPECT_TRUE(text.contains(QDir::toNativeSeparators(c.path))) << text.toStdString();
+    EXPECT_TRUE(text.contains(c.says)) << text.toStdString();
+    EXPECT_EQ(window->spectraPanel()->fileName(), "features.mgf");
+    EXPECT_EQ(window->spectraPanel()->model()->rowCount(), 4);
+  }
+}
+
+TEST_F(SpectraRunTest, ADroppedFileIsListedWithTheReadersMessagesAndItsSkippedCount) {
+  QTemporaryDir dir;
+  const QString path =
+      WriteFile(dir, QStringLiteral("some.mgf"),
+                "BEGIN IONS\nTITLE=good\nPEPMASS=195.0877\n138.0662 100\nEND IONS\n"
+                "BEGIN IONS\nTITLE=bad\nPEPMASS=195,0877\n138.0662 100\nEND IONS\n");
+  auto window = OpenWindow();
+  QMimeData mime;
+  mime.setUrls({QUrl::fromLocalFile(path)});
+  QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(window.get(), &enter);
+  ASSERT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(window.get(), &drop);
+  EXPECT_FALSE(window->running());  // listed, not run as a peak list
+  EXPECT_TRUE(prompts.messages.empty());
+  ASSERT_EQ(window->spectraPanel()->model()->rowCount(), 1);
+  EXPECT_EQ(Cell(*window->spectraPanel(), 0, SpectrumListModel::Label), "good");
+  EXPECT_TRUE(window->spectraPanel()->messagesEdit()->toPlainText().contains("line 8: PEPMASS"));
+  EXPECT_TRUE(window->statusLabel()->text().contains("1 skipped"));
+}
+
+}  // namespace
+}  // namespace formivex::test
