@@ -264,14 +264,10 @@ bool FinderWindow::runSearch() {
     return false;
   }
   const FinderInputs inputs = panel_->inputs();
-  FinderInputsRead read = ReadFinderInputs(inputs, *elements_);
-  panel_->showFaults(read.faults);
-  if (!read.query) {
-    status_->setText(QStringLiteral("Please correct the marked input."));
-    return false;
-  }
+  std::optional<FinderQuery> read = readPanel(inputs, true);
+  if (!read) return false;
   store_.save(inputs);
-  FinderQuery& query = *read.query;
+  FinderQuery& query = *read;
   auto finder = SearchFinder(query);
   std::vector<FindQuery> queries = {{query.mz, "", std::move(query.adducts)}};
   return startRun(std::move(finder), std::move(queries), {},
@@ -284,6 +280,13 @@ void FinderWindow::choosePeakList() {
     openPeakList(*path);
 }
 
+std::optional<FinderQuery> FinderWindow::readPanel(const FinderInputs& inputs, bool requireMz) {
+  FinderInputsRead read = ReadFinderInputs(inputs, *elements_, requireMz);
+  panel_->showFaults(read.faults);
+  if (!read.query) status_->setText(QStringLiteral("Please correct the marked input."));
+  return std::move(read.query);
+}
+
 bool FinderWindow::openPeakList(const QString& path) {
   auto report = [this](const QString& text) {
     UserPrompts::Current().message(this, kTitle, text, QMessageBox::Warning, QMessageBox::Ok);
@@ -292,12 +295,8 @@ bool FinderWindow::openPeakList(const QString& path) {
   };
   if (running()) return report(QStringLiteral("A search is running; cancel it first."));
   const FinderInputs inputs = panel_->inputs();
-  FinderInputsRead read = ReadFinderInputs(inputs, *elements_, false);
-  panel_->showFaults(read.faults);
-  if (!read.query) {
-    status_->setText(QStringLiteral("Please correct the marked input."));
-    return false;
-  }
+  std::optional<FinderQuery> panelQuery = readPanel(inputs, false);
+  if (!panelQuery) return false;
   QFile file(path);
   const QString name = QDir::toNativeSeparators(path);
   if (QFileInfo(path).isDir()) return report(QStringLiteral("Cannot read %1: a folder.").arg(name));
@@ -312,11 +311,11 @@ bool FinderWindow::openPeakList(const QString& path) {
       ParsePeakList(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
   if (!peaks.error.empty())
     return report(QStringLiteral("%1: %2").arg(name, QString::fromStdString(peaks.error)));
-  PeakQueries queries = QueriesOfPeaks(peaks.peaks, read.query->adducts, *elements_);
+  PeakQueries queries = QueriesOfPeaks(peaks.peaks, panelQuery->adducts, *elements_);
   if (!queries.error.empty())
     return report(QStringLiteral("%1: %2").arg(name, QString::fromStdString(queries.error)));
   store_.save(inputs);
-  auto finder = SearchFinder(*read.query);
+  auto finder = SearchFinder(*panelQuery);
   const QString what = QStringLiteral("Searching %1 peaks of %2...")
                            .arg(queries.queries.size())
                            .arg(QFileInfo(path).fileName());
@@ -380,19 +379,15 @@ bool FinderWindow::runSpectra(const std::vector<int>& rows, const QString& what)
     return false;
   }
   const FinderInputs inputs = panel_->inputs();
-  FinderInputsRead read = ReadFinderInputs(inputs, *elements_, false);
-  panel_->showFaults(read.faults);
-  if (!read.query) {
-    status_->setText(QStringLiteral("Please correct the marked input."));
-    return false;
-  }
+  std::optional<FinderQuery> panelQuery = readPanel(inputs, false);
+  if (!panelQuery) return false;
   // Each spectrum as `find --input` searches it.
   std::vector<FindQuery> queries;
   std::vector<QueryEvidence> evidence;
   QStringList faults;
   for (const int row : rows) {
     SpectrumRecord record = spectra_->model()->records()[static_cast<std::size_t>(row)];
-    SpectrumQuery spectrum = QueryOfSpectrum(record, read.query->adducts, *elements_);
+    SpectrumQuery spectrum = QueryOfSpectrum(record, panelQuery->adducts, *elements_);
     if (!spectrum.error.empty()) {
       faults << QStringLiteral("%1: line %2: ion type: %3")
                     .arg(spectra_->fileName())
@@ -409,7 +404,7 @@ bool FinderWindow::runSpectra(const std::vector<int>& rows, const QString& what)
     return false;
   }
   store_.save(inputs);
-  auto finder = SearchFinder(*read.query);
+  auto finder = SearchFinder(*panelQuery);
   // The file's fragment peaks are looked up in one table, as `find --input` looks them up.
   std::shared_ptr<const FragmentSearch> fragments =
       scorer_->ShareFragmentSearch(finder->box(), queries);

@@ -119,6 +119,9 @@ class FinderWindow : public QMainWindow {
 
  private:
   void createActions();
+  /// Reads the panel as `find` reads its command line (`requireMz` false: the m/z field is left
+  /// unread, for peak lists and spectra); faults are marked and nullopt returned.
+  std::optional<FinderQuery> readPanel(const FinderInputs& inputs, bool requireMz);
   void loadCatalogue();
   /// `evidence`: one per query, or one for all of them, or none.
   bool startRun(std::shared_ptr<const FormulaFinder> finder, std::vector<FindQuery> queries,
