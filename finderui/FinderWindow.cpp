@@ -23,9 +23,11 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "elements/CatalogueLocation.h"
 #include "elements/CatalogueReader.h"
@@ -339,6 +341,7 @@ bool FinderWindow::listSpectra(const QString& path, SpectraFile read) {
   }
   const std::size_t count = read.records.size(), skipped = read.skipped;
   const QString name = QFileInfo(path).fileName();
+  pendingSpectrum_.reset();  // its row would name a spectrum of the new file
   spectra_->showFile(name, std::move(read));
   spectraDock_->show();
   spectraDock_->raise();
@@ -355,6 +358,15 @@ bool FinderWindow::runSpectrum(int row) {
   const std::vector<SpectrumRecord>& records = spectra_->model()->records();
   if (row < 0 || static_cast<std::size_t>(row) >= records.size()) return false;
   const SpectrumRecord& record = records[static_cast<std::size_t>(row)];
+  if (running() && runningQueries_ == 1) {
+    // Stepping through the list: the newest choice wins, the running search of one query stops
+    // and this one follows it. A longer run (Run all, a peak list) is never dropped by a click.
+    cancelRun();
+    pendingSpectrum_ = row;
+    status_->setText(QStringLiteral("Stopping the running search for %1...")
+                         .arg(QString::fromStdString(record.label)));
+    return true;
+  }
   if (record.precursorMz && !running())
     panel_->mzEdit()->setText(QString::fromStdString(MeasuredMzText(*record.precursorMz)));
   return runSpectra({row},
@@ -431,6 +443,7 @@ bool FinderWindow::startRun(std::shared_ptr<const FormulaFinder> finder,
                       std::nullopt);
       };
   if (!runner_->start(finder, std::move(queries), std::move(finish))) return false;
+  runningQueries_ = total;
   runningFinder_ = std::move(finder);
   runningEvidence_ = std::move(evidence);
   progress_->setRange(0, std::max(total, 1));
@@ -441,7 +454,10 @@ bool FinderWindow::startRun(std::shared_ptr<const FormulaFinder> finder,
   return true;
 }
 
-void FinderWindow::cancelRun() { runner_->cancel(); }
+void FinderWindow::cancelRun() {
+  pendingSpectrum_.reset();
+  runner_->cancel();
+}
 
 void FinderWindow::endRun(const QString& message) {
   progress_->setVisible(false);
@@ -451,8 +467,11 @@ void FinderWindow::endRun(const QString& message) {
   runningColumns_.reset();
   runningFragments_.reset();
   rescoring_ = false;
+  runningQueries_ = 0;
   status_->setText(message);
   emit runEnded();
+  if (const std::optional<int> row = std::exchange(pendingSpectrum_, std::nullopt))
+    QTimer::singleShot(0, this, [this, row = *row] { runSpectrum(row); });
 }
 
 void FinderWindow::takeRunResults() {

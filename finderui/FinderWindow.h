@@ -68,7 +68,8 @@ class FinderWindow : public QMainWindow {
   void chooseSpectra();
   /// Searches the listed spectrum of `row` as `find --input` does: its precursor m/z (put in the
   /// panel) under its ion type, else the panel's adducts, scored with its MS/MS and MS1 peaks.
-  /// False when nothing was started.
+  /// While the search of one query runs, that one stops and this one follows it (the newest
+  /// choice wins); a longer run is kept. False when nothing was started or queued.
   bool runSpectrum(int row);
   /// Searches every listed spectrum so in the background; the table then holds them all.
   bool runAllSpectra();
@@ -148,7 +149,10 @@ class FinderWindow : public QMainWindow {
   std::shared_ptr<const QueryScorer> scorer_;
   std::shared_ptr<const FormulaFinder> runningFinder_;
   std::vector<QueryEvidence> runningEvidence_;
-  bool rescoring_ = false;  ///< the running run scores the last one's queries again
+  bool rescoring_ = false;
+  int runningQueries_ = 0;              ///< of the running run, 0 when none
+  std::optional<int> pendingSpectrum_;  ///< chosen while a one-query run stopped; runs next  ///<
+                                        ///< the running run scores the last one's queries again
   std::optional<CandidateColumns> runningColumns_;  ///< the run's own export columns
   /// The shared fragment search the running and the last run's evidence point into, or null.
   std::shared_ptr<const FragmentSearch> runningFragments_, lastFragments_;

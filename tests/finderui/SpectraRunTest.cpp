@@ -107,6 +107,39 @@ TEST_F(SpectraRunTest, ChoosingASpectrumSearchesItUnderItsOwnIonType) {
   }
 }
 
+// Stepping through the list: a spectrum chosen while another one's search runs replaces it; a
+// click never drops a Run all.
+TEST_F(SpectraRunTest, TheNewestChosenSpectrumWinsButRunAllIsKept) {
+  auto window = OpenWindow();
+  ASSERT_TRUE(window->openSpectra(kFeatures));
+  const SpectraListPanel& panel = *window->spectraPanel();
+  Choose(panel, 0);
+  Choose(panel, 2);
+  EXPECT_EQ(window->statusLabel()->text(), "Stopping the running search for 3...");
+  const auto settledOn = [&](const char* adduct) {
+    const std::vector<CandidateRow>& rows = window->candidates()->rows();
+    return !window->running() && !rows.empty() &&
+           std::all_of(rows.begin(), rows.end(),
+                       [&](const CandidateRow& row) { return row.candidate.adduct == adduct; });
+  };
+  ASSERT_TRUE(QTest::qWaitFor([&] { return settledOn("[M-H]-"); }, 30000));
+  EXPECT_EQ(window->queryPanel()->mzEdit()->text(), "179.035");
+  EXPECT_EQ(SelectedFormula(*window), "C9H8O4");
+
+  QTest::mouseClick(panel.runAllButton(), Qt::LeftButton);
+  ASSERT_TRUE(window->running());
+  Choose(panel, 0);
+  EXPECT_TRUE(window->running());
+  ASSERT_TRUE(WaitForRun(*window));
+  QTest::qWait(50);  // nothing was queued behind the run
+  EXPECT_FALSE(window->running());
+  QStringList queries;
+  for (const CandidateRow& row : window->candidates()->rows()) {
+    if (!queries.contains(row.queryText)) queries << row.queryText;
+  }
+  EXPECT_EQ(queries.size(), 4);
+}
+
 TEST_F(SpectraRunTest, TheFragmentPlotColoursAndLabelsExplainedPeaksAndGreysTheRest) {
   // Protonated caffeine's two main fragments and a peak no part of it explains.
   QTemporaryDir dir;
