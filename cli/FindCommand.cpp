@@ -176,8 +176,7 @@ int RunSpectra(const FindOptions& o, const ElementTable& table, ElementBox box,
     if (queries.empty()) continue;
     // The batch's fragment peaks are looked up in one table.
     const std::shared_ptr<const FragmentSearch> fragmentSearch =
-        scorer.ShareFragmentSearch(finder.box(), queries);
-    for (QueryEvidence& e : evidence) e.fragmentSearch = fragmentSearch.get();
+        scorer.ShareFragmentSearch(finder.box(), queries, evidence);
     scorings.assign(queries.size(), {});
     BatchOptions batch;
     batch.threads = o.threads;

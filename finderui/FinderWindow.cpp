@@ -419,8 +419,7 @@ bool FinderWindow::runSpectra(const std::vector<int>& rows, const QString& what)
   auto finder = SearchFinder(*panelQuery);
   // The file's fragment peaks are looked up in one table, as `find --input` looks them up.
   std::shared_ptr<const FragmentSearch> fragments =
-      scorer_->ShareFragmentSearch(finder->box(), queries);
-  for (QueryEvidence& e : evidence) e.fragmentSearch = fragments.get();
+      scorer_->ShareFragmentSearch(finder->box(), queries, evidence);
   if (!startRun(std::move(finder), std::move(queries), std::move(evidence), what)) return false;
   runningColumns_ = kSpectrumColumns;
   runningFragments_ = std::move(fragments);

@@ -27,8 +27,12 @@ const IsotopeTable& QueryScorer::isotopeTable() const {
 }
 
 std::shared_ptr<const FragmentSearch> QueryScorer::ShareFragmentSearch(
-    const ElementBox& box, const std::vector<FindQuery>& queries) const {
-  return FragmentSearch::Create(box, queries, table_, model_);
+    const ElementBox& box, const std::vector<FindQuery>& queries,
+    std::vector<QueryEvidence>& evidence) const {
+  std::shared_ptr<const FragmentSearch> shared =
+      FragmentSearch::Create(box, queries, table_, model_);
+  for (QueryEvidence& e : evidence) e.fragmentSearch = shared.get();
+  return shared;
 }
 
 QueryScoring QueryScorer::Score(const FindQuery& query, QueryResult& result,

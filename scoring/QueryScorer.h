@@ -56,10 +56,12 @@ class QueryScorer {
                      const Tolerance& tolerance, SortKey sort,
                      std::optional<std::size_t> limit) const;
 
-  /// One fragment search for a batch of queries over `box`: their fragment peaks are then
-  /// looked up in one shared table. Null when it cannot be shared (peak by peak then).
+  /// One fragment search for a batch of queries over `box`, set in each of their `evidence`
+  /// (one per query): their fragment peaks are then looked up in one shared table. The returned
+  /// owner must outlive the scoring; null when it cannot be shared (peak by peak then).
   std::shared_ptr<const FragmentSearch> ShareFragmentSearch(
-      const ElementBox& box, const std::vector<FindQuery>& queries) const;
+      const ElementBox& box, const std::vector<FindQuery>& queries,
+      std::vector<QueryEvidence>& evidence) const;
 
   const ScoreModel& model() const { return model_; }
 

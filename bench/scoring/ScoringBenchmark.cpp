@@ -61,15 +61,14 @@ void BM_ScoreThousandQueries(benchmark::State& state) {
   std::size_t candidates = 0;
   for (auto _ : state) {
     // One table for the fragments of the whole batch, as find --input builds one per batch.
+    std::vector<QueryEvidence> evidence = w.evidence;
     const auto fragmentSearch =
-        state.range(0) ? scorer.ShareFragmentSearch(finder.box(), w.queries) : nullptr;
+        state.range(0) ? scorer.ShareFragmentSearch(finder.box(), w.queries, evidence) : nullptr;
     candidates = 0;
     BatchOptions options;
     options.threads = 1;
     options.finish = [&](std::size_t q, QueryResult& result) {
-      QueryEvidence evidence = w.evidence[q];
-      evidence.fragmentSearch = fragmentSearch.get();
-      scorer.Score(w.queries[q], result, evidence, {5.0, 0.0}, SortKey::Score, std::nullopt);
+      scorer.Score(w.queries[q], result, evidence[q], {5.0, 0.0}, SortKey::Score, std::nullopt);
     };
     finder.FindBatch(
         w.queries,

@@ -5,12 +5,14 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
@@ -21,6 +23,22 @@
 #include "tests/support/TestSettings.h"
 
 namespace formivex::test {
+
+/// Writes `text` to the file `name` in `dir`; its path.
+inline QString WriteFile(const QTemporaryDir& dir, const QString& name, const QByteArray& text) {
+  const QString path = dir.filePath(name);
+  QFile file(path);
+  EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+  file.write(text);
+  return path;
+}
+
+/// The whole file at `path` as UTF-8 text.
+inline QString ReadFile(const QString& path) {
+  QFile file(path);
+  EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+  return QString::fromUtf8(file.readAll());
+}
 
 /// Scripted prompts that also answer the open-file question.
 class FinderPrompts : public ScriptedPrompts {

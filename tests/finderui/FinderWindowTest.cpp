@@ -21,12 +21,6 @@ namespace {
 
 using FinderWindowTest = FinderFixture;
 
-QString ReadFile(const QString& path) {
-  QFile file(path);
-  EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-  return QString::fromUtf8(file.readAll());
-}
-
 // Writes the last run's candidates as TSV through File > Export.
 QString ExportedTsv(FinderWindow& window, FinderPrompts& prompts) {
   QTemporaryDir dir;

@@ -14,20 +14,6 @@ namespace {
 
 using PeakListRunTest = FinderFixture;
 
-QString WriteFile(const QTemporaryDir& dir, const QString& name, const QByteArray& text) {
-  const QString path = dir.filePath(name);
-  QFile file(path);
-  EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(text);
-  return path;
-}
-
-QString ReadFile(const QString& path) {
-  QFile file(path);
-  EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-  return QString::fromUtf8(file.readAll());
-}
-
 const QByteArray kPeaks =
     "mz\tlabel\tadduct\n"
     "195.0879\tcaffeine\t\n"

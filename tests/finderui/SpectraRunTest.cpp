@@ -28,20 +28,6 @@ using SpectraRunTest = FinderFixture;
 
 const QString kFeatures = QStringLiteral(FORMIVEX_SPECTRA_TEST_DATA "/features.mgf");
 
-QString WriteFile(const QTemporaryDir& dir, const QString& name, const QByteArray& text) {
-  const QString path = dir.filePath(name);
-  QFile file(path);
-  EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(text);
-  return path;
-}
-
-QString ReadFile(const QString& path) {
-  QFile file(path);
-  EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-  return QString::fromUtf8(file.readAll());
-}
-
 QString Cell(const SpectraListPanel& panel, int row, int column) {
   return panel.model()->index(row, column).data().toString();
 }
