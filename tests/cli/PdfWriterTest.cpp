@@ -127,7 +127,10 @@ TEST(PdfWriterTool, FormivexCliLinksNoQtLibrary) {
   char buffer[512];
   while (std::fgets(buffer, sizeof buffer, ldd)) libraries += buffer;
   ::pclose(ldd);
-  ASSERT_NE(libraries.find("libc.so"), std::string::npos) << libraries;
+  // ldd read the tool: it lists the C library, or says the tool is linked statically.
+  ASSERT_TRUE(libraries.find("libc.so") != std::string::npos ||
+              libraries.find("statically linked") != std::string::npos)
+      << libraries;
   EXPECT_EQ(libraries.find("libQt"), std::string::npos) << libraries;
 }
 
