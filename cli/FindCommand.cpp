@@ -326,7 +326,9 @@ int Run(const std::vector<std::string>& arguments, FindStreams& s,
     evidence.fragmentsGiven = true;
   }
 
-  std::string rangesText = o.elements.value_or(std::string(kDefaultElementRanges));
+  // Without --elements, a cluster's hints join the default box: an M+2 that shows Cl or Br is
+  // stronger evidence than the box the user did not choose.
+  std::string rangesText = o.elements.value_or(hints ? "auto" : std::string(kDefaultElementRanges));
   if (rangesText == "auto") rangesText = AutoElementRanges(*hints);
   ParsedElementBox box = ParseElementRanges(rangesText, table);
   if (!box.box) Fail(s.err, 2, box.error);

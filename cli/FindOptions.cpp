@@ -313,7 +313,8 @@ fragments when given; see the README) and its share of the query's candidates in
   --fragment-mda X  ... or in mDa, the wider of both (default 2)
   --score-parameter NAME=VALUE
                     sets one parameter of the score model (see the README), repeatable
-  --elements auto   the default box plus the elements the --spectrum cluster shows
+  --elements auto   the default box plus the elements the --spectrum cluster shows (the
+                    default with --spectrum)
   --why FORMULA     instead of the candidates, says why the neutral formula FORMULA is not
                     listed for the query (one --mz or --spectrum), each reason on a line, the
                     most decisive first, with the figure that decides it and what to change:

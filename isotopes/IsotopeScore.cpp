@@ -51,6 +51,48 @@ Scaled ScaleToShares(std::span<const IsotopePeak> peaks) {
   return scaled;
 }
 
+// Where the measurement shows one peak at a nominal offset from the lowest and that peak lies
+// nearer the theoretical peaks' mean m/z than any one of them, it did not resolve their fine
+// structure (34S beside 13C2, a few mDa apart, on a time-of-flight instrument): they are compared
+// as one peak, their shares summed at their mean m/z. Elsewhere the fine structure stays.
+std::vector<IsotopePeak> MergeUnresolved(const std::vector<IsotopePeak>& theory,
+                                         const std::vector<IsotopePeak>& measured, double z) {
+  const double theoryBase = theory.front().mz;
+  const double measuredBase = measured.front().mz;
+  auto offsetOf = [z](double mz, double base) { return std::lround((mz - base) * z); };
+  std::vector<IsotopePeak> merged;
+  merged.reserve(theory.size());
+  for (std::size_t i = 0; i < theory.size();) {
+    const long offset = offsetOf(theory[i].mz, theoryBase);
+    std::size_t end = i + 1;
+    while (end < theory.size() && offsetOf(theory[end].mz, theoryBase) == offset) ++end;
+    const IsotopePeak* shown = nullptr;
+    int count = 0;
+    for (const IsotopePeak& peak : measured) {
+      if (offsetOf(peak.mz, measuredBase) == offset) shown = &peak, ++count;
+    }
+    IsotopePeak one{0.0, 0.0};
+    double nearest = INFINITY;
+    for (std::size_t k = i; k < end; ++k) {
+      one.mz += theory[k].mz * theory[k].intensity;
+      one.intensity += theory[k].intensity;
+      if (shown) {
+        nearest = std::min(nearest, std::abs(shown->mz - measuredBase - (theory[k].mz - theoryBase)));
+      }
+    }
+    if (one.intensity > 0) one.mz /= one.intensity;
+    if (end - i > 1 && count == 1 && one.intensity > 0 &&
+        std::abs(shown->mz - measuredBase - (one.mz - theoryBase)) < nearest) {
+      merged.push_back(one);
+    } else {
+      merged.insert(merged.end(), theory.begin() + static_cast<std::ptrdiff_t>(i),
+                    theory.begin() + static_cast<std::ptrdiff_t>(end));
+    }
+    i = end;
+  }
+  return merged;
+}
+
 }  // namespace
 
 IsotopeMatch ScoreIsotopePattern(std::span<const IsotopePeak> theoretical,
@@ -60,10 +102,10 @@ IsotopeMatch ScoreIsotopePattern(std::span<const IsotopePeak> theoretical,
   const Scaled theory = ScaleToShares(theoretical);
   const Scaled measurement = ScaleToShares(measured);
   if (!theory.usable || !measurement.usable) return match;
-  const std::vector<IsotopePeak>& t = theory.peaks;
   const std::vector<IsotopePeak>& m = measurement.peaks;
   const double z = charge == 0 ? 1.0 : std::abs(static_cast<double>(charge));
   const bool unit = settings.resolution.unit;
+  const std::vector<IsotopePeak> t = unit ? theory.peaks : MergeUnresolved(theory.peaks, m, z);
   auto tolerance = [&](double mz) {
     if (unit) return 0.4 / z;
     return std::max(settings.matchTolerancePpm * 1e-6 * mz,

@@ -52,7 +52,11 @@ double ChemistryPrior(const Candidate& candidate, const ScoreModel& model) {
              : element == "S" ? model.sulfurPenalty
              : halogen        ? model.halogenPenalty
                               : model.otherElementPenalty;
-    prior += model.rareAtomPenalty * static_cast<double>(count - 1);
+    const double further = element == "P"   ? model.phosphorusAtomPenalty
+                           : element == "S" ? model.sulfurAtomPenalty
+                           : halogen        ? model.halogenAtomPenalty
+                                            : model.rareAtomPenalty;
+    prior += further * static_cast<double>(count - 1);
   }
   const double carbon = static_cast<double>(countOf("C"));
   const double nitrogenExcess = static_cast<double>(countOf("N")) - (0.5 * carbon + 1.0);
@@ -60,6 +64,13 @@ double ChemistryPrior(const Candidate& candidate, const ScoreModel& model) {
   if (nitrogenExcess > 0) prior += model.nitrogenExcessPenalty * nitrogenExcess;
   prior += model.nitrogenAtomPenalty * static_cast<double>(countOf("N"));
   if (oxygenExcess > 0) prior += model.oxygenExcessPenalty * oxygenExcess;
+  const bool chargeSite =
+      countOf("N") > 0 || countOf("O") > 0 || countOf("S") > 0 || countOf("P") > 0;
+  // An adduct that adds or takes atoms charges the molecule at a site; a molecule that is its
+  // own ion needs none.
+  if (!chargeSite && candidate.ion.counts() != candidate.formula.counts()) {
+    prior += model.noChargeSitePenalty;
+  }
   return prior;
 }
 

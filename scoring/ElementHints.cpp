@@ -15,6 +15,8 @@ constexpr double kBromineM2 = 0.9728;    // 81Br/79Br
 constexpr double kSulfurM2 = 0.0447;     // 34S/32S
 constexpr double kNeutronStep = 1.0034;  // 13C − 12C, u
 constexpr double kWindow = 0.03;         // u around each nominal step
+// M+2 beside the halogens' own: up to two S (34S) and a dozen O (18O, 0.2 % each).
+constexpr double kOtherM2 = 2 * kSulfurM2 + 0.025;
 
 struct Step {
   double intensity = 0.0;  ///< relative to M
@@ -92,7 +94,8 @@ ElementHints ReadElementHints(std::span<const IsotopePeak> cluster) {
       for (int br = 0; br <= 4; ++br) {
         if (cl + br == 0) continue;
         const auto [r2, r4] = HalogenRatios(cl, br);
-        if (std::abs(r2 - excess) > allowed) continue;
+        // The halogens may leave some of the M+2 to S and O, never more than they explain.
+        if (r2 - excess > allowed || excess - r2 > allowed + kOtherM2) continue;
         if (m4 > 0.0 || r4 > 0.1) {
           if (std::abs(r4 - m4) > std::max(0.05, 0.2 * r4)) continue;
         }

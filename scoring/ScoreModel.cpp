@@ -12,7 +12,7 @@ namespace {
 
 using Member = std::variant<double ScoreModel::*, std::size_t ScoreModel::*>;
 
-const std::array<std::pair<std::string_view, Member>, 33> kParameters = {{
+const std::array<std::pair<std::string_view, Member>, 37> kParameters = {{
     {"accuracyPpm", &ScoreModel::accuracyPpm},
     {"lewisPenalty", &ScoreModel::lewisPenalty},
     {"seniorPenalty", &ScoreModel::seniorPenalty},
@@ -23,10 +23,14 @@ const std::array<std::pair<std::string_view, Member>, 33> kParameters = {{
     {"sulfurPenalty", &ScoreModel::sulfurPenalty},
     {"halogenPenalty", &ScoreModel::halogenPenalty},
     {"otherElementPenalty", &ScoreModel::otherElementPenalty},
+    {"phosphorusAtomPenalty", &ScoreModel::phosphorusAtomPenalty},
+    {"sulfurAtomPenalty", &ScoreModel::sulfurAtomPenalty},
+    {"halogenAtomPenalty", &ScoreModel::halogenAtomPenalty},
     {"rareAtomPenalty", &ScoreModel::rareAtomPenalty},
     {"nitrogenExcessPenalty", &ScoreModel::nitrogenExcessPenalty},
     {"nitrogenAtomPenalty", &ScoreModel::nitrogenAtomPenalty},
     {"oxygenExcessPenalty", &ScoreModel::oxygenExcessPenalty},
+    {"noChargeSitePenalty", &ScoreModel::noChargeSitePenalty},
     {"isotopeIntensitySigma", &ScoreModel::isotopeIntensitySigma},
     {"isotopeNoise", &ScoreModel::isotopeNoise},
     {"isotopeWeight", &ScoreModel::isotopeWeight},

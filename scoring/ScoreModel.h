@@ -45,8 +45,14 @@ struct ScoreModel {
   double sulfurPenalty = -1.9;
   double halogenPenalty = -0.5;       ///< F, Cl, Br, I
   double otherElementPenalty = -1.0;  ///< Si, Na, K, Se, B, metals ... as neutral constituents
-  /// Per atom of those elements beyond the first: each further one is rarer again.
-  double rareAtomPenalty = -0.5;
+  /// Per atom of those elements beyond the first: each further one is rarer again, and how
+  /// much rarer depends on the element. A second P or S is a diphosphate or a disulfide, a few
+  /// in ten of the compounds holding one (about log(0.15) and log(0.25)); halogens come in
+  /// groups (CF3, Cl2 and Cl3 aromatics), so a further halogen atom costs little.
+  double phosphorusAtomPenalty = -1.9;
+  double sulfurAtomPenalty = -1.4;
+  double halogenAtomPenalty = -0.2;
+  double rareAtomPenalty = -0.5;  ///< any other element
   /// Per N atom beyond 0.5·C + 1, per O atom beyond C + 2: formulas that reach a mass with
   /// nitrogen or oxygen alone are rare among organic compounds (Kind and Fiehn 2007, Fig. 4:
   /// N/C and O/C mostly below 0.5 and 1).
@@ -54,6 +60,11 @@ struct ScoreModel {
   /// Per N atom: the share of compounds falls steadily with their number of N atoms.
   double nitrogenAtomPenalty = -0.4;
   double oxygenExcessPenalty = -0.7;
+  /// A molecule with no N, O, S or P seen as a protonated, deprotonated or cationised ion:
+  /// electrospray charges a molecule at such a site (a basic N, an acidic OH, an O that binds
+  /// Na+), so a bare hydrocarbon (or halocarbon) ion of that kind is rare; its own cations
+  /// ([M]+, [M]+.) are not judged so. log(0.05), a judgement, not a fit.
+  double noChargeSitePenalty = -3.0;
 
   // Isotopes (isotopes/IsotopeScore.h): the intensity error of a measured cluster's peaks, as a
   // share of the peak plus a share of the cluster, and the weight of the isotope term. Real

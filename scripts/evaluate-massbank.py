@@ -10,9 +10,15 @@ PK$ANNOTATION are never read; the true formula from index.tsv only scores a fini
 Boxes: the tool's default, and C0-100 H0-200 N0-20 O0-30 P0-5 S0-5 plus each halogen of the true
 formula (Cl0-5 Br0-3 F0-10 I0-3: a chemist who knows the compound class).
 
-MS1 records: the cluster is read around the base peak (walked down while a peak 1.0034 or 1.997 u
-below holds at least 20 % of the base peak, then up in steps of about 1 u), the ion by ION_MODE
-([M+H]+ or [M-H]-), default box, 10 ppm, --spectrum.
+MS1 records, as the set's README says: the cluster around the protonated (positive mode) or
+deprotonated (negative mode) molecule, or its sodium adduct; tool's default box, 10 ppm,
+--spectrum, the mode's adducts ([M+H]+ and [M+Na]+, or [M-H]-), the lists merged by score. The
+molecule's peak is the most intense peak within 10 mDa of one of those ions' theoretical m/z, as
+index.tsv gives the measured_mz of an ms2peak record: the true formula says only which measured
+peak is the molecule's; the cluster (that peak and the peaks about 1, 2, 3, 4 u above it) and
+the ranking come from the measured peaks and the tool alone. A second line reads the cluster
+around the base peak instead, knowing nothing (walked down while a peak 1.0034 or 1.997 u below
+holds at least 20 % of the base peak): there the base peak is often a fragment or another ion.
 
 Parts: records are split by their accession (crc32 even: "fit", odd: "test"); parameters of the
 score were chosen on "fit" only, and "test" is what the README reports.
@@ -76,25 +82,48 @@ def elements_of(formula):
     return set(re.findall(r"[A-Z][a-z]?", formula))
 
 
-def cluster_of(peaks):
-    """The isotope cluster around the base peak, found without the answer."""
-    peaks = sorted(peaks)
+# Monoisotopic masses (u) of the elements of the set's formulas and of the adducts' parts.
+MONOISOTOPIC = {"C": 12.0, "H": 1.00782503207, "N": 14.0030740048, "O": 15.99491461956,
+                "P": 30.97376163, "S": 31.97207100, "F": 18.99840322, "Cl": 34.96885268,
+                "Br": 78.9183371, "I": 126.904473, "Na": 22.9897692809}
+ELECTRON = 0.00054857990946
+ION_CHANGE = {"[M+H]+": MONOISOTOPIC["H"] - ELECTRON, "[M+Na]+": MONOISOTOPIC["Na"] - ELECTRON,
+              "[M-H]-": -MONOISOTOPIC["H"] + ELECTRON}
+
+
+def near_peak(peaks, mz, tol):
+    found = [p for p in peaks if abs(p[0] - mz) <= tol]
+    return max(found, key=lambda p: p[1]) if found else None
+
+
+def molecule_peak(peaks, formula, adducts):
+    """The measured peak of the molecule's ion: the most intense within 10 mDa of one of the
+    adducts' theoretical m/z (see the docstring: it only picks which measured peak to read)."""
+    mass = sum(MONOISOTOPIC[e] * int(n or 1) for e, n in re.findall(r"([A-Z][a-z]?)(\d*)", formula))
+    found = [p for a in adducts if (p := near_peak(peaks, mass + ION_CHANGE[a], 0.010))]
+    return max(found, key=lambda p: p[1]) if found else None
+
+
+def base_peak_mono(peaks):
+    """The monoisotopic peak of the cluster around the base peak, found without the answer."""
     base = max(peaks, key=lambda p: p[1])
-
-    def near(mz, tol=0.015):
-        found = [p for p in peaks if abs(p[0] - mz) <= tol]
-        return max(found, key=lambda p: p[1]) if found else None
-
     mono = base
     while True:
-        lower = [p for p in (near(mono[0] - 1.00336), near(mono[0] - 1.99705)) if p]
+        lower = [p for p in (near_peak(peaks, mono[0] - 1.00336, 0.015),
+                             near_peak(peaks, mono[0] - 1.99705, 0.015)) if p]
         lower = [p for p in lower if p[1] >= 0.2 * base[1]]
         if not lower:
             break
         mono = max(lower, key=lambda p: p[1])
+    return mono
+
+
+def cluster_of(peaks, mono):
+    """The peaks about 1 to 4 u above `mono`, with it: its isotope cluster."""
+    peaks = sorted(peaks)
     cluster = [mono]
     for k in range(1, 5):
-        p = near(mono[0] + k * 1.0017, 0.02)
+        p = near_peak(peaks, mono[0] + k * 1.0017, 0.02)
         if p:
             cluster.append(p)
     return cluster
@@ -148,20 +177,23 @@ class Rank(int):
         return r
 
 
-def ms1_job(cli, data, rec, box, tmp):
+def ms1_job(cli, data, rec, box, where, tmp):
     path = os.path.join(data, "ms1", rec["file"])
     mode = record_field(path, "AC$MASS_SPECTROMETRY: ION_MODE")
     adducts = ["[M-H]-"] if mode.upper().startswith("NEG") else ["[M+H]+", "[M+Na]+"]
-    spectrum = os.path.join(tmp, rec["accession"] + ".ms1")
+    peaks = record_peaks(path)
+    mono = base_peak_mono(peaks) if where == "base peak" else \
+        molecule_peak(peaks, rec["formula"], adducts)
+    if mono is None:
+        return rank_of(rec["formula"], [])
+    spectrum = os.path.join(tmp, f"{rec['accession']}-{where.replace(' ', '-')}.ms1")
     with open(spectrum, "w") as f:
-        for mz, intensity in cluster_of(record_peaks(path)):
+        for mz, intensity in cluster_of(peaks, mono):
             f.write(f"{mz}\t{intensity}\n")
     args = ["--spectrum", spectrum, "--ppm", "10"]
     for adduct in adducts:
         args += ["--adduct", adduct]
-    if box == "auto":
-        args += ["--elements", "auto"]
-    elif box == "record's halogens":
+    if box == "record's halogens":
         args += ["--elements", box_with_halogens(rec["formula"])]
     return rank_of(rec["formula"], ranked_formulas(cli, args))
 
@@ -229,10 +261,12 @@ def main():
                         if rk != 1:
                             print(f"  miss {r['accession']} {r['formula']} {r['adduct']} "
                                   f"rank {rk or 'none'}, first {' '.join(rk.first)}")
-        for box in ["default", "auto", "record's halogens"]:
-            ms1_ranks = list(pool.map(lambda r: ms1_job(a.cli, a.data, r, box, tmp), ms1))
-            print(f"| MS1 clusters ({len(ms1)}) | {box} | score with --spectrum | "
-                  f"{summary(ms1_ranks)} |", flush=True)
+        for where in ["molecule", "base peak"]:
+            for box in ["default", "record's halogens"]:
+                ms1_ranks = list(pool.map(
+                    lambda r: ms1_job(a.cli, a.data, r, box, where, tmp), ms1))
+                print(f"| MS1 clusters ({len(ms1)}), at the {where} | {box} | "
+                      f"score with --spectrum | {summary(ms1_ranks)} |", flush=True)
     return 0
 
 

@@ -95,6 +95,28 @@ TEST(IsotopeScore, MissingAndUnexplainedPeaks) {
                              }));
 }
 
+// A time-of-flight instrument lists one centroid per nominal mass where an Orbitrap resolves
+// 34S beside 13C2: the theoretical fine structure is compared as one peak there, so the true
+// formula still agrees; the measurement that resolves it is compared peak by peak.
+TEST(IsotopeScore, ComparesUnresolvedFineStructureAsOnePeak) {
+  const Formula sulfamethoxazole = F("C10H12N3O3S1");
+  const std::vector<IsotopePeak> pattern = Pattern(sulfamethoxazole);
+  std::vector<IsotopePeak> centroids;  // intensity-weighted, one per nominal offset
+  for (const IsotopePeak& peak : pattern) {
+    const long offset = std::lround(peak.mz - pattern.front().mz);
+    if (centroids.size() <= static_cast<std::size_t>(offset)) centroids.push_back({0, 0});
+    IsotopePeak& c = centroids[static_cast<std::size_t>(offset)];
+    c.mz = (c.mz * c.intensity + peak.mz * peak.intensity) / (c.intensity + peak.intensity);
+    c.intensity += peak.intensity;
+  }
+  const std::vector<IsotopePeak> listed = Listed(centroids);
+  ASSERT_LT(listed.size(), Listed(pattern).size());
+  const IsotopeMatch match = ScoreIsotopePattern(pattern, listed);
+  EXPECT_GT(match.score, -0.1);
+  EXPECT_TRUE(std::all_of(match.lines.begin(), match.lines.end(),
+                          [](const PeakMatch& l) { return l.theoretical && l.measured; }));
+}
+
 // A wrong element shows: the Cl2 cluster measured, a candidate without chlorine scored.
 TEST(IsotopeScore, WrongPatternScoresLow) {
   const std::vector<IsotopePeak> measured = Listed(Pattern(F("C14H12Cl2N1O2")));

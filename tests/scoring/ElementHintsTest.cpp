@@ -22,6 +22,14 @@ TEST(ElementHints, ReadsChlorineBromineSulfurAndCarbon) {
       {"Br1", {{316.0080, 100}, {317.0113, 16.0}, {318.0060, 98.5}, {319.0092, 15.6}}, "Br1"},
       // methionine [M+H]+, C5H12NO2S+: 34S 1.9958 u up, 4.5 % of M
       {"S1", {{150.0583, 100}, {151.0612, 6.6}, {152.0541, 4.9}}, "S1-2, C at most 8"},
+      // hydrochlorothiazide [M-H]-, C7H7ClN3O4S2-: two 34S beside the 37Cl in M+2
+      {"Cl1 S2",
+       {{295.9572, 100}, {296.9593, 10.5}, {297.9542, 42.3}, {298.9563, 4.3}, {299.9512, 3.6}},
+       "Cl1, C at most 12"},
+      // chlorsulfuron [M-H]-, C12H11ClN5O4S-, as a noisy time-of-flight cluster: M+2 high
+      {"Cl1 S1 noisy",
+       {{356.0226, 100}, {357.0255, 17.9}, {358.0197, 45.1}, {359.0224, 7.5}},
+       "Cl1, C at most 20"},
       // caffeine [M+H]+: nothing beyond C, H, N, O
       {"CHNO", {{195.0877, 100}, {196.0907, 10.3}, {197.0920, 0.9}}, "C at most 12"},
       {"one peak", {{195.0877, 100}}, ""},
