@@ -42,7 +42,8 @@ std::string ParseArguments(const std::vector<std::string>& arguments, IsotopesOp
        {kCoverage, "--coverage", One},
        {kFormat, "--format", One},
        {kCatalogue, "--catalogue", One}},
-      [](const std::string&, const std::string& name) { return "unknown option " + name; }, true);
+      [](const std::string&, const std::string& name) { return "unknown option " + name; },
+      /*takesOperands=*/true);  // the formula
   const ParsedArguments given = parser.Parse(arguments);
   for (const GivenOption& option : given.options) {
     const std::string& v = option.value();
