@@ -1,16 +1,10 @@
 #include "cli/CliOptions.h"
 
+#include "cli/ArgumentParser.h"
 #include "search/SlotTable.h"
 
 namespace formivex::cli {
 namespace {
-
-// Splits "--name=value" into name and value; "--name" alone gives no value.
-std::pair<std::string, std::optional<std::string>> SplitOption(const std::string& argument) {
-  const auto equals = argument.find('=');
-  if (argument.rfind("--", 0) != 0 || equals == std::string::npos) return {argument, std::nullopt};
-  return {argument.substr(0, equals), argument.substr(equals + 1)};
-}
 
 // "KEY=TEXT" with KEY a slot's key stem.
 std::optional<std::pair<std::string, std::string>> SlotAssignment(const std::string& text,
@@ -47,67 +41,103 @@ std::optional<ResultSort> ParseResultSort(const std::string& text) {
 }
 
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
+  enum Option {
+    kHelp,
+    kVersion,
+    kListElements,
+    kMass,
+    kTolerance,
+    kCharge,
+    kMin,
+    kMax,
+    kElement,
+    kCatalogue,
+    kFormat,
+    kSort,
+    kPdf,
+    kStats
+  };
+  using enum OptionValue;
+  static const ArgumentParser parser({{kHelp, "--help"},
+                                      {kHelp, "-h"},
+                                      {kVersion, "--version"},
+                                      {kListElements, "--list-elements"},
+                                      {kMass, "--mass", One},
+                                      {kTolerance, "--tolerance", One},
+                                      {kCharge, "--charge", One},
+                                      {kMin, "--min", One},
+                                      {kMax, "--max", One},
+                                      {kElement, "--element", One},
+                                      {kCatalogue, "--catalogue", One},
+                                      {kFormat, "--format", One},
+                                      {kSort, "--sort", One},
+                                      {kPdf, "--pdf", One},
+                                      {kStats, "--stats"}},
+                                     [](const std::string& argument, const std::string&) {
+                                       return "unknown option \"" + argument + "\"";
+                                     });
+  const ParsedArguments given = parser.Parse(arguments);
   ParsedCommandLine parsed;
   CliOptions& o = parsed.options;
   std::string& error = parsed.error;
-  for (std::size_t i = 0; i < arguments.size() && error.empty(); ++i) {
-    // Plain variables, not a structured binding: clang before 16 cannot capture those.
-    const auto split = SplitOption(arguments[i]);
-    const std::string& name = split.first;
-    const std::optional<std::string>& inlineValue = split.second;
-    auto value = [&]() -> std::optional<std::string> {
-      if (inlineValue) return inlineValue;
-      if (i + 1 < arguments.size()) return arguments[++i];
-      error = name + " needs a value";
-      return std::nullopt;
-    };
-    if (name == "--help" || name == "-h") {
-      o.help = true;
-    } else if (name == "--version") {
-      o.version = true;
-    } else if (name == "--list-elements") {
-      o.listElements = true;
-    } else if (name == "--mass") {
-      if (auto v = value()) o.massText = *v;
-    } else if (name == "--tolerance") {
-      if (auto v = value()) o.toleranceText = *v;
-    } else if (name == "--charge") {
-      if (auto v = value()) o.chargeText = *v;
-    } else if (name == "--min" || name == "--max" || name == "--element") {
-      if (auto v = value()) {
-        if (auto assignment = SlotAssignment(*v, error, name)) {
-          auto& list = name == "--min" ? o.minTexts : name == "--max" ? o.maxTexts : o.elements;
+  for (const GivenOption& option : given.options) {
+    const std::string& name = option.name;
+    switch (option.id) {
+      case kHelp:
+        o.help = true;
+        break;
+      case kVersion:
+        o.version = true;
+        break;
+      case kListElements:
+        o.listElements = true;
+        break;
+      case kMass:
+        o.massText = option.value();
+        break;
+      case kTolerance:
+        o.toleranceText = option.value();
+        break;
+      case kCharge:
+        o.chargeText = option.value();
+        break;
+      case kMin:
+      case kMax:
+      case kElement:
+        if (auto assignment = SlotAssignment(option.value(), error, name)) {
+          auto& list = option.id == kMin ? o.minTexts : option.id == kMax ? o.maxTexts : o.elements;
           list.push_back(std::move(*assignment));
         }
-      }
-    } else if (name == "--catalogue") {
-      if (auto v = value()) o.cataloguePath = *v;
-    } else if (name == "--format") {
-      if (auto v = value()) {
-        if (*v == "report")
+        break;
+      case kCatalogue:
+        o.cataloguePath = option.value();
+        break;
+      case kFormat:
+        if (option.value() == "report")
           o.format = OutputFormat::Report;
-        else if (*v == "csv")
+        else if (option.value() == "csv")
           o.format = OutputFormat::Csv;
-        else if (*v == "json")
+        else if (option.value() == "json")
           o.format = OutputFormat::Json;
         else
-          error = "unknown format \"" + *v + "\" (report, csv or json)";
-      }
-    } else if (name == "--sort") {
-      if (auto v = value()) {
-        if (auto sort = ParseResultSort(*v))
+          error = "unknown format \"" + option.value() + "\" (report, csv or json)";
+        break;
+      case kSort:
+        if (auto sort = ParseResultSort(option.value()))
           o.sorts.push_back(*sort);
         else
-          error = "--sort expects COLUMN:asc or COLUMN:desc, got \"" + *v + "\"";
-      }
-    } else if (name == "--pdf") {
-      if (auto v = value()) o.pdfPath = *v;
-    } else if (name == "--stats") {
-      o.stats = true;
-    } else {
-      error = "unknown option \"" + arguments[i] + "\"";
+          error = "--sort expects COLUMN:asc or COLUMN:desc, got \"" + option.value() + "\"";
+        break;
+      case kPdf:
+        o.pdfPath = option.value();
+        break;
+      case kStats:
+        o.stats = true;
+        break;
     }
+    if (!error.empty()) break;
   }
+  if (error.empty()) error = given.error;
   if (error.empty() && !o.help && !o.version && !o.listElements && !o.massText)
     error = "--mass is required";
   return parsed;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "cli/ArgumentParser.h"
 #include "finder/ElementBox.h"
 #include "finder/StrictNumber.h"
 
@@ -44,171 +45,221 @@ bool ReadRdbRange(const std::string& text, FindSettings& settings, std::string& 
 }  // namespace
 
 ParsedFindCommandLine ParseFindCommandLine(const std::vector<std::string>& arguments) {
+  enum Option {
+    kHelp,
+    kMz,
+    kPeaks,
+    kAdduct,
+    kPpm,
+    kMda,
+    kElements,
+    kCatalogue,
+    kRdb,
+    kParity,
+    kRules,
+    kSort,
+    kInput,
+    kInputFormat,
+    kKnownFormulaField,
+    kSpectrum,
+    kMsms,
+    kAccuracy,
+    kFragmentPpm,
+    kFragmentMda,
+    kScoreParameter,
+    kResolution,
+    kWhy,
+    kStats,
+    kLimit,
+    kThreads,
+    kFormat
+  };
+  using enum OptionValue;
+  static const ArgumentParser parser({{kHelp, "--help"},
+                                      {kHelp, "-h"},
+                                      {kMz, "--mz", OneOrMore},  // --mz 195.0879 203.0526
+                                      {kPeaks, "--peaks", One},
+                                      {kAdduct, "--adduct", One},
+                                      {kPpm, "--ppm", One},
+                                      {kMda, "--mda", One},
+                                      {kElements, "--elements", One},
+                                      {kCatalogue, "--catalogue", One},
+                                      {kRdb, "--rdb", One},
+                                      {kParity, "--parity", One},
+                                      {kRules, "--rules", One},
+                                      {kSort, "--sort", One},
+                                      {kInput, "--input", One},
+                                      {kInputFormat, "--input-format", One},
+                                      {kKnownFormulaField, "--known-formula-field", One},
+                                      {kSpectrum, "--spectrum", One},
+                                      {kMsms, "--msms", One},
+                                      {kAccuracy, "--accuracy", One},
+                                      {kFragmentPpm, "--fragment-ppm", One},
+                                      {kFragmentMda, "--fragment-mda", One},
+                                      {kScoreParameter, "--score-parameter", One},
+                                      {kResolution, "--resolution", One},
+                                      {kWhy, "--why", One},
+                                      {kStats, "--stats"},
+                                      {kLimit, "--limit", One},
+                                      {kThreads, "--threads", One},
+                                      {kFormat, "--format", One}},
+                                     [](const std::string& argument, const std::string&) {
+                                       return "unknown option \"" + argument +
+                                              "\"; see formivex-cli find --help";
+                                     });
+  const ParsedArguments given = parser.Parse(arguments);
   ParsedFindCommandLine parsed;
   FindOptions& o = parsed.options;
   std::string& error = parsed.error;
   std::optional<double> ppm, mDa;
   bool inputFormatGiven = false;
-  for (std::size_t i = 0; i < arguments.size() && error.empty(); ++i) {
-    std::string name = arguments[i];
-    std::optional<std::string> inlineValue;
-    if (const auto equals = name.find('=');
-        name.rfind("--", 0) == 0 && equals != std::string::npos) {
-      inlineValue = name.substr(equals + 1);
-      name.resize(equals);
-    }
-    auto value = [&]() -> std::optional<std::string> {
-      if (inlineValue) return inlineValue;
-      if (i + 1 < arguments.size()) return arguments[++i];
-      error = name + " needs a value";
-      return std::nullopt;
-    };
-    auto number = [&](const std::string& what) -> std::optional<double> {
-      const auto text = value();
-      if (!text) return std::nullopt;
-      const StrictNumber n = ParseStrictNumber(*text);
-      if (!n.value) {
-        error = what + " " + n.error;
-        return std::nullopt;
-      }
+  for (const GivenOption& option : given.options) {
+    const std::string& name = option.name;
+    const std::string& v = option.value();
+    auto number = [&]() -> std::optional<double> {
+      const StrictNumber n = ParseStrictNumber(v);
+      if (!n.value) error = name + " " + n.error;
       return n.value;
     };
-    if (name == "--help" || name == "-h") {
-      o.help = true;
-    } else if (name == "--mz") {
-      // One or more values: --mz 195.0879 203.0526
-      std::vector<std::string> texts;
-      if (inlineValue) {
-        texts.push_back(*inlineValue);
-      } else {
-        while (i + 1 < arguments.size() && arguments[i + 1].rfind("--", 0) != 0) {
-          texts.push_back(arguments[++i]);
+    switch (option.id) {
+      case kHelp:
+        o.help = true;
+        break;
+      case kMz:
+        for (const std::string& text : option.values) {
+          const StrictNumber n = ParseStrictNumber(text);
+          if (!n.value) {
+            error = "m/z " + n.error;
+            break;
+          }
+          if (!(*n.value > 0.0)) {
+            error = "m/z must be above 0, got " + text;
+            break;
+          }
+          o.mz.push_back(*n.value);
         }
-      }
-      if (texts.empty()) error = "--mz needs a value";
-      for (const std::string& text : texts) {
-        const StrictNumber n = ParseStrictNumber(text);
-        if (!n.value) {
-          error = "m/z " + n.error;
-          break;
+        break;
+      case kPeaks:
+        o.peaks = v;
+        break;
+      case kAdduct:
+        o.adducts.push_back(v);
+        break;
+      case kPpm:
+      case kMda:
+        if (const auto n = number()) {
+          if (!(*n >= 0.0)) error = name + " must be 0 or more";
+          (option.id == kPpm ? ppm : mDa) = *n;
         }
-        if (!(*n.value > 0.0)) {
-          error = "m/z must be above 0, got " + text;
-          break;
-        }
-        o.mz.push_back(*n.value);
-      }
-    } else if (name == "--peaks") {
-      if (auto v = value()) o.peaks = *v;
-    } else if (name == "--adduct") {
-      if (auto v = value()) o.adducts.push_back(*v);
-    } else if (name == "--ppm" || name == "--mda") {
-      if (const auto n = number(name)) {
-        if (!(*n >= 0.0)) error = name + " must be 0 or more";
-        (name == "--ppm" ? ppm : mDa) = *n;
-      }
-    } else if (name == "--elements") {
-      if (auto v = value()) o.elements = *v;
-    } else if (name == "--catalogue") {
-      if (auto v = value()) o.cataloguePath = *v;
-    } else if (name == "--rdb") {
-      if (auto v = value()) ReadRdbRange(*v, o.settings, error);
-    } else if (name == "--parity") {
-      if (auto v = value()) {
-        if (const auto parity = ParseParity(*v))
+        break;
+      case kElements:
+        o.elements = v;
+        break;
+      case kCatalogue:
+        o.cataloguePath = v;
+        break;
+      case kRdb:
+        ReadRdbRange(v, o.settings, error);
+        break;
+      case kParity:
+        if (const auto parity = ParseParity(v))
           o.settings.parity = *parity;
         else
-          error = "--parity expects even, odd or any, got \"" + *v + "\"";
-      }
-    } else if (name == "--rules") {
-      if (auto v = value()) {
+          error = "--parity expects even, odd or any, got \"" + v + "\"";
+        break;
+      case kRules: {
         std::string ruleError;
-        if (const auto rules = ParseRuleList(*v, ruleError))
+        if (const auto rules = ParseRuleList(v, ruleError))
           o.settings.rules = *rules;
         else
           error = "--rules: " + ruleError;
+        break;
       }
-    } else if (name == "--sort") {
-      if (auto v = value()) {
+      case kSort:
         o.sortGiven = true;
-        if (const auto key = ParseSortKey(*v))
+        if (const auto key = ParseSortKey(v))
           o.settings.sort = *key;
         else
-          error = "--sort expects abs-ppm, ppm, mass, formula, rdb or score, got \"" + *v + "\"";
-      }
-    } else if (name == "--input") {
-      if (auto v = value()) o.input = *v;
-    } else if (name == "--input-format") {
-      if (auto v = value()) {
-        const std::optional<SpectrumFormat> format = ParseSpectrumFormat(*v);
+          error = "--sort expects abs-ppm, ppm, mass, formula, rdb or score, got \"" + v + "\"";
+        break;
+      case kInput:
+        o.input = v;
+        break;
+      case kInputFormat: {
+        const std::optional<SpectrumFormat> format = ParseSpectrumFormat(v);
         if (format && *format != SpectrumFormat::Detect)
           o.inputFormat = *format;
         else
-          error = "--input-format expects mgf, msp, massbank or sirius, got \"" + *v + "\"";
+          error = "--input-format expects mgf, msp, massbank or sirius, got \"" + v + "\"";
         inputFormatGiven = true;
+        break;
       }
-    } else if (name == "--known-formula-field") {
-      if (auto v = value()) {
-        if (v->empty()) error = "--known-formula-field needs a field name";
-        o.knownFormulaField = *v;
-      }
-    } else if (name == "--spectrum") {
-      if (auto v = value()) o.spectrum = *v;
-    } else if (name == "--msms") {
-      if (auto v = value()) o.msms = *v;
-    } else if (name == "--accuracy" || name == "--fragment-ppm" || name == "--fragment-mda") {
-      if (const auto n = number(name)) {
-        if (!(*n > 0.0) && name == "--accuracy") error = name + " must be above 0";
-        if (!(*n >= 0.0)) error = name + " must be 0 or more";
-        double& target = name == "--accuracy"       ? o.model.accuracyPpm
-                         : name == "--fragment-ppm" ? o.model.fragmentPpm
-                                                    : o.model.fragmentMda;
-        target = *n;
-      }
-    } else if (name == "--score-parameter") {
-      if (auto v = value()) {
+      case kKnownFormulaField:
+        if (v.empty()) error = "--known-formula-field needs a field name";
+        o.knownFormulaField = v;
+        break;
+      case kSpectrum:
+        o.spectrum = v;
+        break;
+      case kMsms:
+        o.msms = v;
+        break;
+      case kAccuracy:
+      case kFragmentPpm:
+      case kFragmentMda:
+        if (const auto n = number()) {
+          if (!(*n > 0.0) && option.id == kAccuracy) error = name + " must be above 0";
+          if (!(*n >= 0.0)) error = name + " must be 0 or more";
+          double& target = option.id == kAccuracy      ? o.model.accuracyPpm
+                           : option.id == kFragmentPpm ? o.model.fragmentPpm
+                                                       : o.model.fragmentMda;
+          target = *n;
+        }
+        break;
+      case kScoreParameter: {
         std::string parameterError;
-        if (!SetScoreParameter(o.model, *v, parameterError))
+        if (!SetScoreParameter(o.model, v, parameterError))
           error = "--score-parameter: " + parameterError;
+        break;
       }
-    } else if (name == "--resolution") {
-      if (auto v = value()) {
-        if (const auto r = ParseResolution(*v))
+      case kResolution:
+        if (const auto r = ParseResolution(v))
           o.resolution = *r;
         else
           error = "--resolution expects a resolving power (1 to 1e9, e.g. 60000) or unit, got \"" +
-                  *v + "\"";
-      }
-    } else if (name == "--why") {
-      if (auto v = value()) o.why = *v;
-    } else if (name == "--stats") {
-      o.stats = true;
-    } else if (name == "--limit" || name == "--threads") {
-      if (auto v = value()) {
-        const StrictInteger n = ParseStrictInteger(*v);
-        if (!n.value || *n.value < 1) {
-          error = name + " expects a whole number of at least 1, got \"" + *v + "\"";
-        } else if (name == "--limit") {
+                  v + "\"";
+        break;
+      case kWhy:
+        o.why = v;
+        break;
+      case kStats:
+        o.stats = true;
+        break;
+      case kLimit:
+      case kThreads: {
+        const StrictInteger n = ParseStrictInteger(v);
+        if (!n.value || *n.value < 1)
+          error = name + " expects a whole number of at least 1, got \"" + v + "\"";
+        else if (option.id == kLimit)
           o.settings.limit = static_cast<std::size_t>(*n.value);
-        } else {
+        else
           o.threads = static_cast<unsigned>(*n.value);
-        }
+        break;
       }
-    } else if (name == "--format") {
-      if (auto v = value()) {
-        if (*v == "tsv")
+      case kFormat:
+        if (v == "tsv")
           o.format = CandidateFormat::Tsv;
-        else if (*v == "csv")
+        else if (v == "csv")
           o.format = CandidateFormat::Csv;
-        else if (*v == "json")
+        else if (v == "json")
           o.format = CandidateFormat::Json;
         else
-          error = "unknown format \"" + *v + "\" (tsv, csv or json)";
-      }
-    } else {
-      error = "unknown option \"" + arguments[i] + "\"; see formivex-cli find --help";
+          error = "unknown format \"" + v + "\" (tsv, csv or json)";
+        break;
     }
+    if (!error.empty()) break;
   }
+  if (error.empty()) error = given.error;
   // ppm alone, mDa alone, or the wider of both; neither: 5 ppm.
   if (ppm || mDa) o.settings.tolerance = {ppm.value_or(0.0), mDa.value_or(0.0)};
   if (error.empty() && !o.help) {

@@ -7,6 +7,7 @@
 
 #include "chemistry/Adduct.h"
 #include "chemistry/ElementTable.h"
+#include "cli/ArgumentParser.h"
 #include "cli/CatalogueLoading.h"
 #include "cli/DescriptorBuffer.h"
 #include "elements/CatalogueLocation.h"
@@ -29,66 +30,70 @@ struct IsotopesOptions {
   std::optional<std::string> cataloguePath;
 };
 
-// Reads the arguments; "--name value" and "--name=value" alike. An error text when unusable.
+// Reads the arguments. An error text when unusable.
 std::string ParseArguments(const std::vector<std::string>& arguments, IsotopesOptions& o) {
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    std::string name = arguments[i];
-    std::optional<std::string> inlineValue;
-    if (const auto equals = name.find('='); name.starts_with("--") && equals != std::string::npos) {
-      inlineValue = name.substr(equals + 1);
-      name.resize(equals);
-    }
-    auto value = [&]() -> std::optional<std::string> {
-      if (inlineValue) return inlineValue;
-      if (i + 1 < arguments.size()) return arguments[++i];
-      return std::nullopt;
-    };
-    if (name == "--help" || name == "-h") {
-      o.help = true;
-      continue;
-    }
-    if (!name.starts_with("-") || name == "-") {
-      if (o.formula) return "one formula only, got \"" + *o.formula + "\" and \"" + name + "\"";
-      o.formula = name;
-      continue;
-    }
-    if (name != "--adduct" && name != "--resolution" && name != "--coverage" &&
-        name != "--format" && name != "--catalogue") {
-      return "unknown option " + name;
-    }
-    const std::optional<std::string> v = value();
-    if (!v) return name + " needs a value";
-    if (name == "--adduct") {
-      o.adduct = *v;
-    } else if (name == "--resolution") {
-      const std::optional<Resolution> r = ParseResolution(*v);
-      if (!r)
-        return "--resolution expects a resolving power (1 to 1e9, e.g. 60000) or unit, got \"" +
-               *v + "\"";
-      o.resolution = *r;
-    } else if (name == "--coverage") {
-      double p = 0;
-      const auto [end, ec] = std::from_chars(v->data(), v->data() + v->size(), p);
-      if (v->empty() || ec != std::errc() || end != v->data() + v->size() || !(p > 0 && p < 1)) {
-        return "--coverage expects a share of the total probability between 0 and 1 (e.g. "
-               "0.999), got \"" +
-               *v + "\"";
+  enum Option { kHelp, kAdduct, kResolution, kCoverage, kFormat, kCatalogue };
+  using enum OptionValue;
+  static const ArgumentParser parser(
+      {{kHelp, "--help"},
+       {kHelp, "-h"},
+       {kAdduct, "--adduct", One},
+       {kResolution, "--resolution", One},
+       {kCoverage, "--coverage", One},
+       {kFormat, "--format", One},
+       {kCatalogue, "--catalogue", One}},
+      [](const std::string&, const std::string& name) { return "unknown option " + name; },
+      /*takesOperands=*/true);  // the formula
+  const ParsedArguments given = parser.Parse(arguments);
+  for (const GivenOption& option : given.options) {
+    const std::string& v = option.value();
+    switch (option.id) {
+      case ArgumentParser::kOperand:
+        if (o.formula) return "one formula only, got \"" + *o.formula + "\" and \"" + v + "\"";
+        o.formula = v;
+        break;
+      case kHelp:
+        o.help = true;
+        break;
+      case kAdduct:
+        o.adduct = v;
+        break;
+      case kResolution: {
+        const std::optional<Resolution> r = ParseResolution(v);
+        if (!r)
+          return "--resolution expects a resolving power (1 to 1e9, e.g. 60000) or unit, got \"" +
+                 v + "\"";
+        o.resolution = *r;
+        break;
       }
-      o.coverage = p;
-    } else if (name == "--format") {
-      if (*v == "tsv") {
-        o.format = PatternFormat::Tsv;
-      } else if (*v == "csv") {
-        o.format = PatternFormat::Csv;
-      } else if (*v == "json") {
-        o.format = PatternFormat::Json;
-      } else {
-        return "--format expects tsv, csv or json, got \"" + *v + "\"";
+      case kCoverage: {
+        double p = 0;
+        const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), p);
+        if (v.empty() || ec != std::errc() || end != v.data() + v.size() || !(p > 0 && p < 1)) {
+          return "--coverage expects a share of the total probability between 0 and 1 (e.g. "
+                 "0.999), got \"" +
+                 v + "\"";
+        }
+        o.coverage = p;
+        break;
       }
-    } else {
-      o.cataloguePath = *v;
+      case kFormat:
+        if (v == "tsv") {
+          o.format = PatternFormat::Tsv;
+        } else if (v == "csv") {
+          o.format = PatternFormat::Csv;
+        } else if (v == "json") {
+          o.format = PatternFormat::Json;
+        } else {
+          return "--format expects tsv, csv or json, got \"" + v + "\"";
+        }
+        break;
+      case kCatalogue:
+        o.cataloguePath = v;
+        break;
     }
   }
+  if (!given.error.empty()) return given.error;
   if (!o.help && !o.formula) return "no formula given";
   return {};
 }
