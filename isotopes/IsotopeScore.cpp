@@ -51,10 +51,10 @@ Scaled ScaleToShares(std::span<const IsotopePeak> peaks) {
   return scaled;
 }
 
-// Where the measurement shows one peak at a nominal offset from the lowest and that peak lies
-// nearer the theoretical peaks' mean m/z than any one of them, it did not resolve their fine
-// structure (34S beside 13C2, a few mDa apart, on a time-of-flight instrument): they are compared
-// as one peak, their shares summed at their mean m/z. Elsewhere the fine structure stays.
+// The theory as an instrument that does not resolve fine structure would list it: where the
+// measurement shows one peak at a nominal offset from the lowest, the theoretical peaks there
+// (34S beside 13C2, 13C beside 15N, a few mDa apart) become one, their shares summed at their
+// mean m/z. Offsets the measurement shows as several peaks, or not at all, stay as they are.
 std::vector<IsotopePeak> MergeUnresolved(const std::vector<IsotopePeak>& theory,
                                          const std::vector<IsotopePeak>& measured, double z) {
   const double theoryBase = theory.front().mz;
@@ -66,23 +66,16 @@ std::vector<IsotopePeak> MergeUnresolved(const std::vector<IsotopePeak>& theory,
     const long offset = offsetOf(theory[i].mz, theoryBase);
     std::size_t end = i + 1;
     while (end < theory.size() && offsetOf(theory[end].mz, theoryBase) == offset) ++end;
-    const IsotopePeak* shown = nullptr;
-    int count = 0;
-    for (const IsotopePeak& peak : measured) {
-      if (offsetOf(peak.mz, measuredBase) == offset) shown = &peak, ++count;
-    }
+    const auto shown = std::count_if(measured.begin(), measured.end(), [&](const IsotopePeak& p) {
+      return offsetOf(p.mz, measuredBase) == offset;
+    });
     IsotopePeak one{0.0, 0.0};
-    double nearest = INFINITY;
     for (std::size_t k = i; k < end; ++k) {
       one.mz += theory[k].mz * theory[k].intensity;
       one.intensity += theory[k].intensity;
-      if (shown) {
-        nearest = std::min(nearest, std::abs(shown->mz - measuredBase - (theory[k].mz - theoryBase)));
-      }
     }
-    if (one.intensity > 0) one.mz /= one.intensity;
-    if (end - i > 1 && count == 1 && one.intensity > 0 &&
-        std::abs(shown->mz - measuredBase - (one.mz - theoryBase)) < nearest) {
+    if (shown == 1 && end - i > 1 && one.intensity > 0) {
+      one.mz /= one.intensity;
       merged.push_back(one);
     } else {
       merged.insert(merged.end(), theory.begin() + static_cast<std::ptrdiff_t>(i),
@@ -93,19 +86,22 @@ std::vector<IsotopePeak> MergeUnresolved(const std::vector<IsotopePeak>& theory,
   return merged;
 }
 
-}  // namespace
-
-IsotopeMatch ScoreIsotopePattern(std::span<const IsotopePeak> theoretical,
-                                 std::span<const IsotopePeak> measured, int charge,
-                                 const IsotopeScoreSettings& settings) {
+// Pairs the theoretical peaks `t` with the measured ones `m` (both as shares, ascending) and
+// scores every pair, missing and unexplained peak.
+IsotopeMatch MatchPeaks(const std::vector<IsotopePeak>& t, const std::vector<IsotopePeak>& m,
+                        double z, const IsotopeScoreSettings& settings) {
   IsotopeMatch match;
-  const Scaled theory = ScaleToShares(theoretical);
-  const Scaled measurement = ScaleToShares(measured);
-  if (!theory.usable || !measurement.usable) return match;
-  const std::vector<IsotopePeak>& m = measurement.peaks;
-  const double z = charge == 0 ? 1.0 : std::abs(static_cast<double>(charge));
   const bool unit = settings.resolution.unit;
-  const std::vector<IsotopePeak> t = unit ? theory.peaks : MergeUnresolved(theory.peaks, m, z);
+  const double relative = settings.relativeIntensitySigma;
+  const double absolute = settings.absoluteIntensitySigma;
+  // A theoretical peak is expected to be seen only above the noise and above the smallest peak
+  // the measurement lists: below those, its absence says nothing.
+  double expected = absolute;
+  double smallestMeasured = 1;
+  for (const IsotopePeak& peak : m) {
+    if (peak.intensity > 0) smallestMeasured = std::min(smallestMeasured, peak.intensity);
+  }
+  expected = std::max(expected, smallestMeasured);
   auto tolerance = [&](double mz) {
     if (unit) return 0.4 / z;
     return std::max(settings.matchTolerancePpm * 1e-6 * mz,
@@ -148,16 +144,6 @@ IsotopeMatch ScoreIsotopePattern(std::span<const IsotopePeak> theoretical,
     }
   }
 
-  const double relative = settings.relativeIntensitySigma;
-  const double absolute = settings.absoluteIntensitySigma;
-  // An unpaired theoretical peak is expected only above the noise and above the smallest peak
-  // the measurement lists: below those, its absence says nothing.
-  double expected = absolute;
-  double smallestMeasured = 1;
-  for (const IsotopePeak& peak : m) {
-    if (peak.intensity > 0) smallestMeasured = std::min(smallestMeasured, peak.intensity);
-  }
-  expected = std::max(expected, smallestMeasured);
   // The theoretical peaks compared: the paired ones and those expected to be seen; their
   // intensities are scaled again to sum 1, as the measured ones are.
   std::vector<std::size_t> compared;
@@ -196,6 +182,25 @@ IsotopeMatch ScoreIsotopePattern(std::span<const IsotopePeak> theoretical,
       [&](const PeakMatch& a, const PeakMatch& b) { return position(a) < position(b); });
   for (const PeakMatch& line : match.lines) match.score += line.score;
   return match;
+}
+
+}  // namespace
+
+IsotopeMatch ScoreIsotopePattern(std::span<const IsotopePeak> theoretical,
+                                 std::span<const IsotopePeak> measured, int charge,
+                                 const IsotopeScoreSettings& settings) {
+  const Scaled theory = ScaleToShares(theoretical);
+  const Scaled measurement = ScaleToShares(measured);
+  if (!theory.usable || !measurement.usable) return {};
+  const double z = charge == 0 ? 1.0 : std::abs(static_cast<double>(charge));
+  IsotopeMatch match = MatchPeaks(theory.peaks, measurement.peaks, z, settings);
+  if (settings.resolution.unit) return match;
+  // Whether the instrument resolved the fine structure the resolving power allows is read from
+  // the cluster: the reading that fits it better stands.
+  const std::vector<IsotopePeak> merged = MergeUnresolved(theory.peaks, measurement.peaks, z);
+  if (merged.size() == theory.peaks.size()) return match;
+  IsotopeMatch unresolved = MatchPeaks(merged, measurement.peaks, z, settings);
+  return unresolved.score > match.score ? unresolved : match;
 }
 
 CandidateIsotopeScore ScoreFormulaIsotopes(const IsotopeTable& table, const Formula& formula,

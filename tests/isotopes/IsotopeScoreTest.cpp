@@ -97,7 +97,7 @@ TEST(IsotopeScore, MissingAndUnexplainedPeaks) {
 
 // A time-of-flight instrument lists one centroid per nominal mass where an Orbitrap resolves
 // 34S beside 13C2: the theoretical fine structure is compared as one peak there, so the true
-// formula still agrees; the measurement that resolves it is compared peak by peak.
+// formula still agrees (a measurement that resolves it keeps agreeing peak by peak: above).
 TEST(IsotopeScore, ComparesUnresolvedFineStructureAsOnePeak) {
   const Formula sulfamethoxazole = F("C10H12N3O3S1");
   const std::vector<IsotopePeak> pattern = Pattern(sulfamethoxazole);
