@@ -318,8 +318,8 @@ int Run(const std::vector<std::string>& arguments, FindStreams& s,
     evidence.cluster = ReadPeaks(*o.spectrum, "isotope cluster", false, s);
     if (o.mz.empty()) o.mz.push_back(MonoisotopicMz(evidence.cluster));
     hints = ReadElementHints(evidence.cluster);
-    if (!hints->text().empty())
-      s.err << kProgram << ": the isotope cluster suggests " << hints->text() << "\n";
+    if (const std::string said = HintSentence(*hints); !said.empty())
+      s.err << kProgram << ": " << said << "\n";
   }
   if (o.msms) {
     evidence.fragments = ReadPeaks(*o.msms, "fragment peaks", true, s);

@@ -64,6 +64,12 @@ CandidateDetailsPanel::CandidateDetailsPanel(std::shared_ptr<const IsotopeTable>
   layout->addLayout(buttons);
   layout->addWidget(peaksFault_);
   layout->addWidget(peaksNote_);
+  hintsNote_ = new QLabel(this);
+  hintsNote_->setObjectName(QStringLiteral("elementHintsNote"));
+  hintsNote_->setWordWrap(true);
+  hintsNote_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  hintsNote_->hide();
+  layout->addWidget(hintsNote_);
 }
 
 FormulaDetails CandidateDetailsPanel::DetailsOf(const Candidate& candidate, double measuredMz,
@@ -175,5 +181,12 @@ void CandidateDetailsPanel::showClusterMismatch(const QString& text) {
 }
 
 QString CandidateDetailsPanel::peaksNote() const { return peaksNote_->text(); }
+
+void CandidateDetailsPanel::showElementHints(const QString& text) {
+  hintsNote_->setText(text);
+  hintsNote_->setVisible(!text.isEmpty());
+}
+
+QString CandidateDetailsPanel::elementHintsNote() const { return hintsNote_->text(); }
 
 }  // namespace formivex

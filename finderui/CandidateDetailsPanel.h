@@ -44,6 +44,10 @@ class CandidateDetailsPanel : public QWidget {
   void showClusterMismatch(const QString& text);
   /// The note under the peaks box (cleared peaks, a mismatched cluster), empty when none.
   QString peaksNote() const;
+  /// What the measured cluster says of the elements, with a warning for each hinted element
+  /// the element box lacks (scoring/ElementHints.h); empty: nothing.
+  void showElementHints(const QString& text);
+  QString elementHintsNote() const;
   /// The details widget of the candidate shown, nullptr when none is.
   DetailsWidget* detailsWidget() const { return widget_; }
   /// The MS/MS plot, shown while the candidate's query has MS/MS peaks.
@@ -80,6 +84,7 @@ class CandidateDetailsPanel : public QWidget {
   QPlainTextEdit* peaksEdit_ = nullptr;
   QLabel* peaksFault_ = nullptr;
   QLabel* peaksNote_ = nullptr;
+  QLabel* hintsNote_ = nullptr;
   QString query_, queryName_;            ///< of the run shown
   QString peaksQuery_, peaksQueryName_;  ///< the query the peaks were given for
   QString cleared_, mismatch_;           ///< the notes under the box

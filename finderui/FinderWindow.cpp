@@ -45,6 +45,7 @@
 #include "finderui/WhyNotPanel.h"
 #include "listdialog/TableToPrint.h"
 #include "scoring/ClusterMismatch.h"
+#include "scoring/ElementHints.h"
 #include "spectra/SpectrumQuery.h"
 #include "uikit/ListingFile.h"
 #include "uikit/UserPrompts.h"
@@ -55,6 +56,22 @@ namespace {
 const QString kTitle = QStringLiteral("Formivex Finder");
 const QString kPeakListFilter = QStringLiteral("Peak lists (*.csv *.tsv *.txt);;All files (*)");
 const QString kSpectraFilter = QStringLiteral("Spectra (*.mgf *.msp *.ms *.txt);;All files (*)");
+
+// What a query's measured cluster says of its elements, in the command line's words: the
+// hints as a sentence, then a warning for each hinted element the box lacks.
+QString HintsNote(const std::vector<IsotopePeak>& cluster, const ElementBox& box) {
+  if (cluster.empty()) return {};
+  const ElementHints hints = ReadElementHints(cluster);
+  QStringList lines;
+  if (const std::string said = HintSentence(hints); !said.empty()) {
+    QString sentence = QString::fromStdString(said) + u'.';
+    sentence[0] = sentence[0].toUpper();
+    lines << sentence;
+  }
+  for (const std::string& warning : HintWarnings(hints, box))
+    lines << QStringLiteral("Warning: ") + QString::fromStdString(warning) + u'.';
+  return lines.join(u'\n');
+}
 
 // Peak lists larger than this are refused before they are read into memory.
 constexpr qint64 kLargestPeakList = 512LL * 1024 * 1024;
@@ -566,6 +583,8 @@ void FinderWindow::showSelectedDetails() {
     warning = QStringLiteral("Warning: ") + warning + u'.';
   }
   details_->showClusterMismatch(warning);
+  details_->showElementHints(
+      HintsNote(EvidenceOf(lastEvidence_, row.query).cluster, lastFinder_->box()));
 }
 
 bool FinderWindow::scoreCandidates(const std::vector<IsotopePeak>& measured) {

@@ -115,6 +115,11 @@ ElementHints ReadElementHints(std::span<const IsotopePeak> cluster) {
   return hints;
 }
 
+std::string HintSentence(const ElementHints& hints) {
+  const std::string text = hints.text();
+  return text.empty() ? text : "the isotope cluster suggests " + text;
+}
+
 std::string AutoElementRanges(const ElementHints& hints) {
   std::string ranges(kDefaultElementRanges);
   for (const ElementHint& hint : hints.elements) {

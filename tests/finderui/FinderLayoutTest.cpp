@@ -151,6 +151,22 @@ TEST_F(FinderLayoutTest, AClusterOfAnotherIonIsMarkedInTheToolsWords) {
   EXPECT_TRUE(details->peaksNote().isEmpty()) << details->peaksNote().toStdString();
 }
 
+// The cluster's element hints, in the command line's words, with a warning for an element the
+// box lacks; a cluster that shows nothing beyond C leaves only the carbon bound.
+TEST_F(FinderLayoutTest, TheClustersElementHintsAreSaidWithAWarningForTheBox) {
+  auto window = OpenWindow();
+  CandidateDetailsPanel* details = window->detailsPanel();
+  Search(*window, QStringLiteral("296.0244"));  // diclofenac [M+H]+, default CHNOPS box
+  PasteCluster(*window, QStringLiteral("296.0244\t100\n297.0277\t15.5\n298.0213\t64.8\n"
+                                       "299.0246\t10.2\n300.0186\t10.4\n"));
+  EXPECT_EQ(details->elementHintsNote(),
+            "The isotope cluster suggests Cl2, C at most 17.\n"
+            "Warning: the cluster's M+2 suggests Cl2; Cl is not in the element box.");
+  Search(*window, QStringLiteral("195.0877"));
+  PasteCluster(*window, kCaffeineCluster);
+  EXPECT_EQ(details->elementHintsNote(), "The isotope cluster suggests C at most 12.");
+}
+
 TEST_F(FinderLayoutTest, NoLabelOrButtonShowsAnAmpersand) {
   auto window = OpenWindow();
   Search(*window, QStringLiteral("195.0877"));
