@@ -5,11 +5,13 @@ system) of each command over many runs, beside /bin/true for the floor of the me
     scripts/cli-timing.py [--cli build/bin/formivex-cli] [--runs 41]
 """
 import argparse
+import atexit
 import os
 import resource
 import statistics
 import subprocess
 import sys
+import tempfile
 
 # The 520.2 u search is bench_search's "mass520" case.
 COMMANDS = [
@@ -23,9 +25,16 @@ COMMANDS = [
 ]
 
 
+# Run from a folder without a catalogue of its own, as a pipeline's data folder is: the tool
+# reads the one beside it.
+WORK_DIR = tempfile.mkdtemp(prefix="formivex-cli-timing-")
+atexit.register(os.rmdir, WORK_DIR)
+
+
 def cpu_ms(argv):
     before = resource.getrusage(resource.RUSAGE_CHILDREN)
-    subprocess.run(argv, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
+    subprocess.run(argv, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True,
+                   cwd=WORK_DIR)
     after = resource.getrusage(resource.RUSAGE_CHILDREN)
     return 1000 * (after.ru_utime - before.ru_utime + after.ru_stime - before.ru_stime)
 
@@ -39,7 +48,7 @@ def main():
     print("| Command | median CPU (user + system) |")
     print("|---|---|")
     for name, args in COMMANDS:
-        argv = ["/bin/true"] if args is None else [a.cli] + args
+        argv = ["/bin/true"] if args is None else [os.path.abspath(a.cli)] + args
         times = [cpu_ms(argv) for _ in range(a.runs)]
         print(f"| `{name}` | {statistics.median(times):.1f} ms |", flush=True)
     return 0
