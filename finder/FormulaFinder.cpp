@@ -6,8 +6,8 @@
 #include <type_traits>
 #include <utility>
 
-#include "finder/BoxSearch.h"
 #include "finder/OrderedRun.h"
+#include "search/ManyWindowSearch.h"
 #include "search/WindowSearch.h"
 
 namespace formivex {
@@ -18,7 +18,7 @@ namespace {
 // margin are decided by their exact m/z.
 constexpr double kNeutralMargin = 1e-9;
 
-using Counts = WindowSearch::Counts;
+using Counts = ManyWindowSearch::Counts;
 
 std::vector<const CatalogueEntry*> ElementsOf(const ElementBox& box) {
   std::vector<const CatalogueEntry*> elements;
@@ -125,7 +125,9 @@ FormulaFinder::FormulaFinder(ElementBox box, FindSettings settings)
   for (std::size_t i = 0; i < box_.elements.size(); ++i) {
     if (box_.elements[i].element.symbol == "H") hydrogenSlot_ = static_cast<int>(i);
   }
-  // Unused slots weigh nothing and hold only the count 0.
+  for (const ElementRange& range : box_.elements) masses_.push_back(range.element.exactMass);
+  // Unused slots weigh nothing and hold only the count 0. A box of more elements than slots is
+  // never searched through them.
   for (std::size_t i = 0; i < slots_.size(); ++i) {
     ElementSlot& slot = slots_[i];
     slot = ElementSlot{};
@@ -145,7 +147,8 @@ struct FormulaFinder::Plan {
   MzWindow window;
   double lower = 0.0;  ///< neutral masses, u, widened by kNeutralMargin
   double upper = 0.0;
-  SlotTable slots;
+  Counts lo{};  ///< the box's ranges narrowed to what can reach the window, box order
+  Counts hi{};
   std::vector<std::pair<std::size_t, std::int64_t>> losses;  ///< slot, atoms the adduct removes
 };
 
@@ -174,30 +177,31 @@ std::optional<FormulaFinder::Plan> FormulaFinder::PlanQuery(
     return std::nullopt;
   }
 
-  plan.slots = slots_;
-  SlotTable& slots = plan.slots;
   const std::size_t used = box_.elements.size();
+  for (std::size_t i = 0; i < used; ++i) {
+    plan.lo[i] = box_.elements[i].minCount;
+    plan.hi[i] = box_.elements[i].maxCount;
+  }
   // Atoms the adduct takes away must be in M: an ion never holds a negative count.
   for (const auto& [symbol, change] : adduct.change.counts()) {
     if (change >= 0) continue;
     std::size_t i = 0;
-    while (i < used && slots[i].symbol != symbol) ++i;
+    while (i < used && box_.elements[i].element.symbol != symbol) ++i;
     if (i == used) return std::nullopt;
     const std::int64_t need = (-change + adduct.multiplier - 1) / adduct.multiplier;
-    if (need > slots[i].maxCount) return std::nullopt;
-    slots[i].minCount = std::max<std::int32_t>(slots[i].minCount, static_cast<std::int32_t>(need));
+    if (need > plan.hi[i]) return std::nullopt;
+    plan.lo[i] = std::max<std::int32_t>(plan.lo[i], static_cast<std::int32_t>(need));
     plan.losses.emplace_back(i, change);
   }
   // No element can hold more atoms than fit under the upper bound (masses are positive), nor
   // more than the caller's ceiling.
   for (std::size_t i = 0; i < used; ++i) {
-    ElementSlot& slot = slots[i];
-    if (ceilings && i < ceilings->size()) slot.maxCount = std::min(slot.maxCount, (*ceilings)[i]);
-    if (slot.maxCount < slot.minCount) return std::nullopt;
-    if (!(slot.exactMass > 0.0)) continue;
-    const double fit = std::floor(plan.upper / slot.exactMass);
-    if (fit < static_cast<double>(slot.maxCount)) slot.maxCount = static_cast<std::int32_t>(fit);
-    if (slot.maxCount < slot.minCount) return std::nullopt;
+    if (ceilings && i < ceilings->size()) plan.hi[i] = std::min(plan.hi[i], (*ceilings)[i]);
+    if (plan.hi[i] < plan.lo[i]) return std::nullopt;
+    if (!(masses_[i] > 0.0)) continue;
+    const double fit = std::floor(plan.upper / masses_[i]);
+    if (fit < static_cast<double>(plan.hi[i])) plan.hi[i] = static_cast<std::int32_t>(fit);
+    if (plan.hi[i] < plan.lo[i]) return std::nullopt;
   }
   return plan;
 }
@@ -209,7 +213,7 @@ CandidateList FormulaFinder::Find(double measuredMz, const Adduct& adduct) const
   return list;
 }
 
-std::shared_ptr<const BoxSearch> FormulaFinder::ShareSearch(
+std::shared_ptr<const ManyWindowSearch> FormulaFinder::ShareSearch(
     const std::vector<FindQuery>& queries) const {
   double highest = -INFINITY;
   for (const FindQuery& query : queries) {
@@ -220,15 +224,20 @@ std::shared_ptr<const BoxSearch> FormulaFinder::ShareSearch(
     }
   }
   if (!std::isfinite(highest)) return nullptr;
-  std::optional<BoxSearch> search = BoxSearch::Create(box_, highest);
+  std::vector<std::int32_t> lo, hi;
+  for (const ElementRange& range : box_.elements) {
+    lo.push_back(range.minCount);
+    hi.push_back(range.maxCount);
+  }
+  std::optional<ManyWindowSearch> search = ManyWindowSearch::Create(masses_, lo, hi, highest);
   // A box so wide that each query would walk more than this is searched query by query, with
   // the general search's own choice of table.
   if (!search || search->walkedCombinations() > kMostWalked) return nullptr;
-  return std::make_shared<const BoxSearch>(std::move(*search));
+  return std::make_shared<const ManyWindowSearch>(std::move(*search));
 }
 
 bool FormulaFinder::ForEachCandidate(double measuredMz, const Adduct& adduct,
-                                     const BoxSearch* shared,
+                                     const ManyWindowSearch* shared,
                                      const std::function<void(const Candidate&)>& visit,
                                      const std::atomic<bool>* stop) const {
   Candidate c;
@@ -253,7 +262,7 @@ bool FormulaFinder::ForEachCandidate(double measuredMz, const Adduct& adduct,
 }
 
 bool FormulaFinder::ForEachCandidateView(double measuredMz, const Adduct& adduct,
-                                         const BoxSearch* shared,
+                                         const ManyWindowSearch* shared,
                                          const std::function<void(const CandidateView&)>& visit,
                                          const std::atomic<bool>* stop,
                                          const std::vector<std::int32_t>* ceilings) const {
@@ -335,19 +344,33 @@ bool FormulaFinder::ForEachCandidateView(double measuredMz, const Adduct& adduct
     }
   };
   if (shared) {
-    BoxSearch::Counts lo{}, hi{};
+    shared->ForEachInWindow(plan->lo, plan->hi, plan->lower, plan->upper, decide, stop);
+  } else if (used <= slots_.size()) {
+    // The calculator's search, with its own choice of table for this one window.
+    SlotTable slots = slots_;
     for (std::size_t i = 0; i < used; ++i) {
-      lo[i] = plan->slots[i].minCount;
-      hi[i] = plan->slots[i].maxCount;
+      slots[i].minCount = plan->lo[i];
+      slots[i].maxCount = plan->hi[i];
     }
-    shared->ForEachInWindow(lo, hi, plan->lower, plan->upper, decide, stop);
-  } else {
     SearchParameters parameters;
     parameters.charge = 0.0;
     parameters.electronMass = 0.0;
-    auto search = WindowSearch::Create(plan->slots, parameters, {plan->lower, plan->upper});
+    auto search = WindowSearch::Create(slots, parameters, {plan->lower, plan->upper});
     if (!search) return true;
-    search->ForEachInWindow(decide, stop);
+    Counts counts{};
+    search->ForEachInWindow(
+        [&](const WindowSearch::Counts& slotCounts, double mass) {
+          std::copy_n(slotCounts.begin(), used, counts.begin());
+          decide(counts, mass);
+        },
+        stop);
+  } else {
+    // More elements than the calculator has slots: a table of this window's own. Catalogue
+    // masses are all above 0 u, which the table needs.
+    auto search = ManyWindowSearch::Create(masses_, std::span(plan->lo.data(), used),
+                                           std::span(plan->hi.data(), used), plan->upper);
+    if (!search) return true;
+    search->ForEachInWindow(plan->lo, plan->hi, plan->lower, plan->upper, decide, stop);
   }
   if (overflowed) return false;
   const std::vector<std::size_t> ranked = order(found);
@@ -385,7 +408,7 @@ bool FormulaFinder::ForEachCandidateView(double measuredMz, const Adduct& adduct
 
 void FormulaFinder::FindBatch(const std::vector<FindQuery>& queries, const DeliverResult& deliver,
                               const BatchOptions& options) const {
-  const std::shared_ptr<const BoxSearch> shared =
+  const std::shared_ptr<const ManyWindowSearch> shared =
       queries.size() > 1 ? ShareSearch(queries) : nullptr;
   RunInOrder<QueryResult>(
       queries.size(), options.threads,
