@@ -32,7 +32,7 @@ class ManyWindowSearch {
   /// masses, lo and hi have one entry per element, at most SumTable::kMostElements. Nothing when
   /// a mass is not finite or not above 0 u, a count is negative, a range is empty or
   /// `highestMass` is not finite. `maxTableEntries` bounds the table (16 bytes an entry, plus
-  /// about 2 for its index).
+  /// half a byte for its index).
   static std::optional<ManyWindowSearch> Create(std::span<const double> masses,
                                                 std::span<const std::int32_t> lo,
                                                 std::span<const std::int32_t> hi,

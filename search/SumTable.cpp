@@ -89,17 +89,18 @@ SumTable::SumTable(std::span<const double> masses, std::span<const std::int64_t>
     SortPart(begin, next[b]);
     begin = next[b];
   }
-  IndexBuckets();
+  next.pop_back();
+  bucketEnd_ = std::move(next);
+  // A large table gets finer buckets, so that a look-up bisects only a few entries.
+  if (size_ > kCoarseBuckets * kEntriesPerBucket) IndexBuckets();
 }
 
-// The index for look-ups, over the sums held: bucket b holds entries [end[b-1], end[b]).
+// Buckets of about kEntriesPerBucket entries over the sums held.
 void SumTable::IndexBuckets() {
-  buckets_ = std::max(kCoarseBuckets, size_ / kEntriesPerBucket);
-  if (size_ > 0) {
-    lowest_ = entries_[0].sum;
-    const double highest = entries_[size_ - 1].sum;
-    scale_ = highest > lowest_ ? static_cast<double>(buckets_) / (highest - lowest_) : 0.0;
-  }
+  buckets_ = size_ / kEntriesPerBucket;
+  lowest_ = entries_[0].sum;
+  const double highest = entries_[size_ - 1].sum;
+  scale_ = highest > lowest_ ? static_cast<double>(buckets_) / (highest - lowest_) : 0.0;
   bucketEnd_.assign(buckets_, 0);
   for (std::size_t i = 0; i < size_; ++i) ++bucketEnd_[BucketOf(entries_[i].sum)];
   for (std::size_t b = 1; b < buckets_; ++b) bucketEnd_[b] += bucketEnd_[b - 1];

@@ -93,9 +93,10 @@ class SumTable {
   std::array<unsigned, kMostElements> shift_{};  ///< first bit of element k's field of a code
   std::array<std::uint64_t, kMostElements> mask_{};
   // Buckets of equal sum width from lowest_: bucket b holds entries [end[b-1], end[b]). Built
-  // with kCoarseBuckets; once sorted, indexed again with about two entries a bucket.
+  // with kCoarseBuckets; a large table, once sorted, is indexed again with about
+  // kEntriesPerBucket entries a bucket.
   static constexpr std::size_t kCoarseBuckets = 4096;
-  static constexpr std::size_t kEntriesPerBucket = 2;
+  static constexpr std::size_t kEntriesPerBucket = 8;
   std::size_t buckets_ = kCoarseBuckets;
   double lowest_ = 0.0;
   double scale_ = 0.0;  ///< buckets per u
