@@ -32,10 +32,11 @@ constexpr double kMostWalked = double{1 << 18};
 // Found formulas a thread keeps the memory of between queries (about 100 bytes each).
 constexpr std::size_t kKeptFound = std::size_t{1} << 16;
 
-// A formula that passed every test, before it becomes a Candidate: no heap, cheap to sort.
+// A formula that passed every test, before it becomes a Candidate: no heap, cheap to sort. Its
+// counts lie apart, one after another in box order, so that a small box's take little memory.
 struct Found {
-  Counts counts;
-  double mass;  ///< of M, u
+  std::size_t counts;  ///< index of its first count
+  double mass;         ///< of M, u
   double mz;
   double ppm;
   double mDa;
@@ -275,7 +276,15 @@ bool FormulaFinder::ForEachCandidateView(double measuredMz, const Adduct& adduct
   std::vector<std::pair<std::string_view, std::int64_t>> formula, ion;
   formula.reserve(used);
   ion.reserve(used + adduct.change.counts().size());
-  auto setFormula = [&](const Counts& counts) {
+  // The found formulas of the last query on this thread keep their memory for the next.
+  thread_local std::vector<Found> kept;
+  thread_local std::vector<std::int32_t> keptCounts;
+  std::vector<Found> found = std::exchange(kept, {});
+  std::vector<std::int32_t> foundCounts = std::exchange(keptCounts, {});
+  found.clear();
+  foundCounts.clear();
+  auto setFormula = [&](const Found& f) {
+    const std::int32_t* counts = foundCounts.data() + f.counts;
     formula.clear();
     for (const std::size_t i : symbolOrder_) {
       if (counts[i] != 0) formula.emplace_back(box_.elements[i].element.symbol, counts[i]);
@@ -283,22 +292,18 @@ bool FormulaFinder::ForEachCandidateView(double measuredMz, const Adduct& adduct
   };
   auto order = [&](const std::vector<Found>& found) {
     return SortedOrder(found, s.sort, [&](const Found& f) {
-      setFormula(f.counts);
+      setFormula(f);
       std::string text;
       AppendHillText(text, formula);
       return text;
     });
   };
 
-  // The found formulas of the last query on this thread keep their memory for the next.
   const int hydrogenShift = adduct.judgedHydrogenShift();
   const double hydrogenMass =
       hydrogenSlot_ >= 0 ? box_.elements[static_cast<std::size_t>(hydrogenSlot_)].element.exactMass
                          : 0.0;
 
-  thread_local std::vector<Found> kept;
-  std::vector<Found> found = std::exchange(kept, {});
-  found.clear();
   bool overflowed = false;
   auto decide = [&](const Counts& counts, double mass) {
     if (overflowed) return;
@@ -331,16 +336,27 @@ bool FormulaFinder::ForEachCandidateView(double measuredMz, const Adduct& adduct
     for (const auto& [slot, change] : plan->losses) {
       if (std::int64_t{adduct.multiplier} * counts[slot] + change < 0) return;
     }
-    found.push_back(
-        {counts, mass, mz, (measuredMz - mz) / mz * 1e6, (measuredMz - mz) * 1e3, rdb, verdicts});
+    found.push_back({foundCounts.size(), mass, mz, (measuredMz - mz) / mz * 1e6,
+                     (measuredMz - mz) * 1e3, rdb, verdicts});
+    foundCounts.insert(foundCounts.end(), counts.begin(), counts.begin() + used);
     // With a limit only the best need be kept: a stable sort keeps ties in enumeration order, so
     // cutting now and then gives what one cut at the end gives.
     if (s.limit && found.size() >= std::max<std::size_t>(2 * *s.limit, 4096)) {
       Permute(found, order(found), *s.limit);
+      std::vector<std::int32_t> keptOnes;
+      keptOnes.reserve(found.size() * used);
+      for (Found& f : found) {
+        const std::size_t from = std::exchange(f.counts, keptOnes.size());
+        keptOnes.insert(keptOnes.end(), foundCounts.begin() + static_cast<std::ptrdiff_t>(from),
+                        foundCounts.begin() + static_cast<std::ptrdiff_t>(from + used));
+      }
+      foundCounts = std::move(keptOnes);
     } else if (!s.limit && found.size() > s.maxCandidates) {
       overflowed = true;
       found.clear();
       found.shrink_to_fit();
+      foundCounts.clear();
+      foundCounts.shrink_to_fit();
     }
   };
   if (shared) {
@@ -383,13 +399,14 @@ bool FormulaFinder::ForEachCandidateView(double measuredMz, const Adduct& adduct
 #if defined(__GNUC__)
     // The ranked order jumps about the found formulas: ask for the next ones early.
     if (k + 8 < count) {
-      const char* ahead = reinterpret_cast<const char*>(&found[ranked[k + 8]]);
-      __builtin_prefetch(ahead);
-      __builtin_prefetch(ahead + sizeof(Found) - 1);
+      const Found& ahead = found[ranked[k + 8]];
+      __builtin_prefetch(&ahead);
+      __builtin_prefetch(reinterpret_cast<const char*>(&ahead) + sizeof(Found) - 1);
+      __builtin_prefetch(foundCounts.data() + ahead.counts);
     }
 #endif
     const Found& f = found[ranked[k]];
-    setFormula(f.counts);
+    setFormula(f);
     ion.clear();
     AppendIonCounts(adduct, formula, ion);
     view.formula = formula;
@@ -402,7 +419,10 @@ bool FormulaFinder::ForEachCandidateView(double measuredMz, const Adduct& adduct
     view.rules = f.rules;
     visit(view);
   }
-  if (found.capacity() <= kKeptFound) kept = std::move(found);
+  if (found.capacity() <= kKeptFound) {
+    kept = std::move(found);
+    keptCounts = std::move(foundCounts);
+  }
   return true;
 }
 

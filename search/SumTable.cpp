@@ -106,14 +106,6 @@ void SumTable::IndexBuckets() {
   for (std::size_t b = 1; b < buckets_; ++b) bucketEnd_[b] += bucketEnd_[b - 1];
 }
 
-// The bucket of a sum; never falls as the sum rises, so an entry whose sum is below a key lies
-// in the key's bucket or an earlier one.
-std::size_t SumTable::BucketOf(double sum) const {
-  const double b = (sum - lowest_) * scale_;
-  if (!(b > 0.0)) return 0;
-  return b >= static_cast<double>(buckets_ - 1) ? buckets_ - 1 : static_cast<std::size_t>(b);
-}
-
 // Orders entries [begin, end) by sum, then code: a few by insertion, more by a bucket sort
 // through a copy of just these entries, each small bucket then by insertion (a large one by
 // std::sort).
@@ -192,42 +184,6 @@ bool SumTable::Walk(int element, double sum, std::uint64_t code, Take& take) con
     if (!(element == end_ - 1 ? take(next, at) : Walk(element + 1, next, at, take))) return false;
   }
   return true;
-}
-
-std::size_t SumTable::LowerBound(double key) const {
-  if (bucketEnd_.empty()) return 0;
-  const std::size_t b = BucketOf(key);
-  const Entry* entries = entries_.get();
-  const Entry* from = entries + (b == 0 ? 0 : bucketEnd_[b - 1]);
-  return static_cast<std::size_t>(
-      std::lower_bound(from, entries + bucketEnd_[b], key,
-                       [](const Entry& entry, double k) { return entry.sum < k; }) -
-      entries);
-}
-
-std::size_t SumTable::UpperBound(double key) const {
-  if (bucketEnd_.empty()) return 0;
-  const std::size_t b = BucketOf(key);
-  const Entry* entries = entries_.get();
-  const Entry* from = entries + (b == 0 ? 0 : bucketEnd_[b - 1]);
-  return static_cast<std::size_t>(
-      std::upper_bound(from, entries + bucketEnd_[b], key,
-                       [](double k, const Entry& entry) { return k < entry.sum; }) -
-      entries);
-}
-
-void SumTable::PrefetchBucket(double key) const {
-#if defined(__GNUC__)
-  if (!bucketEnd_.empty()) __builtin_prefetch(&bucketEnd_[BucketOf(key)]);
-#endif
-}
-
-void SumTable::PrefetchEntries(double key) const {
-#if defined(__GNUC__)
-  if (bucketEnd_.empty()) return;
-  const std::size_t b = BucketOf(key);
-  __builtin_prefetch(&entries_[b == 0 ? 0 : bucketEnd_[b - 1]]);
-#endif
 }
 
 }  // namespace formivex

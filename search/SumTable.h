@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -105,5 +106,49 @@ class SumTable {
   std::size_t size_ = 0;
   bool complete_ = true;
 };
+
+// The bucket of a sum; never falls as the sum rises, so an entry whose sum is below a key lies
+// in the key's bucket or an earlier one.
+inline std::size_t SumTable::BucketOf(double sum) const {
+  const double b = (sum - lowest_) * scale_;
+  if (!(b > 0.0)) return 0;
+  return b >= static_cast<double>(buckets_ - 1) ? buckets_ - 1 : static_cast<std::size_t>(b);
+}
+
+inline std::size_t SumTable::LowerBound(double key) const {
+  if (bucketEnd_.empty()) return 0;
+  const std::size_t b = BucketOf(key);
+  const Entry* entries = entries_.get();
+  const Entry* from = entries + (b == 0 ? 0 : bucketEnd_[b - 1]);
+  return static_cast<std::size_t>(
+      std::lower_bound(from, entries + bucketEnd_[b], key,
+                       [](const Entry& entry, double k) { return entry.sum < k; }) -
+      entries);
+}
+
+inline std::size_t SumTable::UpperBound(double key) const {
+  if (bucketEnd_.empty()) return 0;
+  const std::size_t b = BucketOf(key);
+  const Entry* entries = entries_.get();
+  const Entry* from = entries + (b == 0 ? 0 : bucketEnd_[b - 1]);
+  return static_cast<std::size_t>(
+      std::upper_bound(from, entries + bucketEnd_[b], key,
+                       [](double k, const Entry& entry) { return k < entry.sum; }) -
+      entries);
+}
+
+inline void SumTable::PrefetchBucket(double key) const {
+#if defined(__GNUC__)
+  if (!bucketEnd_.empty()) __builtin_prefetch(&bucketEnd_[BucketOf(key)]);
+#endif
+}
+
+inline void SumTable::PrefetchEntries(double key) const {
+#if defined(__GNUC__)
+  if (bucketEnd_.empty()) return;
+  const std::size_t b = BucketOf(key);
+  __builtin_prefetch(&entries_[b == 0 ? 0 : bucketEnd_[b - 1]]);
+#endif
+}
 
 }  // namespace formivex
