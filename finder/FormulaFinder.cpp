@@ -33,7 +33,8 @@ constexpr double kMostWalked = double{1 << 18};
 constexpr std::size_t kKeptFound = std::size_t{1} << 16;
 
 // A formula that passed every test, before it becomes a Candidate: no heap, cheap to sort. Its
-// counts lie apart, one after another in box order, so that a small box's take little memory.
+// counts lie apart, one after another in box order, so that the formulas of a small box take
+// little memory.
 struct Found {
   std::size_t counts;  ///< index of its first count
   double mass;         ///< of M, u
@@ -231,8 +232,8 @@ std::shared_ptr<const ManyWindowSearch> FormulaFinder::ShareSearch(
     hi.push_back(range.maxCount);
   }
   std::optional<ManyWindowSearch> search = ManyWindowSearch::Create(masses_, lo, hi, highest);
-  // A box so wide that each query would walk more than this is searched query by query, with
-  // the general search's own choice of table.
+  // A box so wide that each query would walk more than this is searched query by query: by the
+  // calculator's search with its own choice of table, or by a table of the query's own.
   if (!search || search->walkedCombinations() > kMostWalked) return nullptr;
   return std::make_shared<const ManyWindowSearch>(std::move(*search));
 }
