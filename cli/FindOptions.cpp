@@ -338,7 +338,7 @@ fragments when given; see the README) and its share of the query's candidates in
   --ppm X           tolerance in ppm (default 5)
   --mda X           tolerance in mDa; with --ppm the wider of both
   --elements TEXT   element ranges, e.g. "C0-60 H0-120 N0-10 O0-20 S0-3 Cl0-3 [13]C0-2"
-                    (at most 14 catalogue symbols; default ")") +
+                    (at most 24 catalogue symbols; default ")") +
          std::string(kDefaultElementRanges) + R"(")
   --rdb MIN:MAX     RDB range of the neutral molecule (default -0.5:)
   --parity P        even (whole-number RDB, closed shell), odd or any (default)

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "finder/OrderedRun.h"
+#include "search/ManyWindowSearch.h"
 
 namespace formivex {
 namespace {
@@ -25,7 +26,7 @@ BatchTextRun WriteBatchText(const FormulaFinder& finder, const std::vector<FindQ
   // Texts written go back here and keep their memory for later queries.
   std::mutex spareMutex;
   std::vector<std::string> spare;
-  const std::shared_ptr<const BoxSearch> shared =
+  const std::shared_ptr<const ManyWindowSearch> shared =
       queries.size() > 1 ? finder.ShareSearch(queries) : nullptr;
   RunInOrder<QueryText>(
       queries.size(), options.threads,

@@ -1,7 +1,5 @@
 #include "finder/ElementBox.h"
 
-#include "search/ElementSlot.h"
-
 namespace formivex {
 namespace {
 
@@ -79,9 +77,10 @@ ParsedElementBox ParseElementRanges(std::string_view text, const ElementTable& t
       return fail(countAt, std::string(symbol) + ": the minimum " + std::to_string(*low) +
                                " is larger than the maximum " + std::to_string(high));
     }
-    if (box.elements.size() == static_cast<std::size_t>(kSlotCount)) {
-      return fail(start, "more than " + std::to_string(kSlotCount) +
-                             " elements; the search handles at most " + std::to_string(kSlotCount));
+    if (box.elements.size() == kMostBoxElements) {
+      return fail(start, "more than " + std::to_string(kMostBoxElements) +
+                             " elements; the search handles at most " +
+                             std::to_string(kMostBoxElements));
     }
     box.elements.push_back({*entry, *low, high});
   }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "chemistry/ElementTable.h"
 #include "elements/CatalogueEntry.h"
+#include "search/SumTable.h"
 
 namespace formivex {
 
@@ -18,8 +20,11 @@ struct ElementRange {
   std::int32_t maxCount = 0;
 };
 
-/// The elements a query searches, in the order given, with their ranges. At most 14 (the
-/// number of slots the search enumerates).
+/// The most elements a box may hold: what the search's table of partial sums takes.
+inline constexpr std::size_t kMostBoxElements = SumTable::kMostElements;
+
+/// The elements a query searches, in the order given, with their ranges. At most
+/// kMostBoxElements.
 struct ElementBox {
   std::vector<ElementRange> elements;
 };
@@ -42,7 +47,7 @@ struct ParsedElementBox {
 /// Reads element ranges such as "C0-60 H0-120 N0-10 [13]C0-2 D0-3 Na1": items separated by
 /// blanks or commas, each a catalogue symbol followed by MIN-MAX or by one count N (exactly N).
 /// Counts 0 to 100,000. Errors: an unknown symbol, a symbol given twice, MIN > MAX, a missing
-/// range, more than 14 elements, an empty text.
+/// range, more than kMostBoxElements (24) elements, an empty text.
 ParsedElementBox ParseElementRanges(std::string_view text, const ElementTable& table);
 
 /// The ranges as text in the form ParseElementRanges reads ("C0-60 H0-120").

@@ -6,8 +6,8 @@
 #include <type_traits>
 #include <utility>
 
-#include "finder/BoxSearch.h"
 #include "finder/OrderedRun.h"
+#include "search/ManyWindowSearch.h"
 #include "search/WindowSearch.h"
 
 namespace formivex {
@@ -18,7 +18,7 @@ namespace {
 // margin are decided by their exact m/z.
 constexpr double kNeutralMargin = 1e-9;
 
-using Counts = WindowSearch::Counts;
+using Counts = ManyWindowSearch::Counts;
 
 std::vector<const CatalogueEntry*> ElementsOf(const ElementBox& box) {
   std::vector<const CatalogueEntry*> elements;
@@ -32,10 +32,12 @@ constexpr double kMostWalked = double{1 << 18};
 // Found formulas a thread keeps the memory of between queries (about 100 bytes each).
 constexpr std::size_t kKeptFound = std::size_t{1} << 16;
 
-// A formula that passed every test, before it becomes a Candidate: no heap, cheap to sort.
+// A formula that passed every test, before it becomes a Candidate: no heap, cheap to sort. Its
+// counts lie apart, one after another in box order, so that the formulas of a small box take
+// little memory.
 struct Found {
-  Counts counts;
-  double mass;  ///< of M, u
+  std::size_t counts;  ///< index of its first count
+  double mass;         ///< of M, u
   double mz;
   double ppm;
   double mDa;
@@ -125,7 +127,9 @@ FormulaFinder::FormulaFinder(ElementBox box, FindSettings settings)
   for (std::size_t i = 0; i < box_.elements.size(); ++i) {
     if (box_.elements[i].element.symbol == "H") hydrogenSlot_ = static_cast<int>(i);
   }
-  // Unused slots weigh nothing and hold only the count 0.
+  for (const ElementRange& range : box_.elements) masses_.push_back(range.element.exactMass);
+  // Unused slots weigh nothing and hold only the count 0. A box of more elements than slots is
+  // never searched through them.
   for (std::size_t i = 0; i < slots_.size(); ++i) {
     ElementSlot& slot = slots_[i];
     slot = ElementSlot{};
@@ -145,7 +149,8 @@ struct FormulaFinder::Plan {
   MzWindow window;
   double lower = 0.0;  ///< neutral masses, u, widened by kNeutralMargin
   double upper = 0.0;
-  SlotTable slots;
+  Counts lo{};  ///< the box's ranges narrowed to what can reach the window, box order
+  Counts hi{};
   std::vector<std::pair<std::size_t, std::int64_t>> losses;  ///< slot, atoms the adduct removes
 };
 
@@ -174,30 +179,31 @@ std::optional<FormulaFinder::Plan> FormulaFinder::PlanQuery(
     return std::nullopt;
   }
 
-  plan.slots = slots_;
-  SlotTable& slots = plan.slots;
   const std::size_t used = box_.elements.size();
+  for (std::size_t i = 0; i < used; ++i) {
+    plan.lo[i] = box_.elements[i].minCount;
+    plan.hi[i] = box_.elements[i].maxCount;
+  }
   // Atoms the adduct takes away must be in M: an ion never holds a negative count.
   for (const auto& [symbol, change] : adduct.change.counts()) {
     if (change >= 0) continue;
     std::size_t i = 0;
-    while (i < used && slots[i].symbol != symbol) ++i;
+    while (i < used && box_.elements[i].element.symbol != symbol) ++i;
     if (i == used) return std::nullopt;
     const std::int64_t need = (-change + adduct.multiplier - 1) / adduct.multiplier;
-    if (need > slots[i].maxCount) return std::nullopt;
-    slots[i].minCount = std::max<std::int32_t>(slots[i].minCount, static_cast<std::int32_t>(need));
+    if (need > plan.hi[i]) return std::nullopt;
+    plan.lo[i] = std::max<std::int32_t>(plan.lo[i], static_cast<std::int32_t>(need));
     plan.losses.emplace_back(i, change);
   }
   // No element can hold more atoms than fit under the upper bound (masses are positive), nor
   // more than the caller's ceiling.
   for (std::size_t i = 0; i < used; ++i) {
-    ElementSlot& slot = slots[i];
-    if (ceilings && i < ceilings->size()) slot.maxCount = std::min(slot.maxCount, (*ceilings)[i]);
-    if (slot.maxCount < slot.minCount) return std::nullopt;
-    if (!(slot.exactMass > 0.0)) continue;
-    const double fit = std::floor(plan.upper / slot.exactMass);
-    if (fit < static_cast<double>(slot.maxCount)) slot.maxCount = static_cast<std::int32_t>(fit);
-    if (slot.maxCount < slot.minCount) return std::nullopt;
+    if (ceilings && i < ceilings->size()) plan.hi[i] = std::min(plan.hi[i], (*ceilings)[i]);
+    if (plan.hi[i] < plan.lo[i]) return std::nullopt;
+    if (!(masses_[i] > 0.0)) continue;
+    const double fit = std::floor(plan.upper / masses_[i]);
+    if (fit < static_cast<double>(plan.hi[i])) plan.hi[i] = static_cast<std::int32_t>(fit);
+    if (plan.hi[i] < plan.lo[i]) return std::nullopt;
   }
   return plan;
 }
@@ -209,7 +215,7 @@ CandidateList FormulaFinder::Find(double measuredMz, const Adduct& adduct) const
   return list;
 }
 
-std::shared_ptr<const BoxSearch> FormulaFinder::ShareSearch(
+std::shared_ptr<const ManyWindowSearch> FormulaFinder::ShareSearch(
     const std::vector<FindQuery>& queries) const {
   double highest = -INFINITY;
   for (const FindQuery& query : queries) {
@@ -220,15 +226,20 @@ std::shared_ptr<const BoxSearch> FormulaFinder::ShareSearch(
     }
   }
   if (!std::isfinite(highest)) return nullptr;
-  std::optional<BoxSearch> search = BoxSearch::Create(box_, highest);
-  // A box so wide that each query would walk more than this is searched query by query, with
-  // the general search's own choice of table.
+  std::vector<std::int32_t> lo, hi;
+  for (const ElementRange& range : box_.elements) {
+    lo.push_back(range.minCount);
+    hi.push_back(range.maxCount);
+  }
+  std::optional<ManyWindowSearch> search = ManyWindowSearch::Create(masses_, lo, hi, highest);
+  // A box so wide that each query would walk more than this is searched query by query: by the
+  // calculator's search with its own choice of table, or by a table of the query's own.
   if (!search || search->walkedCombinations() > kMostWalked) return nullptr;
-  return std::make_shared<const BoxSearch>(std::move(*search));
+  return std::make_shared<const ManyWindowSearch>(std::move(*search));
 }
 
 bool FormulaFinder::ForEachCandidate(double measuredMz, const Adduct& adduct,
-                                     const BoxSearch* shared,
+                                     const ManyWindowSearch* shared,
                                      const std::function<void(const Candidate&)>& visit,
                                      const std::atomic<bool>* stop) const {
   Candidate c;
@@ -253,7 +264,7 @@ bool FormulaFinder::ForEachCandidate(double measuredMz, const Adduct& adduct,
 }
 
 bool FormulaFinder::ForEachCandidateView(double measuredMz, const Adduct& adduct,
-                                         const BoxSearch* shared,
+                                         const ManyWindowSearch* shared,
                                          const std::function<void(const CandidateView&)>& visit,
                                          const std::atomic<bool>* stop,
                                          const std::vector<std::int32_t>* ceilings) const {
@@ -266,7 +277,15 @@ bool FormulaFinder::ForEachCandidateView(double measuredMz, const Adduct& adduct
   std::vector<std::pair<std::string_view, std::int64_t>> formula, ion;
   formula.reserve(used);
   ion.reserve(used + adduct.change.counts().size());
-  auto setFormula = [&](const Counts& counts) {
+  // The found formulas of the last query on this thread keep their memory for the next.
+  thread_local std::vector<Found> kept;
+  thread_local std::vector<std::int32_t> keptCounts;
+  std::vector<Found> found = std::exchange(kept, {});
+  std::vector<std::int32_t> foundCounts = std::exchange(keptCounts, {});
+  found.clear();
+  foundCounts.clear();
+  auto setFormula = [&](const Found& f) {
+    const std::int32_t* counts = foundCounts.data() + f.counts;
     formula.clear();
     for (const std::size_t i : symbolOrder_) {
       if (counts[i] != 0) formula.emplace_back(box_.elements[i].element.symbol, counts[i]);
@@ -274,22 +293,18 @@ bool FormulaFinder::ForEachCandidateView(double measuredMz, const Adduct& adduct
   };
   auto order = [&](const std::vector<Found>& found) {
     return SortedOrder(found, s.sort, [&](const Found& f) {
-      setFormula(f.counts);
+      setFormula(f);
       std::string text;
       AppendHillText(text, formula);
       return text;
     });
   };
 
-  // The found formulas of the last query on this thread keep their memory for the next.
   const int hydrogenShift = adduct.judgedHydrogenShift();
   const double hydrogenMass =
       hydrogenSlot_ >= 0 ? box_.elements[static_cast<std::size_t>(hydrogenSlot_)].element.exactMass
                          : 0.0;
 
-  thread_local std::vector<Found> kept;
-  std::vector<Found> found = std::exchange(kept, {});
-  found.clear();
   bool overflowed = false;
   auto decide = [&](const Counts& counts, double mass) {
     if (overflowed) return;
@@ -322,32 +337,57 @@ bool FormulaFinder::ForEachCandidateView(double measuredMz, const Adduct& adduct
     for (const auto& [slot, change] : plan->losses) {
       if (std::int64_t{adduct.multiplier} * counts[slot] + change < 0) return;
     }
-    found.push_back(
-        {counts, mass, mz, (measuredMz - mz) / mz * 1e6, (measuredMz - mz) * 1e3, rdb, verdicts});
+    found.push_back({foundCounts.size(), mass, mz, (measuredMz - mz) / mz * 1e6,
+                     (measuredMz - mz) * 1e3, rdb, verdicts});
+    foundCounts.insert(foundCounts.end(), counts.begin(), counts.begin() + used);
     // With a limit only the best need be kept: a stable sort keeps ties in enumeration order, so
     // cutting now and then gives what one cut at the end gives.
     if (s.limit && found.size() >= std::max<std::size_t>(2 * *s.limit, 4096)) {
       Permute(found, order(found), *s.limit);
+      std::vector<std::int32_t> keptOnes;
+      keptOnes.reserve(found.size() * used);
+      for (Found& f : found) {
+        const std::size_t from = std::exchange(f.counts, keptOnes.size());
+        keptOnes.insert(keptOnes.end(), foundCounts.begin() + static_cast<std::ptrdiff_t>(from),
+                        foundCounts.begin() + static_cast<std::ptrdiff_t>(from + used));
+      }
+      foundCounts = std::move(keptOnes);
     } else if (!s.limit && found.size() > s.maxCandidates) {
       overflowed = true;
       found.clear();
       found.shrink_to_fit();
+      foundCounts.clear();
+      foundCounts.shrink_to_fit();
     }
   };
   if (shared) {
-    BoxSearch::Counts lo{}, hi{};
+    shared->ForEachInWindow(plan->lo, plan->hi, plan->lower, plan->upper, decide, stop);
+  } else if (used <= slots_.size()) {
+    // The calculator's search, with its own choice of table for this one window.
+    SlotTable slots = slots_;
     for (std::size_t i = 0; i < used; ++i) {
-      lo[i] = plan->slots[i].minCount;
-      hi[i] = plan->slots[i].maxCount;
+      slots[i].minCount = plan->lo[i];
+      slots[i].maxCount = plan->hi[i];
     }
-    shared->ForEachInWindow(lo, hi, plan->lower, plan->upper, decide, stop);
-  } else {
     SearchParameters parameters;
     parameters.charge = 0.0;
     parameters.electronMass = 0.0;
-    auto search = WindowSearch::Create(plan->slots, parameters, {plan->lower, plan->upper});
+    auto search = WindowSearch::Create(slots, parameters, {plan->lower, plan->upper});
     if (!search) return true;
-    search->ForEachInWindow(decide, stop);
+    Counts counts{};
+    search->ForEachInWindow(
+        [&](const WindowSearch::Counts& slotCounts, double mass) {
+          std::copy_n(slotCounts.begin(), used, counts.begin());
+          decide(counts, mass);
+        },
+        stop);
+  } else {
+    // More elements than the calculator has slots: a table of this window's own. Catalogue
+    // masses are all above 0 u, which the table needs.
+    auto search = ManyWindowSearch::Create(masses_, std::span(plan->lo.data(), used),
+                                           std::span(plan->hi.data(), used), plan->upper);
+    if (!search) return true;
+    search->ForEachInWindow(plan->lo, plan->hi, plan->lower, plan->upper, decide, stop);
   }
   if (overflowed) return false;
   const std::vector<std::size_t> ranked = order(found);
@@ -360,13 +400,14 @@ bool FormulaFinder::ForEachCandidateView(double measuredMz, const Adduct& adduct
 #if defined(__GNUC__)
     // The ranked order jumps about the found formulas: ask for the next ones early.
     if (k + 8 < count) {
-      const char* ahead = reinterpret_cast<const char*>(&found[ranked[k + 8]]);
-      __builtin_prefetch(ahead);
-      __builtin_prefetch(ahead + sizeof(Found) - 1);
+      const Found& ahead = found[ranked[k + 8]];
+      __builtin_prefetch(&ahead);
+      __builtin_prefetch(reinterpret_cast<const char*>(&ahead) + sizeof(Found) - 1);
+      __builtin_prefetch(foundCounts.data() + ahead.counts);
     }
 #endif
     const Found& f = found[ranked[k]];
-    setFormula(f.counts);
+    setFormula(f);
     ion.clear();
     AppendIonCounts(adduct, formula, ion);
     view.formula = formula;
@@ -379,13 +420,16 @@ bool FormulaFinder::ForEachCandidateView(double measuredMz, const Adduct& adduct
     view.rules = f.rules;
     visit(view);
   }
-  if (found.capacity() <= kKeptFound) kept = std::move(found);
+  if (found.capacity() <= kKeptFound) {
+    kept = std::move(found);
+    keptCounts = std::move(foundCounts);
+  }
   return true;
 }
 
 void FormulaFinder::FindBatch(const std::vector<FindQuery>& queries, const DeliverResult& deliver,
                               const BatchOptions& options) const {
-  const std::shared_ptr<const BoxSearch> shared =
+  const std::shared_ptr<const ManyWindowSearch> shared =
       queries.size() > 1 ? ShareSearch(queries) : nullptr;
   RunInOrder<QueryResult>(
       queries.size(), options.threads,

@@ -57,7 +57,7 @@ struct BatchOptions {
 /// Receives the result of query `index` of a batch; false stops the batch.
 using DeliverResult = std::function<bool(std::size_t index, QueryResult& result)>;
 
-class BoxSearch;
+class ManyWindowSearch;
 
 /// Finds the neutral molecules of an element box whose ions match measured m/z values.
 ///
@@ -83,7 +83,7 @@ class FormulaFinder {
   /// highest mass of `queries`, read by any number of threads. Nothing when the box does not
   /// allow it or is so wide that each query would walk more than 2^18 combinations (the general
   /// search then runs each query alone).
-  std::shared_ptr<const BoxSearch> ShareSearch(const std::vector<FindQuery>& queries) const;
+  std::shared_ptr<const ManyWindowSearch> ShareSearch(const std::vector<FindQuery>& queries) const;
 
   /// Find's candidates in Find's order, each handed to `visit` and built only for that call,
   /// so that a long list is written without being held. `shared`, from ShareSearch over queries
@@ -91,14 +91,14 @@ class FormulaFinder {
   /// (CandidateList::overflowed). When `stop` is given and becomes true, the search ends within
   /// a few thousand steps; no candidate is built once it is true (a stopped search may have
   /// found millions, about a second's building for each half million).
-  bool ForEachCandidate(double measuredMz, const Adduct& adduct, const BoxSearch* shared,
+  bool ForEachCandidate(double measuredMz, const Adduct& adduct, const ManyWindowSearch* shared,
                         const std::function<void(const Candidate&)>& visit,
                         const std::atomic<bool>* stop = nullptr) const;
   /// The same as views, valid during the call: no Formula is built. A stop ends the search and
   /// the candidates found until then are visited, in order.
   /// `ceilings`, when given: the most atoms of each of the box's elements (in box order) this
   /// call takes, below the box's own maxima (a search for the parts of given formulas).
-  bool ForEachCandidateView(double measuredMz, const Adduct& adduct, const BoxSearch* shared,
+  bool ForEachCandidateView(double measuredMz, const Adduct& adduct, const ManyWindowSearch* shared,
                             const std::function<void(const CandidateView&)>& visit,
                             const std::atomic<bool>* stop = nullptr,
                             const std::vector<std::int32_t>* ceilings = nullptr) const;
@@ -127,7 +127,8 @@ class FormulaFinder {
 
   ElementBox box_;
   FindSettings settings_;
-  SlotTable slots_;
+  std::vector<double> masses_;            ///< of the box's elements, u
+  SlotTable slots_;                       ///< the box as the calculator's slots, when it fits
   FormulaJudge judge_;                    ///< the rules over the box's elements
   std::vector<std::size_t> symbolOrder_;  ///< the box's elements by the byte order of symbols
   int hydrogenSlot_ = -1;                 ///< the box's element "H", -1: none

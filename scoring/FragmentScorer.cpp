@@ -146,7 +146,7 @@ void FragmentScorer::scoreCharge(std::span<Candidate* const> candidates, int cha
   const Adduct ionOfItself = FragmentIon(charge);
   std::optional<FormulaFinder> own;
   const FormulaFinder* finder = nullptr;
-  const BoxSearch* table = nullptr;
+  const ManyWindowSearch* table = nullptr;
   std::vector<std::int32_t> ceilings;
   if (shared && shared->shared()) {
     const std::vector<std::string>& sharedSymbols = shared->symbols();

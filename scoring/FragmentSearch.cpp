@@ -46,7 +46,8 @@ std::shared_ptr<const FragmentSearch> FragmentSearch::Create(const ElementBox& b
       }
     }
   }
-  if (largest.size() > 14 || !(highest > 0.0) || !std::isfinite(highest)) return nullptr;
+  if (largest.size() > kMostBoxElements || !(highest > 0.0) || !std::isfinite(highest))
+    return nullptr;
   ElementBox ions;
   std::vector<std::string> symbols;
   for (const auto& [symbol, count] : largest) {

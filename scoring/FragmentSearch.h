@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "chemistry/ElementTable.h"
-#include "finder/BoxSearch.h"
 #include "finder/FormulaFinder.h"
 #include "scoring/ScoreModel.h"
+#include "search/ManyWindowSearch.h"
 
 namespace formivex {
 
@@ -19,15 +19,15 @@ namespace formivex {
 /// table for each peak. Immutable once made.
 class FragmentSearch {
  public:
-  /// Nothing when the ions would hold more than 14 elements or the box is too wide to share
-  /// (FormulaFinder::ShareSearch); fragments are then searched peak by peak.
+  /// Nothing when the ions would hold more than kMostBoxElements elements or the box is too wide to
+  /// share (FormulaFinder::ShareSearch); fragments are then searched peak by peak.
   static std::shared_ptr<const FragmentSearch> Create(const ElementBox& box,
                                                       const std::vector<FindQuery>& queries,
                                                       const ElementTable& table,
                                                       const ScoreModel& model);
 
   const FormulaFinder& finder() const { return finder_; }
-  const BoxSearch* shared() const { return shared_.get(); }
+  const ManyWindowSearch* shared() const { return shared_.get(); }
   /// The box's symbols in box order.
   const std::vector<std::string>& symbols() const { return symbols_; }
 
@@ -36,7 +36,7 @@ class FragmentSearch {
       : finder_(std::move(finder)), symbols_(std::move(symbols)) {}
 
   FormulaFinder finder_;
-  std::shared_ptr<const BoxSearch> shared_;
+  std::shared_ptr<const ManyWindowSearch> shared_;
   std::vector<std::string> symbols_;
 };
 

@@ -119,7 +119,8 @@ std::optional<WindowSearch> WindowSearch::Create(const SlotTable& slots,
   s.margin_ = margin;
 
   // Choose the tabulated group slots split..13: balance the walk over the leading slots
-  // against building the table, within the memory bound. A table's ranks are 32-bit.
+  // against building the table, within the memory bound. A table's codes hold fewer than 2^32
+  // combinations.
   const auto maxTable = static_cast<double>(
       std::min<std::size_t>(tuning.maxTableEntries, std::numeric_limits<std::uint32_t>::max()));
   s.maxTable_ = static_cast<std::size_t>(maxTable);
@@ -296,13 +297,13 @@ void WindowSearch::ForEachInWindow(const Visit& visit, const std::atomic<bool>* 
   steps_ = 0;
   stopped_ = false;
   if (split_ < kSlotCount) {
-    table_.emplace(mass_, box_, split_, TableCap(split_), maxTable_);
+    table_.emplace(mass_, box_.lo, box_.hi, split_, TableCap(split_), maxTable_);
     if (!table_->complete()) {
       // Beyond the estimate: the split by lengths, whose whole table fits.
       split_ = fallbackSplit_;
       table_.reset();
       if (split_ < kSlotCount) {
-        table_.emplace(mass_, box_, split_, TableCap(split_), maxTable_);
+        table_.emplace(mass_, box_.lo, box_.hi, split_, TableCap(split_), maxTable_);
       }
       if (table_ && !table_->complete()) {
         split_ = kSlotCount;
@@ -349,7 +350,7 @@ void WindowSearch::MatchLeaf(double prefix) {
   found_.clear();
   for (std::size_t i = from; i < to; ++i) {
     if (Stopping()) return;
-    table.Decode(table.rank(i), counts_);
+    table.Decode(table.code(i), counts_);
     const double m = MassFrom(prefix, split_);
     if (m > upper_ || m < lower_) continue;
     if (lastBreaks) {
@@ -360,11 +361,11 @@ void WindowSearch::MatchLeaf(double prefix) {
       counts_[kSlotCount - 1] = last;
       if (broken) continue;
     }
-    found_.emplace_back(table.rank(i), m);
+    found_.emplace_back(table.code(i), m);
   }
   std::sort(found_.begin(), found_.end());
-  for (const auto& [rank, m] : found_) {
-    table.Decode(rank, counts_);
+  for (const auto& [code, m] : found_) {
+    table.Decode(code, counts_);
     (*visit_)(counts_, m);
   }
 }
@@ -427,7 +428,7 @@ SearchCount WindowSearch::SearchedAt(const Counts& last) {
     }
     if (tableUsed) {
       if (!table_) {
-        table_.emplace(mass_, box_, split_, TableCap(split_), maxTable_);
+        table_.emplace(mass_, box_.lo, box_.hi, split_, TableCap(split_), maxTable_);
       }
       table_->KeepLast(rest.lo[kLast], rest.hi[kLast]);
     }
@@ -503,7 +504,7 @@ SearchCount WindowSearch::CountLeaf(double prefix) {
   while (reach < table.size() && !(table.sum(reach) > reachKey)) ++reach;
   Wide n = sure;
   for (std::size_t i = sure; i < reach; ++i) {
-    table.Decode(table.rank(i), counts_);
+    table.Decode(table.code(i), counts_);
     if (!(MassFrom(prefix, split_) > upper_)) ++n;
   }
   return SearchCount(n);

@@ -17,7 +17,7 @@ namespace formivex {
 /// How WindowSearch trades memory for time. The defaults suit every search; tests use other
 /// values to reach each path on small inputs.
 struct SearchTuning {
-  /// Largest sorted table of partial sums, in entries (12 bytes each).
+  /// Largest sorted table of partial sums, in entries (16 bytes each).
   std::size_t maxTableEntries = std::size_t{1} << 22;
   /// First slot of the tabulated group; -1 lets the search choose, 14 means no table.
   int split = -1;
@@ -100,7 +100,7 @@ class WindowSearch {
   const std::atomic<bool>* stop_ = nullptr;
   std::uint32_t steps_ = 0;
   bool stopped_ = false;
-  std::vector<std::pair<std::uint32_t, double>> found_;
+  std::vector<std::pair<std::uint64_t, double>> found_;
 };
 
 /// RunSearch with explicit tuning; the same output for every tuning.

@@ -171,10 +171,11 @@ TEST(FindCommand, BadInputGivesOneLineAndStatusTwo) {
        "formivex-cli find: element ranges \"C5-1\" at position 2: C: the minimum 5 is larger "
        "than the maximum 1\n"},
       {{"--mz", "195.1", "--elements",
-        "C0-1 H0-1 N0-1 O0-1 P0-1 S0-1 F0-1 Cl0-1 Br0-1 I0-1 Na0-1 K0-1 Si0-1 B0-1 Se0-1"},
+        "C0-1 H0-1 N0-1 O0-1 P0-1 S0-1 F0-1 Cl0-1 Br0-1 I0-1 Na0-1 K0-1 Si0-1 B0-1 Se0-1 Li0-1 "
+        "Mg0-1 Ca0-1 Fe0-1 Cu0-1 Zn0-1 Al0-1 As0-1 Sn0-1 Ag0-1"},
        "formivex-cli find: element ranges \"C0-1 H0-1 N0-1 O0-1 P0-1 S0-1 F0-1 Cl0-1 Br0-1 I0-1 "
-       "Na0-1 K0-1 Si0-1 B0-1 Se0-1\" at position 75: more than 14 elements; the search handles "
-       "at most 14\n"},
+       "Na0-1 K0-1 Si0-1 B0-1 Se0-1 Li0-1 Mg0-1 Ca0-1 Fe0-1 Cu0-1 Zn0-1 Al0-1 As0-1 Sn0-1 "
+       "Ag0-1\" at position 135: more than 24 elements; the search handles at most 24\n"},
       {{"--mz", "195.1", "--ppm", "5,5"},
        "formivex-cli find: --ppm \"5,5\" is not a number; use a decimal point: 5.5\n"},
       {{"--mz", "195.1", "--rdb", "3:1"},

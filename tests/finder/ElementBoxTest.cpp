@@ -42,8 +42,9 @@ TEST(ElementBox, FaultsGiveOneLineMessages) {
       {"C0-5x", "at position 5: unexpected character 'x'"},
       {"C0-200000", "at position 2: counts may be at most 100000"},
       {"0-5", "at position 1: expected an element symbol such as C or [13]C"},
-      {"C0-1 H0-1 N0-1 O0-1 P0-1 S0-1 F0-1 Cl0-1 Br0-1 I0-1 Na0-1 K0-1 Si0-1 B0-1 Se0-1",
-       "at position 75: more than 14 elements; the search handles at most 14"},
+      {"C0-1 H0-1 N0-1 O0-1 P0-1 S0-1 F0-1 Cl0-1 Br0-1 I0-1 Na0-1 K0-1 Si0-1 B0-1 Se0-1 Li0-1 "
+       "Mg0-1 Ca0-1 Fe0-1 Cu0-1 Zn0-1 Al0-1 As0-1 Sn0-1 Ag0-1",
+       "at position 135: more than 24 elements; the search handles at most 24"},
   };
   for (const auto& c : cases) {
     const ParsedElementBox parsed = ParseElementRanges(c.text, ShippedElements());

@@ -230,5 +230,76 @@ TEST(FinderDifferential, WindowEdgesAreInclusive) {
   EXPECT_NEAR(mass, sum, 1e-9);
 }
 
+// Boxes of 20 elements, more than the calculator's 14 slots: single queries (a table of their
+// own) and batches (one shared table) give exactly the literal candidates.
+TEST(FinderDifferential, TwentyElementBoxesMatchTheLiteralEnumeration) {
+  const char* pool[] = {"C", "H",  "N", "O", "P", "S",  "Cl", "Br", "F",  "Na", "[13]C",
+                        "D", "Si", "I", "K", "B", "Se", "Li", "Mg", "Ca", "Fe", "[15]N"};
+  const char* adducts[] = {"[M+H]+", "[M-H]-", "[M+Na]+", "[M]+", "[M-H2O+H]+", "[2M+H]+"};
+  std::mt19937 random(2020);
+  auto pick = [&random](int lo, int hi) {
+    return std::uniform_int_distribution<int>(lo, hi)(random);
+  };
+  int withCandidates = 0;
+  for (int round = 0; round < 8; ++round) {
+    std::vector<std::string> symbols(std::begin(pool), std::end(pool));
+    std::shuffle(symbols.begin(), symbols.end(), random);
+    // Most ranges one or two counts wide, a few wider: about 3,000 combinations at most.
+    std::string ranges;
+    double combinations = 1.0;
+    for (std::size_t i = 0; i < 20; ++i) {
+      const int lo = pick(0, 5) == 0 ? 1 : 0;
+      int width = pick(0, 4) == 0 ? pick(2, 5) : pick(0, 1);
+      while (width > 0 && combinations * (width + 1) > 3000.0) --width;
+      combinations *= width + 1;
+      ranges += symbols[i] + std::to_string(lo) + "-" + std::to_string(lo + width) + " ";
+    }
+    const ParsedElementBox parsed = ParseElementRanges(ranges, ShippedElements());
+    ASSERT_TRUE(parsed.box) << parsed.error;
+    const ElementBox& box = *parsed.box;
+    FindSettings settings;
+    settings.tolerance = {pick(1, 20) * 1.0, pick(0, 1) * pick(1, 50) * 0.1};
+    settings.rdbMin = -100;
+    const FormulaFinder finder(box, settings);
+
+    std::vector<FindQuery> queries;
+    for (int q = 0; q < 3; ++q) {
+      FindQuery query;
+      query.adducts.push_back(*ParseAdduct(adducts[pick(0, 5)], ShippedElements()).adduct);
+      double mass = 0.0;
+      for (const ElementRange& r : box.elements) {
+        const int n = pick(r.minCount, r.maxCount);
+        if (n != 0) mass += n * r.element.exactMass;
+      }
+      query.mz = IonMz(query.adducts.front(), mass) +
+                 std::uniform_real_distribution<double>(-0.003, 0.003)(random);
+      if (!(query.mz > 0.0)) query.mz = 50.0 + pick(0, 400);
+      queries.push_back(std::move(query));
+    }
+    BatchOptions options;
+    options.threads = 2;
+    const std::vector<QueryResult> batch = finder.FindBatch(queries, options);
+    ASSERT_EQ(batch.size(), queries.size());
+    for (std::size_t q = 0; q < queries.size(); ++q) {
+      const Adduct& adduct = queries[q].adducts.front();
+      const std::vector<std::string> literal =
+          LiteralCandidates(box, settings, queries[q].mz, adduct);
+      EXPECT_EQ(FinderCandidates(finder, queries[q].mz, adduct), literal)
+          << "box " << ranges << " adduct " << adduct.text << " m/z " << queries[q].mz;
+      std::vector<std::string> shared;
+      for (const Candidate& c : batch[q].lists.front().candidates) {
+        char text[200];
+        std::snprintf(text, sizeof text, "%s %.12g %.1f", c.formula.hillText().c_str(), c.mz,
+                      c.rdb);
+        shared.push_back(text);
+      }
+      std::sort(shared.begin(), shared.end());
+      EXPECT_EQ(shared, literal) << "batch, box " << ranges << " m/z " << queries[q].mz;
+      if (!literal.empty()) ++withCandidates;
+    }
+  }
+  EXPECT_GT(withCandidates, 12);
+}
+
 }  // namespace
 }  // namespace formivex

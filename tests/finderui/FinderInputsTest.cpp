@@ -64,12 +64,13 @@ const BadInput kBadInputs[] = {
      2, "not a whole number"},
     {"no element", [](FinderInputs& i) { i.elements.clear(); }, InputField::Elements, -1,
      "at least one element"},
-    {"fifteen elements",
+    {"twenty-five elements",
      [](FinderInputs& i) {
        i.elements = ElementRowsOfRanges(
-           "C0-9 H0-9 N0-9 O0-9 P0-9 S0-9 F0-9 Cl0-9 Br0-9 I0-9 Na0-9 K0-9 Si0-9 B0-9 Se0-9");
+           "C0-9 H0-9 N0-9 O0-9 P0-9 S0-9 F0-9 Cl0-9 Br0-9 I0-9 Na0-9 K0-9 Si0-9 B0-9 Se0-9 "
+           "Li0-9 Mg0-9 Ca0-9 Fe0-9 Cu0-9 Zn0-9 Al0-9 As0-9 Sn0-9 Ag0-9");
      },
-     InputField::Elements, -1, "14"},
+     InputField::Elements, -1, "24"},
     {"RDB text", [](FinderInputs& i) { i.rdbMin = "low"; }, InputField::RdbMin, -1, "not a number"},
     {"RDB range upside down", [](FinderInputs& i) { i.rdbMax = "-2"; }, InputField::RdbMax, -1,
      "below the minimum"},

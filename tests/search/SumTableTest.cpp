@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "search/CountBox.h"
 #include "search/SumTable.h"
 
 namespace formivex {
@@ -39,7 +40,7 @@ TEST(SumTable, HoldsEveryCombinationUnderTheCapInOrderAndLooksUpLikeAPlainSearch
       box.lo[k] = static_cast<std::int64_t>(c.slots[i][1]);
       box.hi[k] = static_cast<std::int64_t>(c.slots[i][2]);
     }
-    SumTable table(masses, box, first, c.cap);
+    SumTable table(masses, box.lo, box.hi, first, c.cap);
     ASSERT_TRUE(table.complete());
 
     // The same sums, added in slot order from 0, for every combination under the cap.
@@ -87,7 +88,7 @@ TEST(SumTable, HoldsEveryCombinationUnderTheCapInOrderAndLooksUpLikeAPlainSearch
     ASSERT_EQ(table.size(), innerCount);
     for (std::size_t i = 0; i < table.size(); ++i) {
       std::array<std::int32_t, kSlotCount> counts{};
-      table.Decode(table.rank(i), counts);
+      table.Decode(table.code(i), counts);
       ASSERT_GT(counts[13], box.lo[13]);
       ASSERT_LT(counts[13], box.hi[13]);
       if (i > 0) {
