@@ -76,6 +76,22 @@ std::vector<std::string> FinderCandidates(const FormulaFinder& finder, double me
   return out;
 }
 
+// An m/z aimed at a formula of the box: each count picked in its range, the adduct's ion of it,
+// moved by up to `spread` u either way; a positive m/z of 50 to 450 where that is not above 0.
+double AimedMz(const ElementBox& box, const Adduct& adduct, double spread, std::mt19937& random) {
+  auto pick = [&random](int lo, int hi) {
+    return std::uniform_int_distribution<int>(lo, hi)(random);
+  };
+  double mass = 0.0;
+  for (const ElementRange& r : box.elements) {
+    const int n = pick(r.minCount, r.maxCount);
+    if (n != 0) mass += n * r.element.exactMass;
+  }
+  const double mz =
+      IonMz(adduct, mass) + std::uniform_real_distribution<double>(-spread, spread)(random);
+  return mz > 0.0 ? mz : 50.0 + pick(0, 400);
+}
+
 TEST(FinderDifferential, GeneratedQueriesMatchTheLiteralEnumeration) {
   const char* pool[] = {"C", "H",  "N",     "O", "P",     "S",  "Cl", "Br",
                         "F", "Na", "[13]C", "D", "[15]N", "Si", "I",  "K"};
@@ -176,14 +192,7 @@ TEST(FinderDifferential, BatchQueriesMatchSingleRunsAndTheLiteralEnumeration) {
       for (int a = pick(1, 3); a > 0; --a) {
         query.adducts.push_back(*ParseAdduct(adducts[pick(0, 7)], ShippedElements()).adduct);
       }
-      double mass = 0.0;
-      for (const ElementRange& r : box.elements) {
-        const int n = pick(r.minCount, r.maxCount);
-        if (n != 0) mass += n * r.element.exactMass;
-      }
-      query.mz = IonMz(query.adducts.front(), mass) +
-                 std::uniform_real_distribution<double>(-0.01, 0.01)(random);
-      if (!(query.mz > 0.0)) query.mz = 50.0 + pick(0, 400);
+      query.mz = AimedMz(box, query.adducts.front(), 0.01, random);
       queries.push_back(std::move(query));
     }
     BatchOptions options;
@@ -266,14 +275,7 @@ TEST(FinderDifferential, TwentyElementBoxesMatchTheLiteralEnumeration) {
     for (int q = 0; q < 3; ++q) {
       FindQuery query;
       query.adducts.push_back(*ParseAdduct(adducts[pick(0, 5)], ShippedElements()).adduct);
-      double mass = 0.0;
-      for (const ElementRange& r : box.elements) {
-        const int n = pick(r.minCount, r.maxCount);
-        if (n != 0) mass += n * r.element.exactMass;
-      }
-      query.mz = IonMz(query.adducts.front(), mass) +
-                 std::uniform_real_distribution<double>(-0.003, 0.003)(random);
-      if (!(query.mz > 0.0)) query.mz = 50.0 + pick(0, 400);
+      query.mz = AimedMz(box, query.adducts.front(), 0.003, random);
       queries.push_back(std::move(query));
     }
     BatchOptions options;
