@@ -104,6 +104,30 @@ ResultHead ScanResults(SlotTable& slots, const SearchParameters& parameters) {
   return head;
 }
 
+// Runs the search holding its rows, unless they grow past kHeldRowsAtMost or memory runs
+// short: then it stops early and returns false, and `held` and `counts` are to be dropped.
+bool HoldSmallSearch(SlotTable& slots, const SearchParameters& parameters, HeldRows& held,
+                     CollectedResults& counts) {
+  constexpr std::size_t kHeldRowsAtMost = std::size_t{1} << 18;  // about 10 MB packed
+  bool tooMany = false;
+  RowAssembler hold(
+      [&](const RowCells& row) {
+        if (held.size() >= kHeldRowsAtMost) {
+          tooMany = true;
+          return;
+        }
+        try {
+          held.add(row);
+        } catch (const std::bad_alloc&) {
+          tooMany = true;
+        }
+      },
+      [&] { return tooMany; });
+  RunSearch(slots, parameters, hold, counts);
+  hold.finish();
+  return !tooMany;
+}
+
 // Puts each --element KEY=SYMBOL into its slot as the element picker does.
 bool SubstituteElements(const CliOptions& o, const std::vector<CatalogueEntry>& entries,
                         SlotTable& slots, std::ostream& err) {
@@ -186,7 +210,28 @@ int RunCli(const std::vector<std::string>& arguments, std::ostream& out, std::os
   };
   if (o.sorts.empty() && !o.pdfPath) {
     ResultHead head;
-    if (o.format != OutputFormat::Csv) head = ScanResults(slots, parameters);
+    if (o.format != OutputFormat::Csv) {
+      // The head needs the final counts and the widest formula. A search of modest size is held
+      // and written after; a larger one runs twice, once to measure and once to write, so that
+      // memory stays flat however many rows match.
+      HeldRows held;
+      CollectedResults counts;
+      if (HoldSmallSearch(slots, parameters, held, counts)) {
+        head = {counts.searched, counts.hits, {}, 0};
+        for (std::size_t i = 0; i < held.size(); ++i)
+          head.formulaWidth = std::max(head.formulaWidth, held.cell(i, 0).size());
+        if (o.format == OutputFormat::Report)
+          head.reportHeadLines = ReportHeadLines(slots, report, head.formulaWidth);
+        ResultWriter writer(out, o.format, head);
+        for (std::size_t i = 0; i < held.size() && out.good(); ++i) writer.write(held.row(i));
+        writer.finish();
+        stats.stop();
+        const int status = OutputStatus(out, err);
+        if (status == 0) statsLine(counts);
+        return status;
+      }
+      head = ScanResults(slots, parameters);
+    }
     if (o.format == OutputFormat::Report)
       head.reportHeadLines = ReportHeadLines(slots, report, head.formulaWidth);
     ResultWriter writer(out, o.format, head);

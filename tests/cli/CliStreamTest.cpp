@@ -48,6 +48,11 @@ TEST(CliStream, EveryFormatIsTheWholeListTextByteForByte) {
        10,
        {{0, 0}, {2, 0}},
        {"--mass", "138.0552", "--max", "C=0", "--max", "H=0"}},  // none
+      // 429,948 rows: more than the tool holds before the head, so it searches twice.
+      {600,
+       100000,
+       {{12, 3}, {11, 3}},
+       {"--mass", "600", "--tolerance", "100000", "--max", "Cl=3", "--max", "S=3"}},
   };
   for (const StreamCase& c : cases) {
     SlotTable slots = BuiltInSlotTable();
