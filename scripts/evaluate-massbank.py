@@ -185,7 +185,7 @@ def ms1_job(cli, data, rec, box, where, tmp):
     mono = base_peak_mono(peaks) if where == "base peak" else \
         molecule_peak(peaks, rec["formula"], adducts)
     if mono is None:
-        return rank_of(rec["formula"], [])
+        return Rank(None, [])
     spectrum = os.path.join(tmp, f"{rec['accession']}-{where.replace(' ', '-')}.ms1")
     with open(spectrum, "w") as f:
         for mz, intensity in cluster_of(peaks, mono):
@@ -195,7 +195,8 @@ def ms1_job(cli, data, rec, box, where, tmp):
         args += ["--adduct", adduct]
     if box == "record's halogens":
         args += ["--elements", box_with_halogens(rec["formula"])]
-    return rank_of(rec["formula"], ranked_formulas(cli, args))
+    ranking = ranked_formulas(cli, args)
+    return Rank(rank_of(rec["formula"], ranking), ranking[:3])
 
 
 def box_with_halogens(formula):
@@ -267,6 +268,11 @@ def main():
                     lambda r: ms1_job(a.cli, a.data, r, box, where, tmp), ms1))
                 print(f"| MS1 clusters ({len(ms1)}), at the {where} | {box} | "
                       f"score with --spectrum | {summary(ms1_ranks)} |", flush=True)
+                if a.misses:
+                    for rk, r in zip(ms1_ranks, ms1):
+                        if rk != 1:
+                            print(f"  miss {r['accession']} {r['formula']} "
+                                  f"rank {rk or 'none'}, first {' '.join(rk.first)}")
     return 0
 
 
