@@ -70,7 +70,7 @@ std::optional<FormulaRow> FormulaRows::row(std::size_t row) const {
 void FormulaRows::AppendCell(std::size_t row, int column, std::string& out) const {
   const std::optional<FormulaRow> values = this->row(row);
   if (!values) {
-    if (column == kFormulaColumn) out += kNoMatchesText;
+    if (column == kRowFormulaColumn) out += kNoMatchesText;
     return;
   }
   AppendRowCell(*values, column, format_, out);

@@ -10,9 +10,9 @@ void ResultListRows::Clear() {
 void ResultListRows::Add(const FormulaRow& row) {
   const std::size_t index = next_++;
   text_.clear();
-  AppendRowCell(row, kFormulaColumn, format_, text_);
+  AppendRowCell(row, kRowFormulaColumn, format_, text_);
   list_.insertRow(index, text_);
-  for (int column = kRdbColumn; column <= kDeviationColumn; ++column) {
+  for (int column = kRowRdbColumn; column <= kRowDeviationColumn; ++column) {
     text_.clear();
     AppendRowCell(row, column, format_, text_);
     list_.setRowText(index, column, text_);

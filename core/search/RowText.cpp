@@ -25,15 +25,15 @@ std::size_t Fixed(char (&buffer)[kFixedRoom], double value, int precision) {
 // The value and decimals of a numeric column; false for another column.
 bool Numeric(const FormulaRow& row, int column, double& value, int& precision) {
   switch (column) {
-    case kRdbColumn:
+    case kRowRdbColumn:
       value = static_cast<double>(row.rdb);
       precision = 1;
       return true;
-    case kMassColumn:
+    case kRowMassColumn:
       value = row.mass;
       precision = 6;
       return true;
-    case kDeviationColumn:
+    case kRowDeviationColumn:
       value = row.deviationMmu;
       precision = 3;
       return true;
@@ -66,7 +66,7 @@ void AppendFormula(const std::array<std::int32_t, kSlotCount>& counts, const Row
 }
 
 void AppendRowCell(const FormulaRow& row, int column, const RowFormat& format, std::string& out) {
-  if (column == kFormulaColumn) {
+  if (column == kRowFormulaColumn) {
     AppendFormula(row.counts, format, out);
     return;
   }

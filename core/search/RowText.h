@@ -24,10 +24,10 @@ struct RowFormat {
 };
 
 /// Columns of a result row.
-inline constexpr int kFormulaColumn = 0;
-inline constexpr int kRdbColumn = 1;
-inline constexpr int kMassColumn = 2;
-inline constexpr int kDeviationColumn = 3;
+inline constexpr int kRowFormulaColumn = 0;
+inline constexpr int kRowRdbColumn = 1;
+inline constexpr int kRowMassColumn = 2;
+inline constexpr int kRowDeviationColumn = 3;
 
 /// Appends the text of one cell of `row`: the formula ("C7H8NO2": counts of 0 left out, 1 as the
 /// symbol alone, a count below zero with its sign, "C-1NO"), the RDB "%.1f", the mass "%.6f" u,
