@@ -75,6 +75,23 @@ void BM_WorkerSearchHundredThousandRows(benchmark::State& state) {
 }
 BENCHMARK(BM_WorkerSearchHundredThousandRows)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// A click on the mass header of the calculator's list of about 100,000 rows held as values.
+void BM_SortMassColumnHundredThousandRows(benchmark::State& state) {
+  CompositionDlg window;
+  window.show();
+  SetEdit(window, 1000, kMass);
+  SetEdit(window, 1001, kToleranceMmu);
+  SetEdit(window, kSulfurMaxEdit, "2");
+  window.OnCalculate();
+  for (auto _ : state) {
+    window.resultsList->OnHeaderItemClick(2);
+    QApplication::processEvents();
+  }
+  if (static_cast<std::size_t>(window.resultsList->itemCount()) != kExpectedRows)
+    state.SkipWithError("unexpected row count");
+}
+BENCHMARK(BM_SortMassColumnHundredThousandRows)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // Keeps the rows the search hands over as values.
 class RowValues : public RowSink {
  public:

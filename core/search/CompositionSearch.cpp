@@ -1,9 +1,7 @@
 #include "search/CompositionSearch.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <optional>
 
