@@ -13,8 +13,9 @@
 #include "app/BackgroundSearch.h"
 #include "app/CompositionDlg.h"
 #include "listui/SortListCtrl.h"
-#include "report/PackedRows.h"
+#include "report/FormulaRows.h"
 #include "search/CollectedResults.h"
+#include "search/RowSink.h"
 #include "search/SlotTable.h"
 #include "uikit/DialogTemplate.h"
 
@@ -74,29 +75,56 @@ void BM_WorkerSearchHundredThousandRows(benchmark::State& state) {
 }
 BENCHMARK(BM_WorkerSearchHundredThousandRows)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// A click on the mass header of the calculator's list of about 100,000 rows held as values.
+void BM_SortMassColumnHundredThousandRows(benchmark::State& state) {
+  CompositionDlg window;
+  window.show();
+  SetEdit(window, 1000, kMass);
+  SetEdit(window, 1001, kToleranceMmu);
+  SetEdit(window, kSulfurMaxEdit, "2");
+  window.OnCalculate();
+  for (auto _ : state) {
+    window.resultsList->OnHeaderItemClick(2);
+    QApplication::processEvents();
+  }
+  if (static_cast<std::size_t>(window.resultsList->itemCount()) != kExpectedRows)
+    state.SkipWithError("unexpected row count");
+}
+BENCHMARK(BM_SortMassColumnHundredThousandRows)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Keeps the rows the search hands over as values.
+class RowValues : public RowSink {
+ public:
+  void Clear() override { rows.clear(); }
+  void Add(const FormulaRow& row) override { rows.push_back(row); }
+  void AddNoMatches() override {}
+  std::vector<FormulaRow> rows;
+};
+
 void BM_FillListHundredThousandRows(benchmark::State& state) {
   SlotTable table = BuiltInSlotTable();
   table[11].maxCount = 2;
   SearchParameters parameters;
   parameters.measuredMass = 200;
   parameters.toleranceMmu = 200000;
-  CollectedResults results;
-  RunSearch(table, parameters, results, results);
+  RowValues results;
+  CollectedResults display;
+  RunSearch(table, parameters, results, display);
 
   CompositionDlg window;
   window.show();
   std::size_t bytes = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    PackedRows rows;
-    for (const auto& row : results.rows) rows.append(row);
+    FormulaRows rows(RowFormat(table, parameters.slotCount));
+    for (const FormulaRow& row : results.rows) rows.Append(row);
     bytes = rows.bytes();
     state.ResumeTiming();
     window.resultsList->setRows(std::move(rows));
     QApplication::processEvents();
   }
   state.counters["rows"] = window.resultsList->itemCount();
-  // What the list holds a row: packed texts and index, plus its 4-byte place in the order.
+  // What the list holds a row: packed values and index, plus its 4-byte place in the order.
   state.counters["bytes_per_row"] =
       static_cast<double>(bytes) / static_cast<double>(results.rows.size()) + 4;
 }

@@ -204,16 +204,40 @@ void QuickOrder(std::vector<Key>& keys, std::vector<std::size_t>& order, std::pt
   }
 }
 
-template <typename Key, typename MakeKey>
-void OrderByKeys(const CellText& cellText, std::vector<std::size_t>& order, std::ptrdiff_t low,
+template <typename Key, typename Cell, typename MakeKey>
+void OrderByKeys(const Cell& cell, std::vector<std::size_t>& order, std::ptrdiff_t low,
                  std::ptrdiff_t high, bool ascending, MakeKey makeKey) {
   // keys[i] belongs to the row at position i; positions outside low..high keep their places.
   std::vector<Key> keys(order.size());
-  for (std::ptrdiff_t i = low; i <= high; ++i) keys[i] = makeKey(cellText(order[i]));
+  for (std::ptrdiff_t i = low; i <= high; ++i) keys[i] = makeKey(cell(order[i]));
   QuickOrder(keys, order, low, high, ascending);
 }
 
+// The identity order, and the range to sort; nothing when there is no range of two rows or more.
+std::optional<std::pair<std::ptrdiff_t, std::ptrdiff_t>> SortRange(RowOrder& result,
+                                                                   std::size_t rowCount, int low,
+                                                                   int high) {
+  result.order.resize(rowCount);
+  std::iota(result.order.begin(), result.order.end(), std::size_t{0});
+  const std::ptrdiff_t first = low;
+  const std::ptrdiff_t last = high == -1 ? static_cast<std::ptrdiff_t>(rowCount) - 1 : high;
+  if (first < 0 || last >= static_cast<std::ptrdiff_t>(rowCount)) return std::nullopt;
+  if (last <= first) return std::nullopt;
+  return std::pair{first, last};
+}
+
 }  // namespace
+
+RowOrder SortRowOrderByValue(std::size_t rowCount, const CellValue& cellValue, bool ascending,
+                             int low, int high) {
+  RowOrder result;
+  const auto range = SortRange(result, rowCount, low, high);
+  if (!cellValue || !range) return result;
+  OrderByKeys<double>(cellValue, result.order, range->first, range->second, ascending,
+                      [](double value) { return value; });
+  result.sorted = true;
+  return result;
+}
 
 RowOrder SortRowOrder(std::size_t rowCount, int columnCount, const CellText& cellText, int column,
                       SortKind kind, bool ascending, int low, int high) {

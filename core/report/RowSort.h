@@ -40,6 +40,14 @@ using CellText = std::function<std::string_view(std::size_t row)>;
 RowOrder SortRowOrder(std::size_t rowCount, int columnCount, const CellText& cellText, int column,
                       SortKind kind, bool ascending, int low = 0, int high = -1);
 
+/// The number of one cell of the sorted column, by row.
+using CellValue = std::function<double(std::size_t row)>;
+
+/// The same sort with the keys given as numbers: the order SortKind::Real gives over texts that
+/// read as these numbers. false for an empty `cellValue` and as above for the range.
+RowOrder SortRowOrderByValue(std::size_t rowCount, const CellValue& cellValue, bool ascending,
+                             int low = 0, int high = -1);
+
 /// The same over a table of texts; a row shorter than the column has an empty cell there.
 RowOrder SortRowOrder(const std::vector<std::vector<std::string>>& rows, int columnCount,
                       int column, SortKind kind, bool ascending, int low = 0, int high = -1);

@@ -1,29 +1,18 @@
 #include "search/CompositionSearch.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <optional>
 
+#include "search/ResultListRows.h"
+#include "search/RowText.h"
 #include "search/WindowSearch.h"
 
 namespace formivex {
 namespace {
 
 int ClampSlotCount(int slotCount) { return std::clamp(slotCount, 0, kSlotCount); }
-
-// The text printf("%.<precision>f") gives.
-std::string_view Fixed(char (&buffer)[400], double value, int precision) {
-  if (std::isfinite(value)) {
-    const auto [end, error] =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, precision);
-    if (error == std::errc()) return {buffer, static_cast<std::size_t>(end - buffer)};
-  }
-  const int n = std::snprintf(buffer, sizeof buffer, "%.*f", precision, value);
-  return {buffer, static_cast<std::size_t>(std::clamp(n, 0, static_cast<int>(sizeof buffer) - 1))};
-}
 
 // The RDB of slots 0..n-1 as the list shows it: 1 + sum of count * coefficient / 2, summed in
 // slot order as doubles, then rounded to a 32-bit float.
@@ -36,49 +25,41 @@ float Rdb(int n, CountOf countOf, CoefficientOf coefficientOf) {
   return static_cast<float>(sum * 0.5);
 }
 
-// Turns the in-window combinations, in enumeration order, into rows: RDB test, formula, texts.
+// Turns the in-window combinations, in enumeration order, into rows: RDB test, then the values.
 class RowWriter {
  public:
-  RowWriter(const SlotTable& slots, const SearchParameters& parameters, ResultList& list)
-      : scratch_(slots),
-        parameters_(parameters),
-        list_(list),
-        rdbSlots_(ClampSlotCount(parameters.slotCount)) {
+  RowWriter(const SlotTable& slots, const SearchParameters& parameters, RowSink& sink)
+      : parameters_(parameters), sink_(sink), rdbSlots_(ClampSlotCount(parameters.slotCount)) {
     for (std::size_t i = 0; i < slots.size(); ++i) coefficients_[i] = slots[i].rdbCoefficient;
   }
 
-  // Ends the enumeration (see RunSearch) once the list asks for it.
+  // Ends the enumeration (see RunSearch) once the sink asks for it.
   struct Stopped {};
 
   void Add(const WindowSearch::Counts& counts, double mass) {
-    if (list_.stopRequested()) throw Stopped{};
+    if (sink_.stopRequested()) throw Stopped{};
     const float rdb = Rdb(
         rdbSlots_, [&counts](int i) { return counts[static_cast<std::size_t>(i)]; },
         [this](int i) { return coefficients_[static_cast<std::size_t>(i)]; });
     if (rdb < -0.5f) return;
-    for (std::size_t i = 0; i < counts.size(); ++i) scratch_[i].count = counts[i];
     hits_ += 1;
-    formula_.clear();
-    FormatFormula(scratch_, formula_, parameters_.slotCount);
-    const auto row = static_cast<std::size_t>(hits_.value() - 1);
-    list_.insertRow(row, formula_);
-    char text[400];
-    list_.setRowText(row, 1, Fixed(text, static_cast<double>(rdb), 1));
-    list_.setRowText(row, 2, Fixed(text, mass, 6));
-    list_.setRowText(row, 3, Fixed(text, (parameters_.measuredMass - mass) * 1000.0, 3));
+    row_.counts = counts;
+    row_.mass = mass;
+    row_.deviationMmu = (parameters_.measuredMass - mass) * 1000.0;
+    row_.rdb = rdb;
+    sink_.Add(row_);
   }
 
   const SearchCount& hits() const { return hits_; }
-  bool stopRequested() const { return list_.stopRequested(); }
+  bool stopRequested() const { return sink_.stopRequested(); }
 
  private:
-  SlotTable scratch_;
   const SearchParameters& parameters_;
-  ResultList& list_;
+  RowSink& sink_;
   int rdbSlots_;
   std::array<float, kSlotCount> coefficients_{};
   SearchCount hits_;
-  std::string formula_;
+  FormulaRow row_;
 };
 
 // The enumeration in its literal order, with running sums (the same additions as FormulaMass).
@@ -227,18 +208,9 @@ float FormulaRdb(const SlotTable& slots, int slotCount) {
 }
 
 void FormatFormula(const SlotTable& slots, std::string& buffer, int slotCount) {
-  slotCount = ClampSlotCount(slotCount);
-  for (int i = 0; i < slotCount; ++i) {
-    const ElementSlot& slot = slots[static_cast<std::size_t>(i)];
-    if (slot.count == 0) continue;
-    buffer += slot.symbol;
-    // A count below zero keeps its sign ("C-1NO"), so the text never hides an atom.
-    if (slot.count >= 2 || slot.count < 0) {
-      char digits[12];
-      const auto [end, error] = std::to_chars(digits, digits + sizeof digits, slot.count);
-      buffer.append(digits, end);
-    }
-  }
+  std::array<std::int32_t, kSlotCount> counts{};
+  for (std::size_t i = 0; i < slots.size(); ++i) counts[i] = slots[i].count;
+  AppendFormula(counts, RowFormat(slots, slotCount), buffer);
 }
 
 SearchCount RunSearch(SlotTable& slots, const SearchParameters& parameters, ResultList& list,
@@ -248,14 +220,25 @@ SearchCount RunSearch(SlotTable& slots, const SearchParameters& parameters, Resu
 
 SearchCount RunSearch(SlotTable& slots, const SearchParameters& parameters, ResultList& list,
                       SearchDisplay& display, const SearchTuning& tuning) {
-  list.deleteAllRows();
+  ResultListRows rows(list, RowFormat(slots, parameters.slotCount));
+  return RunSearch(slots, parameters, rows, display, tuning);
+}
+
+SearchCount RunSearch(SlotTable& slots, const SearchParameters& parameters, RowSink& rows,
+                      SearchDisplay& display) {
+  return RunSearch(slots, parameters, rows, display, SearchTuning{});
+}
+
+SearchCount RunSearch(SlotTable& slots, const SearchParameters& parameters, RowSink& rows,
+                      SearchDisplay& display, const SearchTuning& tuning) {
+  rows.Clear();
   display.clearHeaderLines();
   display.showHits(SearchCount());
   display.showSearched(SearchCount());
   const MassWindow window = ComputeWindow(parameters.measuredMass, parameters.toleranceMmu);
   PruneRanges(slots, window.upper, parameters.slotCount);
 
-  RowWriter writer(slots, parameters, list);
+  RowWriter writer(slots, parameters, rows);
   SearchCount searched;
   // A stop ends the enumeration by RowWriter::Stopped; the rows so far stay, and the counters
   // stand at the last combination listed.
@@ -283,7 +266,7 @@ SearchCount RunSearch(SlotTable& slots, const SearchParameters& parameters, Resu
     searched = walk.shown();
   }
 
-  if (writer.hits().value() == 0 && !writer.hits().overflowed()) list.insertRow(0, "No matches");
+  if (writer.hits().value() == 0 && !writer.hits().overflowed()) rows.AddNoMatches();
   if (searched.value() > 0 || searched.overflowed()) display.showSearched(searched);
   display.showHits(writer.hits());
   return writer.hits();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "search/ElementSlot.h"
+#include "search/RowSink.h"
 #include "search/SearchCount.h"
 
 namespace formivex {
@@ -86,6 +87,12 @@ void FormatFormula(const SlotTable& slots, std::string& buffer, int slotCount = 
 ///   // out.rows.size() == 7, out.searched.text() == "30619"
 /// @endcode
 SearchCount RunSearch(SlotTable& slots, const SearchParameters& parameters, ResultList& list,
+                      SearchDisplay& display);
+
+/// The same search handing its rows as values: RowSink::Add for each listed formula, in the same
+/// order, or RowSink::AddNoMatches where the text list gets "No matches". The texts above are
+/// what search/RowText.h makes of these rows.
+SearchCount RunSearch(SlotTable& slots, const SearchParameters& parameters, RowSink& rows,
                       SearchDisplay& display);
 
 /// Why RunSearch would refuse this search, or nothing: numbers so large that only a walk over

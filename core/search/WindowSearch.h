@@ -106,5 +106,7 @@ class WindowSearch {
 /// RunSearch with explicit tuning; the same output for every tuning.
 SearchCount RunSearch(SlotTable& slots, const SearchParameters& parameters, ResultList& list,
                       SearchDisplay& display, const SearchTuning& tuning);
+SearchCount RunSearch(SlotTable& slots, const SearchParameters& parameters, RowSink& rows,
+                      SearchDisplay& display, const SearchTuning& tuning);
 
 }  // namespace formivex

@@ -15,8 +15,8 @@
 #include <new>
 #include <thread>
 
-#include "report/PackedRows.h"
-#include "report/RowAssembler.h"
+#include "report/FormulaRows.h"
+#include "search/RowSink.h"
 
 namespace formivex {
 namespace {
@@ -101,6 +101,21 @@ class InputBlocker : public QObject {
   const QWidget* window_;
 };
 
+// Holds the search's rows as values; asks `stop` before each row.
+class HeldRows : public RowSink {
+ public:
+  HeldRows(FormulaRows& rows, const std::atomic<bool>* stop) : rows_(rows), stop_(stop) {}
+
+  void Clear() override { rows_.clear(); }
+  void Add(const FormulaRow& row) override { rows_.Append(row); }
+  void AddNoMatches() override { rows_.AppendNoMatches(); }
+  bool stopRequested() const override { return stop_ && stop_->load(std::memory_order_relaxed); }
+
+ private:
+  FormulaRows& rows_;
+  const std::atomic<bool>* stop_;
+};
+
 class WaitCursor {
  public:
   WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
@@ -118,10 +133,9 @@ BackgroundSearch::Outcome BackgroundSearch::Run(const SlotTable& table,
   Outcome outcome;
   outcome.searchedSlots = table;
   ProgressDisplay display(outcome);
-  // Rows are packed as the search completes them (about 40 bytes a hit instead of four strings).
-  PackedRows rows;
-  RowAssembler list([&rows](const RowCells& row) { rows.append(row.data(), row.size()); },
-                    [stop] { return stop && stop->load(std::memory_order_relaxed); });
+  // Rows are held as values, packed as the search hands them (about 40 bytes a hit).
+  FormulaRows rows(RowFormat(table, parameters.slotCount));
+  HeldRows list(rows, stop);
 
   WaitCursor waitCursor;
   InputBlocker blocker(stop, window);
@@ -138,7 +152,6 @@ BackgroundSearch::Outcome BackgroundSearch::Run(const SlotTable& table,
   std::thread worker([&] {
     try {
       RunSearch(outcome.searchedSlots, parameters, list, display);
-      list.finish();
       if (const std::string& why = display.refusal; !why.empty()) {
         outcome.error = static_cast<char>(std::toupper(static_cast<unsigned char>(why[0]))) +
                         why.substr(1) + ".";

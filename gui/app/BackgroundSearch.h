@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "report/PackedRows.h"
+#include "report/FormulaRows.h"
 #include "search/CompositionSearch.h"
 
 class QWidget;
@@ -20,8 +20,8 @@ class BackgroundSearch {
  public:
   struct Outcome {
     SlotTable searchedSlots;  ///< the slots as the search left them (pruned maximums)
-    /// Formula, RDB, calculated mass and deviation texts of each row, in the search's order.
-    PackedRows rows;
+    /// The rows as values, in the search's order ("No matches" when nothing matched).
+    FormulaRows rows;
     SearchCount searched;  ///< where the search ended (the last combination listed)
     SearchCount hits;
     std::string error;  ///< empty, or why the search could not finish (out of memory, refused)

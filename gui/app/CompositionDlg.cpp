@@ -591,6 +591,12 @@ void CompositionDlg::addSystemMenuItem() {
 
 void CompositionDlg::openDetails(int row) {
   if (row < 0 || row >= resultsList->itemCount()) return;
+  const ListTableModel* model = resultsList->listModel();
+  if (const std::optional<FormulaRow> values = model->formulaRow(row)) {
+    DetailsWindow::openForCalculatorRow(*values, model->formulaFormat(), measuredMass, charge,
+                                        electronMass, this);
+    return;
+  }
   ResultRow texts;
   for (std::size_t column = 0; column < texts.size(); ++column) {
     texts[column] = resultsList->itemText(row, static_cast<int>(column)).toStdString();

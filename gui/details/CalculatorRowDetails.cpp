@@ -5,22 +5,26 @@
 
 namespace formivex {
 
-RowDetails CalculatorRowDetails(const ResultRow& row, double measuredMass, double charge,
-                                double electronMass, const ElementTable& table) {
+namespace {
+
+// The details of a formula text with the RDB and calculated mass (u) the list shows.
+RowDetails Details(const std::string& formulaText, double rdb, double calculated,
+                   double measuredMass, double charge, double electronMass,
+                   const ElementTable& table) {
   RowDetails result;
-  const ParsedFormula formula = ParseFormula(row[0], &table);
+  const ParsedFormula formula = ParseFormula(formulaText, &table);
   if (!formula.formula) {
-    result.error = "\"" + row[0] + "\" is not a formula: " + formula.message();
+    result.error = "\"" + formulaText + "\" is not a formula: " + formula.message();
     return result;
   }
   FormulaDetails details;
-  details.title = row[0];
+  details.title = formulaText;
   details.formula = *formula.formula;
   details.charge = 0;
   details.positionOffset = -charge * electronMass;
-  details.calculated = ParseReal(row[2]);
+  details.calculated = calculated;
   details.measured = measuredMass;
-  details.rdb = ParseReal(row[1]);
+  details.rdb = rdb;
   const RuleVerdicts verdicts =
       JudgeFormula(details.formula, table, MonoisotopicMass(details.formula, table).value_or(0));
   for (std::size_t rule = 0; rule < kRuleCount; ++rule) {
@@ -28,6 +32,22 @@ RowDetails CalculatorRowDetails(const ResultRow& row, double measuredMass, doubl
   }
   result.details = std::move(details);
   return result;
+}
+
+}  // namespace
+
+RowDetails CalculatorRowDetails(const ResultRow& row, double measuredMass, double charge,
+                                double electronMass, const ElementTable& table) {
+  return Details(row[0], ParseReal(row[1]), ParseReal(row[2]), measuredMass, charge, electronMass,
+                 table);
+}
+
+RowDetails CalculatorRowDetails(const FormulaRow& row, const RowFormat& format, double measuredMass,
+                                double charge, double electronMass, const ElementTable& table) {
+  std::string formula;
+  AppendRowCell(row, kRowFormulaColumn, format, formula);
+  return Details(formula, ShownValue(row, kRowRdbColumn), ShownValue(row, kRowMassColumn),
+                 measuredMass, charge, electronMass, table);
 }
 
 }  // namespace formivex

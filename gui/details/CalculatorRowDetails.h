@@ -7,6 +7,8 @@
 #include "chemistry/ElementTable.h"
 #include "details/FormulaDetails.h"
 #include "report/ResultColumns.h"
+#include "search/FormulaRow.h"
+#include "search/RowText.h"
 
 namespace formivex {
 
@@ -22,5 +24,11 @@ struct RowDetails {
 };
 RowDetails CalculatorRowDetails(const ResultRow& row, double measuredMass, double charge,
                                 double electronMass, const ElementTable& table);
+
+/// The same for a row held as values: its formula written with `format` (the list's text) and
+/// read with the catalogue, its RDB and mass as the list shows them (ShownValue), so the details
+/// equal those of the row's texts.
+RowDetails CalculatorRowDetails(const FormulaRow& row, const RowFormat& format, double measuredMass,
+                                double charge, double electronMass, const ElementTable& table);
 
 }  // namespace formivex

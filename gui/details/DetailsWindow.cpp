@@ -26,6 +26,25 @@ DetailsWindow::DetailsWindow(FormulaDetails details, std::shared_ptr<const Isoto
 DetailsWindow* DetailsWindow::openForCalculatorRow(const ResultRow& row, double measuredMass,
                                                    double charge, double electronMass,
                                                    QWidget* parent) {
+  return openWith(
+      [&](const ElementTable& table) {
+        return CalculatorRowDetails(row, measuredMass, charge, electronMass, table);
+      },
+      parent);
+}
+
+DetailsWindow* DetailsWindow::openForCalculatorRow(const FormulaRow& row, const RowFormat& format,
+                                                   double measuredMass, double charge,
+                                                   double electronMass, QWidget* parent) {
+  return openWith(
+      [&](const ElementTable& table) {
+        return CalculatorRowDetails(row, format, measuredMass, charge, electronMass, table);
+      },
+      parent);
+}
+
+DetailsWindow* DetailsWindow::openWith(
+    const std::function<RowDetails(const ElementTable&)>& makeDetails, QWidget* parent) {
   const std::optional<std::filesystem::path> path =
       LocateCatalogue(QCoreApplication::applicationDirPath().toStdString());
   CatalogueEntries read;
@@ -41,7 +60,7 @@ DetailsWindow* DetailsWindow::openForCalculatorRow(const ResultRow& row, double 
   }
   auto isotopes = std::make_shared<const IsotopeTable>(read.entries);
   const ElementTable table(std::move(read.entries));
-  RowDetails details = CalculatorRowDetails(row, measuredMass, charge, electronMass, table);
+  RowDetails details = makeDetails(table);
   if (!details.details) return nullptr;
   auto* window = new DetailsWindow(std::move(*details.details), std::move(isotopes), parent);
   window->show();

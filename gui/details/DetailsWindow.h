@@ -2,12 +2,17 @@
 
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 
+#include "chemistry/ElementTable.h"
+#include "details/CalculatorRowDetails.h"
 #include "details/FormulaDetails.h"
 #include "isotopes/IsotopeTable.h"
 #include "report/ResultColumns.h"
+#include "search/FormulaRow.h"
+#include "search/RowText.h"
 
 namespace formivex {
 
@@ -30,8 +35,15 @@ class DetailsWindow : public QWidget {
   /// window (owned by `parent`, deleted when closed) or nullptr.
   static DetailsWindow* openForCalculatorRow(const ResultRow& row, double measuredMass,
                                              double charge, double electronMass, QWidget* parent);
+  /// The same for a row held as values, its formula written with `format`.
+  static DetailsWindow* openForCalculatorRow(const FormulaRow& row, const RowFormat& format,
+                                             double measuredMass, double charge,
+                                             double electronMass, QWidget* parent);
 
  private:
+  static DetailsWindow* openWith(const std::function<RowDetails(const ElementTable&)>& details,
+                                 QWidget* parent);
+
   DetailsWidget* widget_ = nullptr;
 };
 

@@ -2,6 +2,7 @@
 
 #include <QPersistentModelIndex>
 #include <algorithm>
+#include <array>
 #include <numeric>
 #include <utility>
 
@@ -47,6 +48,7 @@ QVariant ListTableModel::headerData(int section, Qt::Orientation orientation, in
 
 int ListTableModel::insertListColumn(int index, const QString& title, Qt::Alignment alignment) {
   const int column = std::clamp(index, 0, static_cast<int>(columns_.size()));
+  toTextRows();
   beginInsertColumns(QModelIndex(), column, column);
   columns_.insert(columns_.begin() + column, Column{title, alignment});
   if (!order_.empty()) repack(column);
@@ -68,6 +70,8 @@ void ListTableModel::clearRows() {
   if (order_.empty()) return;
   beginResetModel();
   rows_.clear();
+  formulaRows_ = FormulaRows();
+  typed_ = false;
   order_.clear();
   order_.shrink_to_fit();
   itemData_.clear();
@@ -86,14 +90,48 @@ void ListTableModel::setRows(PackedRows rows) {
   std::iota(order.begin(), order.end(), std::uint32_t{0});
   beginResetModel();
   rows_ = std::move(rows);
+  formulaRows_ = FormulaRows();
+  typed_ = false;
   order_ = std::move(order);
   itemData_.clear();
   itemData_.shrink_to_fit();
   endResetModel();
 }
 
+void ListTableModel::setRows(FormulaRows rows) {
+  std::vector<std::uint32_t> order(rows.size());
+  std::iota(order.begin(), order.end(), std::uint32_t{0});
+  beginResetModel();
+  rows_.clear();
+  formulaRows_ = std::move(rows);
+  typed_ = true;
+  order_ = std::move(order);
+  itemData_.clear();
+  itemData_.shrink_to_fit();
+  endResetModel();
+}
+
+void ListTableModel::toTextRows() {
+  if (!typed_) return;
+  PackedRows packed;
+  std::array<std::string, 4> cells;
+  std::array<std::string_view, 4> views;
+  for (std::size_t row = 0; row < formulaRows_.size(); ++row) {
+    for (std::size_t c = 0; c < cells.size(); ++c) {
+      cells[c].clear();
+      formulaRows_.AppendCell(row, static_cast<int>(c), cells[c]);
+      views[c] = cells[c];
+    }
+    packed.append(views.data(), views.size());
+  }
+  rows_ = std::move(packed);
+  formulaRows_ = FormulaRows();
+  typed_ = false;
+}
+
 int ListTableModel::insertListRow(int index, const std::string& column0) {
   if (index < 0) return -1;
+  toTextRows();
   const int row = std::min(index, static_cast<int>(order_.size()));
   const std::string_view cell = column0;
   const std::size_t stored = rows_.append(&cell, 1);
@@ -106,11 +144,22 @@ int ListTableModel::insertListRow(int index, const std::string& column0) {
 
 std::string_view ListTableModel::cellText(int row, int column) const {
   if (!holds(row) || column < 0) return {};
+  if (typed_) {
+    cell_.clear();
+    formulaRows_.AppendCell(stored(row), column, cell_);
+    return cell_;
+  }
   return rows_.cell(stored(row), static_cast<std::size_t>(column));
+}
+
+std::optional<FormulaRow> ListTableModel::formulaRow(int row) const {
+  if (!typed_ || !holds(row)) return std::nullopt;
+  return formulaRows_.row(stored(row));
 }
 
 bool ListTableModel::setCellText(int row, int column, std::string text) {
   if (!holds(row) || column < 0 || column >= static_cast<int>(columns_.size())) return false;
+  toTextRows();
   // A packed row never changes: the row is stored again with the new cell.
   std::vector<std::string_view> cells = rows_.cells(stored(row));
   if (static_cast<int>(cells.size()) <= column) cells.resize(static_cast<std::size_t>(column) + 1);
@@ -143,7 +192,13 @@ std::vector<std::vector<std::string>> ListTableModel::rowTexts() const {
   texts.reserve(order_.size());
   for (const std::uint32_t row : order_) {
     std::vector<std::string> cells(columns_.size());
-    for (std::size_t c = 0; c < cells.size(); ++c) cells[c] = rows_.cell(row, c);
+    for (std::size_t c = 0; c < cells.size(); ++c) {
+      if (typed_) {
+        formulaRows_.AppendCell(row, static_cast<int>(c), cells[c]);
+      } else {
+        cells[c] = rows_.cell(row, c);
+      }
+    }
     texts.push_back(std::move(cells));
   }
   return texts;
@@ -191,6 +246,33 @@ bool ListTableModel::applyOrder(const std::vector<std::size_t>& order) {
   changePersistentIndexList(before, after);
   emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
   return true;
+}
+
+RowOrder ListTableModel::sortOrder(int column, SortKind kind, bool ascending, int low,
+                                   int high) const {
+  const std::size_t rowCount = order_.size();
+  const int columnCount = static_cast<int>(columns_.size());
+  if (!typed_ || column < 0 || column >= columnCount) {
+    return SortRowOrder(
+        rowCount, columnCount,
+        [this, column](std::size_t row) { return cellText(static_cast<int>(row), column); }, column,
+        kind, ascending, low, high);
+  }
+  if (kind == SortKind::Real && column >= kRowRdbColumn && column <= kRowDeviationColumn) {
+    return SortRowOrderByValue(
+        rowCount,
+        [this, column](std::size_t row) {
+          return formulaRows_.shownValue(stored(static_cast<int>(row)), column);
+        },
+        ascending, low, high);
+  }
+  // Text (and integer) keys of typed rows: the column's cells, made once.
+  std::vector<std::string> texts(rowCount);
+  for (std::size_t row = 0; row < rowCount; ++row)
+    formulaRows_.AppendCell(stored(static_cast<int>(row)), column, texts[row]);
+  return SortRowOrder(
+      rowCount, columnCount, [&texts](std::size_t row) -> std::string_view { return texts[row]; },
+      column, kind, ascending, low, high);
 }
 
 }  // namespace formivex

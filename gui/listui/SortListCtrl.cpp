@@ -96,6 +96,8 @@ void SortListCtrl::setRows(const std::vector<std::vector<std::string>>& rows) {
 
 void SortListCtrl::setRows(PackedRows rows) { model_->setRows(std::move(rows)); }
 
+void SortListCtrl::setRows(FormulaRows rows) { model_->setRows(std::move(rows)); }
+
 std::vector<std::vector<std::string>> SortListCtrl::rowTexts() const { return model_->rowTexts(); }
 
 int SortListCtrl::selectedRow() const {
@@ -165,10 +167,7 @@ bool SortListCtrl::sortRows(int column, SortKind kind, bool ascending, int low, 
   // The keys of millions of rows may not fit in what memory is left: then nothing moves.
   RowOrder result;
   try {
-    result = SortRowOrder(
-        static_cast<std::size_t>(itemCount()), columnCount(),
-        [this, column](std::size_t row) { return model_->cellText(static_cast<int>(row), column); },
-        column, kind, ascending, low, high);
+    result = model_->sortOrder(column, kind, ascending, low, high);
   } catch (const std::bad_alloc&) {
     return false;
   }

@@ -47,6 +47,8 @@ class SortListCtrl : public QTableView {
   /// Replaces all rows at once (fast); cells are UTF-8, by column index.
   void setRows(const std::vector<std::vector<std::string>>& rows);
   void setRows(PackedRows rows);
+  /// Replaces all rows with typed result rows; cells are made when shown.
+  void setRows(FormulaRows rows);
   /// The rows in display order, each with columnCount() cells, by column index.
   std::vector<std::vector<std::string>> rowTexts() const;
   /// The first selected row, or -1.

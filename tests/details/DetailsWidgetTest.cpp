@@ -19,6 +19,7 @@
 #include "details/DetailsWindow.h"
 #include "elements/CatalogueReader.h"
 #include "isotopes/PatternOutput.h"
+#include "search/SlotTable.h"
 #include "tests/support/ScriptedPrompts.h"
 
 namespace formivex {
@@ -294,6 +295,41 @@ TEST(CalculatorRowDetails, ReadsTheRow) {
   const RowDetails none = CalculatorRowDetails({"No matches", "", "", ""}, 100, 0, 0.000549, table);
   EXPECT_FALSE(none.details.has_value());
   EXPECT_FALSE(none.error.empty());
+}
+
+// A row held as values gives the details of its texts: the values rounded as shown, the formula
+// written from the counts.
+TEST(CalculatorRowDetails, ValuesGiveTheDetailsOfTheirTexts) {
+  const ElementTable table(ReadCatalogueEntries(FORMIVEX_SHIPPED_CATALOGUE).entries);
+  SlotTable table14 = BuiltInSlotTable();
+  table14[7].symbol = "Xx";  // not in the catalogue: no formula, as its text
+  const RowFormat format(table14, kSlotCount);
+  const std::vector<FormulaRow> rows = {
+      {{7, 1, 11, 0, 4, 0, 2}, 196.09100649, -3.10649, 6.5f},
+      {{8, 0, 10, 0, 4, 0, 2}, 194.0803757, 0.0243, 6.0f},
+      {{-1, 0, 4, 0, 0, 0, 1}, 3.99999949, 0.00051, -0.25f},
+      {{1, 0, 0, 0, 0, 0, 0, 1}, 30.99840, 1.6, 0.0f},
+  };
+  for (const FormulaRow& values : rows) {
+    ResultRow texts;
+    for (int c = 0; c < 4; ++c)
+      AppendRowCell(values, c, format, texts[static_cast<std::size_t>(c)]);
+    const RowDetails fromValues =
+        CalculatorRowDetails(values, format, 196.0879, 1, 0.000549, table);
+    const RowDetails fromTexts = CalculatorRowDetails(texts, 196.0879, 1, 0.000549, table);
+    EXPECT_EQ(fromValues.error, fromTexts.error) << texts[0];
+    ASSERT_EQ(fromValues.details.has_value(), fromTexts.details.has_value()) << texts[0];
+    if (!fromValues.details) continue;
+    EXPECT_EQ(fromValues.details->title, fromTexts.details->title);
+    EXPECT_EQ(fromValues.details->formula, fromTexts.details->formula);
+    EXPECT_EQ(fromValues.details->calculated, fromTexts.details->calculated) << texts[0];
+    EXPECT_EQ(fromValues.details->rdb, fromTexts.details->rdb) << texts[0];
+    EXPECT_EQ(fromValues.details->positionOffset, fromTexts.details->positionOffset);
+    EXPECT_EQ(fromValues.details->rules, fromTexts.details->rules);
+  }
+  EXPECT_TRUE(CalculatorRowDetails(rows[0], format, 100, 0, 0.000549, table).details);
+  EXPECT_TRUE(CalculatorRowDetails(rows[1], format, 100, 0, 0.000549, table).details);
+  EXPECT_FALSE(CalculatorRowDetails(rows[3], format, 100, 0, 0.000549, table).details);
 }
 
 }  // namespace
