@@ -190,26 +190,25 @@ void PruneRanges(SlotTable& slots, double upper, int slotCount) {
   }
 }
 
-double FormulaMass(const SlotTable& slots, double charge, double electronMass, int slotCount) {
+double FormulaMass(const SlotTable& slots, const SlotCounts& counts, double charge,
+                   double electronMass, int slotCount) {
   slotCount = ClampSlotCount(slotCount);
   double sum = 0.0;
   for (int i = 0; i < slotCount; ++i) {
-    const ElementSlot& slot = slots[static_cast<std::size_t>(i)];
-    if (slot.count != 0) sum += static_cast<double>(slot.count) * slot.exactMass;
+    const auto k = static_cast<std::size_t>(i);
+    if (counts[k] != 0) sum += static_cast<double>(counts[k]) * slots[k].exactMass;
   }
   return sum - electronMass * charge;
 }
 
-float FormulaRdb(const SlotTable& slots, int slotCount) {
+float FormulaRdb(const SlotTable& slots, const SlotCounts& counts, int slotCount) {
   return Rdb(
-      ClampSlotCount(slotCount),
-      [&slots](int i) { return slots[static_cast<std::size_t>(i)].count; },
+      ClampSlotCount(slotCount), [&counts](int i) { return counts[static_cast<std::size_t>(i)]; },
       [&slots](int i) { return slots[static_cast<std::size_t>(i)].rdbCoefficient; });
 }
 
-void FormatFormula(const SlotTable& slots, std::string& buffer, int slotCount) {
-  std::array<std::int32_t, kSlotCount> counts{};
-  for (std::size_t i = 0; i < slots.size(); ++i) counts[i] = slots[i].count;
+void FormatFormula(const SlotTable& slots, const SlotCounts& counts, std::string& buffer,
+                   int slotCount) {
   AppendFormula(counts, RowFormat(slots, slotCount), buffer);
 }
 

@@ -63,16 +63,17 @@ MassWindow ComputeWindow(double measuredMass, double toleranceMmu);
 /// keeps its maxCount; a quotient beyond the 32-bit range is clamped, never converted unchecked.
 void PruneRanges(SlotTable& slots, double upper, int slotCount = kSlotCount);
 
-/// Charge-corrected mass (u) of the slots' current `count` values.
-double FormulaMass(const SlotTable& slots, double charge,
+/// Charge-corrected mass (u) of one combination of the slots, summed in slot order.
+double FormulaMass(const SlotTable& slots, const SlotCounts& counts, double charge,
                    double electronMass = kCalculatorElectronMass, int slotCount = kSlotCount);
 
-/// Ring-plus-double-bond value of the current `count` values, as the 32-bit float the list shows.
-float FormulaRdb(const SlotTable& slots, int slotCount = kSlotCount);
+/// Ring-plus-double-bond value of one combination, as the 32-bit float the list shows.
+float FormulaRdb(const SlotTable& slots, const SlotCounts& counts, int slotCount = kSlotCount);
 
-/// Appends the formula text of the current counts ("C7H8NO2"): counts of 0 left out, 1 as the
+/// Appends the formula text of one combination ("C7H8NO2"): counts of 0 left out, 1 as the
 /// symbol alone, a count below zero with its sign ("C-1NO").
-void FormatFormula(const SlotTable& slots, std::string& buffer, int slotCount = kSlotCount);
+void FormatFormula(const SlotTable& slots, const SlotCounts& counts, std::string& buffer,
+                   int slotCount = kSlotCount);
 
 /// Lists every formula in the slots' ranges whose mass lies in the window and whose RDB is at
 /// least -0.5, in enumeration order (slot 0 outermost), as rows of four texts: formula, RDB

@@ -14,10 +14,11 @@ struct ElementSlot {
   std::int32_t letterCode = 0;  ///< letter naming the built-in slot; never changed
   std::int32_t minCount = 0;    ///< lowest count the search tries
   std::int32_t maxCount = 0;    ///< highest count the search tries
-  std::int32_t count = 0;       ///< scratch: the count of the combination being evaluated
 };
 
 inline constexpr int kSlotCount = 14;
 using SlotTable = std::array<ElementSlot, kSlotCount>;
+/// One combination of a slot table: the atom count of each slot.
+using SlotCounts = std::array<std::int32_t, kSlotCount>;
 
 }  // namespace formivex

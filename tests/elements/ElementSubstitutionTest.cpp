@@ -61,7 +61,6 @@ TEST(SubstituteElement, SymbolMassAndRdbFromTexts) {
   ElementSlot slot = BuiltInSlotTable()[13];
   slot.minCount = 2;
   slot.maxCount = 9;
-  slot.count = 4;
   for (const SubstitutionCase& c : cases) {
     const SubstitutionResult r = SubstituteElement(slot, c.symbol, c.mass, c.valence);
     ASSERT_TRUE(r.slot.has_value()) << c.symbol << " " << r.error;
@@ -71,7 +70,6 @@ TEST(SubstituteElement, SymbolMassAndRdbFromTexts) {
     EXPECT_EQ(r.slot->rdbCoefficient, c.expectedRdb) << c.valence;
     EXPECT_EQ(r.slot->minCount, 2);
     EXPECT_EQ(r.slot->maxCount, 9);
-    EXPECT_EQ(r.slot->count, 4);
     EXPECT_EQ(r.slot->letterCode, slot.letterCode);
   }
 }

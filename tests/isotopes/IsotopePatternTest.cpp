@@ -146,13 +146,13 @@ TEST(IsotopePattern, ProbabilitiesSumToTheCoverage) {
 
 // The monoisotopic peak lies exactly where the search puts the formula.
 TEST(IsotopePattern, MonoisotopicPeakAgreesWithTheSearch) {
-  SlotTable slots = BuiltInSlotTable();
-  for (ElementSlot& slot : slots) slot.count = 0;
-  slots[0].count = 8;   // C
-  slots[2].count = 11;  // H
-  slots[4].count = 4;   // N
-  slots[6].count = 2;   // O
-  const double searchMass = FormulaMass(slots, 1.0, kElectronMass);
+  const SlotTable slots = BuiltInSlotTable();
+  SlotCounts counts{};
+  counts[0] = 8;   // C
+  counts[2] = 11;  // H
+  counts[4] = 4;   // N
+  counts[6] = 2;   // O
+  const double searchMass = FormulaMass(slots, counts, 1.0, kElectronMass);
   const IsotopePattern pattern = ComputeIsotopePattern(ShippedTable(), F("C8H11N4O2"), 1);
   ASSERT_FALSE(pattern.peaks.empty());
   EXPECT_NEAR(pattern.peaks[0].mz, searchMass, 1e-9);

@@ -94,11 +94,13 @@ class SearchGenerator {
     s.rdbCoefficient = Choose<float>({-1.5f, -1.0f, 0.0f, 0.5f, 1.0f, 2.0f, 3.5f, -6.0f});
   }
 
-  double MassOfSomeCombination(SlotTable slots, const SearchParameters& p) {
-    for (ElementSlot& s : slots) {
-      s.count = s.maxCount >= s.minCount ? Pick(s.minCount, s.maxCount) : s.minCount;
+  double MassOfSomeCombination(const SlotTable& slots, const SearchParameters& p) {
+    SlotCounts counts{};
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+      const ElementSlot& s = slots[i];
+      counts[i] = s.maxCount >= s.minCount ? Pick(s.minCount, s.maxCount) : s.minCount;
     }
-    return FormulaMass(slots, p.charge, p.electronMass, p.slotCount);
+    return FormulaMass(slots, counts, p.charge, p.electronMass, p.slotCount);
   }
 
   std::mt19937_64 random_;

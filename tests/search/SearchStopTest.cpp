@@ -25,10 +25,11 @@ TEST(FormatFormula, NegativeCountsFollowTheirSymbolWithTheirSign) {
       {{-2147483647 - 1, 0, 0, 0, 0, 0, 0}, "C-2147483648"},
   };
   for (const Case& c : cases) {
-    SlotTable slots = BuiltInSlotTable();
-    for (std::size_t i = 0; i < c.counts.size(); ++i) slots[i].count = c.counts[i];
+    const SlotTable slots = BuiltInSlotTable();
+    SlotCounts counts{};
+    for (std::size_t i = 0; i < c.counts.size(); ++i) counts[i] = c.counts[i];
     std::string text = "x";
-    FormatFormula(slots, text);
+    FormatFormula(slots, counts, text);
     EXPECT_EQ(text, std::string("x") + c.text);
   }
 }
@@ -42,20 +43,20 @@ class StoppingList : public CollectedResults {
 };
 
 // The literal enumeration's searched value at each hit, to compare the stopped counters with.
-void SearchedAtHits(SlotTable& slots, int slot, const SearchParameters& p, const MassWindow& w,
-                    SearchCount& computed, std::vector<SearchCount>& atHit) {
-  ElementSlot& s = slots[static_cast<std::size_t>(slot)];
+void SearchedAtHits(const SlotTable& slots, SlotCounts& counts, int slot, const SearchParameters& p,
+                    const MassWindow& w, SearchCount& computed, std::vector<SearchCount>& atHit) {
+  const ElementSlot& s = slots[static_cast<std::size_t>(slot)];
   for (long long c = s.minCount; c <= s.maxCount; ++c) {
-    s.count = static_cast<int>(c);
+    counts[static_cast<std::size_t>(slot)] = static_cast<int>(c);
     if (slot < kSlotCount - 1) {
-      SearchedAtHits(slots, slot + 1, p, w, computed, atHit);
+      SearchedAtHits(slots, counts, slot + 1, p, w, computed, atHit);
       continue;
     }
     computed += 1;
-    const double m = FormulaMass(slots, p.charge, p.electronMass);
+    const double m = FormulaMass(slots, counts, p.charge, p.electronMass);
     if (m > w.upper) break;
     if (m < w.lower) continue;
-    if (FormulaRdb(slots) >= -0.5f) atHit.push_back(computed);
+    if (FormulaRdb(slots, counts) >= -0.5f) atHit.push_back(computed);
   }
 }
 
@@ -67,8 +68,8 @@ TEST(SearchStop, RowsSoFarStayAndTheCountersStandAtTheLastRow) {
   ASSERT_EQ(all.rows.size(), 7u);
   std::vector<SearchCount> atHit;
   SearchCount computed;
-  SlotTable pruned = full;
-  SearchedAtHits(pruned, 0, parameters, ComputeWindow(138.0552, 10), computed, atHit);
+  SlotCounts counts{};
+  SearchedAtHits(full, counts, 0, parameters, ComputeWindow(138.0552, 10), computed, atHit);
   ASSERT_EQ(atHit.size(), 7u);
 
   for (std::size_t limit : {1u, 3u, 6u}) {
