@@ -15,34 +15,14 @@
 #include "search/CompositionSearch.h"
 #include "search/RowSink.h"
 #include "search/SlotTable.h"
+#include "tests/support/BothRows.h"
 
 namespace formivex {
 namespace {
 
 using Rows = std::vector<std::vector<std::string>>;
 
-// The rows of a search as values and as texts, plus rows equal only to the shown decimals,
-// values that print as no number, and the "No matches" row.
-class BothRows : public RowSink {
- public:
-  explicit BothRows(const RowFormat& format) : typed(format), format_(format) {}
-  void Clear() override {}
-  void Add(const FormulaRow& row) override {
-    typed.Append(row);
-    std::vector<std::string> cells(4);
-    for (int c = 0; c < 4; ++c) AppendRowCell(row, c, format_, cells[static_cast<std::size_t>(c)]);
-    texts.push_back(std::move(cells));
-  }
-  void AddNoMatches() override {
-    typed.AppendNoMatches();
-    texts.push_back({"No matches", "", "", ""});
-  }
-  FormulaRows typed;
-  Rows texts;
-
- private:
-  RowFormat format_;
-};
+using test::BothRows;
 
 std::unique_ptr<SortListCtrl> MakeList() {
   auto list = std::make_unique<SortListCtrl>();

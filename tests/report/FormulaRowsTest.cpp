@@ -14,6 +14,7 @@
 #include "search/CollectedResults.h"
 #include "search/CompositionSearch.h"
 #include "search/SlotTable.h"
+#include "tests/support/BothRows.h"
 
 namespace formivex {
 namespace {
@@ -67,27 +68,7 @@ TEST(FormulaRows, HoldEveryValueExactly) {
   }
 }
 
-// A sink that holds what the search hands over as texts and as values.
-class BothRows : public RowSink {
- public:
-  explicit BothRows(RowFormat format) : typed(format), format_(std::move(format)) {}
-  void Clear() override {}
-  void Add(const FormulaRow& row) override {
-    typed.Append(row);
-    std::vector<std::string> cells(4);
-    for (int c = 0; c < 4; ++c) AppendRowCell(row, c, format_, cells[static_cast<std::size_t>(c)]);
-    texts.push_back(std::move(cells));
-  }
-  void AddNoMatches() override {
-    typed.AppendNoMatches();
-    texts.push_back({"No matches", "", "", ""});
-  }
-  FormulaRows typed;
-  std::vector<std::vector<std::string>> texts;
-
- private:
-  RowFormat format_;
-};
+using test::BothRows;
 
 // Rows of a real search plus rows whose values differ only beyond the shown decimals, and
 // values that print as no number.
