@@ -32,12 +32,17 @@ void SetEdit(CompositionDlg& window, int id, const char* text) {
   qobject_cast<QLineEdit*>(DialogTemplate::ControlById(&window, id))->setText(text);
 }
 
-void BM_CalculateHundredThousandRows(benchmark::State& state) {
-  CompositionDlg window;
+// The window shown with the inputs of the 102,767-row search typed in.
+void TypeInputs(CompositionDlg& window) {
   window.show();
   SetEdit(window, 1000, kMass);
   SetEdit(window, 1001, kToleranceMmu);
   SetEdit(window, kSulfurMaxEdit, "2");
+}
+
+void BM_CalculateHundredThousandRows(benchmark::State& state) {
+  CompositionDlg window;
+  TypeInputs(window);
   for (auto _ : state) {
     window.OnCalculate();
     QApplication::processEvents();  // paint the filled list
@@ -78,10 +83,7 @@ BENCHMARK(BM_WorkerSearchHundredThousandRows)->Unit(benchmark::kMillisecond)->Us
 // A click on the mass header of the calculator's list of about 100,000 rows held as values.
 void BM_SortMassColumnHundredThousandRows(benchmark::State& state) {
   CompositionDlg window;
-  window.show();
-  SetEdit(window, 1000, kMass);
-  SetEdit(window, 1001, kToleranceMmu);
-  SetEdit(window, kSulfurMaxEdit, "2");
+  TypeInputs(window);
   window.OnCalculate();
   for (auto _ : state) {
     window.resultsList->OnHeaderItemClick(2);
