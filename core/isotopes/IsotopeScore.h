@@ -19,6 +19,10 @@ struct IsotopeScoreSettings {
   /// A measured peak is a theoretical peak's partner within this distance (ppm of m/z), or
   /// within half a peak width (m/z / 2R) when that is wider; unit resolution: 0.4/|z|.
   double matchTolerancePpm = 10.0;
+  /// The monoisotopic peak pairs within this distance (u) too, when it is wider: the search
+  /// window that listed the candidate, so that a candidate at the edge of a wide window is
+  /// still compared with its cluster. Its m/z error is the mass term's, not the isotope score's.
+  double monoisotopicWindow = 0.0;
   /// Intensity error as a share of the peak's intensity (0.05: 5 %) ...
   double relativeIntensitySigma = 0.05;
   /// ... plus this share of the whole cluster's intensity (noise floor: 0.002 = 0.2 %).

@@ -50,6 +50,11 @@ QueryScoring QueryScorer::Score(const FindQuery& query, QueryResult& result,
     scoring.clusterMismatch =
         MismatchedClusterMz(evidence.cluster, query.mz, tolerance).has_value();
   }
+  // A candidate the window lists is compared with the cluster whatever its m/z error: the
+  // window's half-width (and a hair for rounding) pairs its lowest peak.
+  IsotopeScoreSettings isotopeSettings = isotopeSettings_;
+  const MzWindow window = ComputeMzWindow(query.mz, tolerance);
+  isotopeSettings.monoisotopicWindow = (window.upper - window.lower) * (0.5 + 1e-9);
   // The terms without fragments first: they choose the candidates whose fragments are explained.
   for (Candidate* c : all) {
     double score = MassErrorTerm(c->ppm, model_.accuracyPpm) + ChemistryPrior(*c, model_);
@@ -59,7 +64,7 @@ QueryScoring QueryScorer::Score(const FindQuery& query, QueryResult& result,
     c->fragments.reset();
     if (!evidence.cluster.empty()) {
       const CandidateIsotopeScore isotopes = ScoreFormulaIsotopes(
-          isotopeTable(), c->ion, c->charge, evidence.cluster, isotopeSettings_);
+          isotopeTable(), c->ion, c->charge, evidence.cluster, isotopeSettings);
       if (!isotopes.score) {
         if (scoring.unscored++ == 0) scoring.unscoredReason = isotopes.error;
         continue;

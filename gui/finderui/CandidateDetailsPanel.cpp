@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <cmath>
 
 #include "chemistry/FormulaRules.h"
 #include "details/DetailsWidget.h"
@@ -78,6 +79,8 @@ FormulaDetails CandidateDetailsPanel::DetailsOf(const Candidate& candidate, doub
   const ScoreModel model;  // the window's
   details.isotopeScoring.relativeIntensitySigma = model.isotopeIntensitySigma;
   details.isotopeScoring.absoluteIntensitySigma = model.isotopeNoise;
+  // The lowest peak pairs as the search paired it, however far the window let the m/z err.
+  details.isotopeScoring.monoisotopicWindow = std::abs(candidate.mz - measuredMz) * (1 + 1e-9);
   details.title = candidate.formula.hillText();
   details.formula = candidate.ion;
   details.charge = candidate.charge;
