@@ -124,7 +124,8 @@ IsotopeMatch MatchPeaks(const std::vector<IsotopePeak>& t, const std::vector<Iso
   };
 
   // The monoisotopic pair anchors the others: their positions are compared as offsets from it.
-  const int mono = nearest(t[0].mz, std::max(tolerance(t[0].mz), settings.monoisotopicWindow / z));
+  const int mono =
+      nearest(t[0].mz, std::max(tolerance(t[0].mz), settings.monoisotopicWindow * (1 + 1e-9) / z));
   double shift = 0;
   if (mono >= 0) {
     partner[0] = mono;

@@ -21,7 +21,8 @@ struct IsotopeScoreSettings {
   double matchTolerancePpm = 10.0;
   /// The monoisotopic peak pairs within this distance (u) too, when it is wider: the search
   /// window that listed the candidate, so that a candidate at the edge of a wide window is
-  /// still compared with its cluster. Its m/z error is the mass term's, not the isotope score's.
+  /// still compared with its cluster (a hair wider, so that rounding loses no candidate at the
+  /// edge). Its m/z error is the mass term's, not the isotope score's.
   double monoisotopicWindow = 0.0;
   /// Intensity error as a share of the peak's intensity (0.05: 5 %) ...
   double relativeIntensitySigma = 0.05;

@@ -51,10 +51,10 @@ QueryScoring QueryScorer::Score(const FindQuery& query, QueryResult& result,
         MismatchedClusterMz(evidence.cluster, query.mz, tolerance).has_value();
   }
   // A candidate the window lists is compared with the cluster whatever its m/z error: the
-  // window's half-width (and a hair for rounding) pairs its lowest peak.
+  // window's half-width pairs its lowest peak.
   IsotopeScoreSettings isotopeSettings = isotopeSettings_;
   const MzWindow window = ComputeMzWindow(query.mz, tolerance);
-  isotopeSettings.monoisotopicWindow = (window.upper - window.lower) * (0.5 + 1e-9);
+  isotopeSettings.monoisotopicWindow = (window.upper - window.lower) / 2;
   // The terms without fragments first: they choose the candidates whose fragments are explained.
   for (Candidate* c : all) {
     double score = MassErrorTerm(c->ppm, model_.accuracyPpm) + ChemistryPrior(*c, model_);

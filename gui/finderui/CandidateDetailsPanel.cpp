@@ -80,7 +80,7 @@ FormulaDetails CandidateDetailsPanel::DetailsOf(const Candidate& candidate, doub
   details.isotopeScoring.relativeIntensitySigma = model.isotopeIntensitySigma;
   details.isotopeScoring.absoluteIntensitySigma = model.isotopeNoise;
   // The lowest peak pairs as the search paired it, however far the window let the m/z err.
-  details.isotopeScoring.monoisotopicWindow = std::abs(candidate.mz - measuredMz) * (1 + 1e-9);
+  details.isotopeScoring.monoisotopicWindow = std::abs(candidate.mz - measuredMz);
   details.title = candidate.formula.hillText();
   details.formula = candidate.ion;
   details.charge = candidate.charge;
