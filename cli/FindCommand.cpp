@@ -18,6 +18,7 @@
 #include "finder/PeakList.h"
 #include "finder/PeakQueries.h"
 #include "isotopes/MeasuredPeaks.h"
+#include "scoring/ClusterInSpectrum.h"
 #include "scoring/ClusterMismatch.h"
 #include "scoring/ElementHints.h"
 #include "scoring/QueryScorer.h"
@@ -134,8 +135,8 @@ int RunSpectra(const FindOptions& o, const ElementTable& table, ElementBox box,
   columns.known = !o.knownFormulaField.empty();
 
   std::size_t skipped = 0, written = 0;
-  std::size_t aboveCount = 0, cappedCount = 0, mismatchCount = 0, unscoredCount = 0;
-  std::string firstAbove, firstCapped, firstMismatch, firstUnscored;
+  std::size_t aboveCount = 0, cappedCount = 0, mismatchCount = 0, unscoredCount = 0, cutCount = 0;
+  std::string firstAbove, firstCapped, firstMismatch, firstUnscored, firstCut;
   std::uint64_t rows = 0;
   auto note = [](std::size_t& count, std::string& first, const std::string& label) {
     if (count++ == 0) first = label;
@@ -214,6 +215,8 @@ int RunSpectra(const FindOptions& o, const ElementTable& table, ElementBox box,
           if (scoring.peaksAbovePrecursor) note(aboveCount, firstAbove, queries[q].label);
           if (scoring.fragmentWorkCapped) note(cappedCount, firstCapped, queries[q].label);
           if (scoring.clusterMismatch) note(mismatchCount, firstMismatch, queries[q].label);
+          if (scoring.cluster.size() < scoring.spectrumPeaks)
+            note(cutCount, firstCut, queries[q].label);
           if (scoring.unscored) note(unscoredCount, firstUnscored, queries[q].label);
           return true;
         },
@@ -237,6 +240,8 @@ int RunSpectra(const FindOptions& o, const ElementTable& table, ElementBox box,
   summary(mismatchCount, firstMismatch,
           "have an MS1 cluster whose monoisotopic peak lies outside the precursor's window");
   summary(unscoredCount, firstUnscored, "have candidates without an isotope pattern or score");
+  summary(cutCount, firstCut,
+          "have MS1 peaks beyond the precursor's isotope cluster: the cluster was read from them");
   if (o.stats) s.err << stats.line(rows) << "\n";
   skipped += reader.skippedCount();
   if (skipped) {
@@ -310,13 +315,25 @@ int Run(const std::vector<std::string>& arguments, FindStreams& s,
 
   const ElementTable table = LoadElements(o, executableDir, s.err);
 
+  std::vector<Adduct> adducts;
+  for (const std::string& text : o.adducts) adducts.push_back(ReadAdduct(text, table, s.err));
+  if (adducts.empty()) adducts.push_back(ReadAdduct("[M+H]+", table, s.err));
+
   // The measured evidence: read before any search, the cluster's lowest m/z the query without
-  // --mz, its element hints before the box.
+  // --mz, its element hints before the box. A whole spectrum is cut to the query's cluster
+  // here when there is one query, so that the hints read it; the scorer cuts each query's.
   QueryEvidence evidence;
   std::optional<ElementHints> hints;
   if (o.spectrum) {
     evidence.cluster = ReadPeaks(*o.spectrum, "isotope cluster", false, s);
     if (o.mz.empty()) o.mz.push_back(MonoisotopicMz(evidence.cluster));
+    if (o.mz.size() == 1 && !o.peaks) {
+      const std::size_t given = evidence.cluster.size();
+      evidence.cluster = IsotopeClusterAt(evidence.cluster, o.mz.front(), o.settings.tolerance,
+                                          ClusterCharge({o.mz.front(), "", adducts}), o.resolution);
+      if (evidence.cluster.size() < given)
+        s.err << kProgram << ": " << ClusterCutText(evidence.cluster, given) << "\n";
+    }
     hints = ReadElementHints(evidence.cluster);
     if (const std::string said = HintSentence(*hints); !said.empty())
       s.err << kProgram << ": " << said << "\n";
@@ -336,10 +353,6 @@ int Run(const std::vector<std::string>& arguments, FindStreams& s,
     for (const std::string& warning : HintWarnings(*hints, *box.box))
       s.err << kProgram << ": warning: " << warning << "\n";
   }
-
-  std::vector<Adduct> adducts;
-  for (const std::string& text : o.adducts) adducts.push_back(ReadAdduct(text, table, s.err));
-  if (adducts.empty()) adducts.push_back(ReadAdduct("[M+H]+", table, s.err));
 
   if (o.why) return RunWhy(o, table, *box.box, adducts, evidence, s);
   if (o.input) return RunSpectra(o, table, std::move(*box.box), adducts, s);
@@ -428,6 +441,9 @@ int Run(const std::vector<std::string>& arguments, FindStreams& s,
     const QueryScoring& scoring = scorings[q];
     const std::string where =
         queries.size() > 1 ? "m/z " + MeasuredMzText(queries[q].mz) + ": " : "";
+    if (scoring.cluster.size() < scoring.spectrumPeaks)
+      s.err << kProgram << ": " << where << ClusterCutText(scoring.cluster, scoring.spectrumPeaks)
+            << "\n";
     if (scoring.clusterMismatch) {
       s.err << kProgram << ": warning: " << where
             << ClusterMismatchText(scoring.clusterMz, queries[q].mz) << "\n";

@@ -16,9 +16,11 @@ deprotonated (negative mode) molecule, or its sodium adduct; tool's default box,
 molecule's peak is the most intense peak within 10 mDa of one of those ions' theoretical m/z, as
 index.tsv gives the measured_mz of an ms2peak record: the true formula says only which measured
 peak is the molecule's; the cluster (that peak and the peaks about 1, 2, 3, 4 u above it) and
-the ranking come from the measured peaks and the tool alone. A second line reads the cluster
-around the base peak instead, knowing nothing (walked down while a peak 1.0034 or 1.997 u below
-holds at least 20 % of the base peak): there the base peak is often a fragment or another ion.
+the ranking come from the measured peaks and the tool alone. A second line gives the tool the
+record's whole peak list with --mz at that peak, as a chemist exports a spectrum: the tool cuts
+the cluster itself. A third line reads the cluster around the base peak instead, knowing
+nothing (walked down while a peak 1.0034 or 1.997 u below holds at least 20 % of the base
+peak): there the base peak is often a fragment or another ion.
 
 Parts: records are split by their accession (crc32 even: "fit", odd: "test"); parameters of the
 score were chosen on "fit" only, and "test" is what the README reports.
@@ -187,10 +189,13 @@ def ms1_job(cli, data, rec, box, where, tmp):
     if mono is None:
         return Rank(None, [])
     spectrum = os.path.join(tmp, f"{rec['accession']}-{where.replace(' ', '-')}.ms1")
+    whole = where == "molecule, whole spectrum"
     with open(spectrum, "w") as f:
-        for mz, intensity in cluster_of(peaks, mono):
+        for mz, intensity in peaks if whole else cluster_of(peaks, mono):
             f.write(f"{mz}\t{intensity}\n")
     args = ["--spectrum", spectrum, "--ppm", "10"]
+    if whole:
+        args += ["--mz", str(mono[0])]
     for adduct in adducts:
         args += ["--adduct", adduct]
     if box == "record's halogens":
@@ -262,11 +267,13 @@ def main():
                         if rk != 1:
                             print(f"  miss {r['accession']} {r['formula']} {r['adduct']} "
                                   f"rank {rk or 'none'}, first {' '.join(rk.first)}")
-        for where in ["molecule", "base peak"]:
+        for where in ["molecule", "molecule, whole spectrum", "base peak"]:
             for box in ["default", "record's halogens"]:
                 ms1_ranks = list(pool.map(
                     lambda r: ms1_job(a.cli, a.data, r, box, where, tmp), ms1))
-                print(f"| MS1 clusters ({len(ms1)}), at the {where} | {box} | "
+                what = f"MS1 spectra ({len(ms1)}), whole, --mz at the molecule" if \
+                    where == "molecule, whole spectrum" else f"MS1 clusters ({len(ms1)}), at the {where}"
+                print(f"| {what} | {box} | "
                       f"score with --spectrum | {summary(ms1_ranks)} |", flush=True)
                 if a.misses:
                     for rk, r in zip(ms1_ranks, ms1):

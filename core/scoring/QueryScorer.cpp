@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "isotopes/MeasuredPeaks.h"
 #include "scoring/ChemistryPrior.h"
+#include "scoring/ClusterInSpectrum.h"
 #include "scoring/ClusterMismatch.h"
 #include "scoring/FragmentScorer.h"
 
@@ -12,6 +14,12 @@ namespace formivex {
 
 double MassErrorTerm(double ppm, double accuracyPpm) {
   return CombinedScore(ppm, 0.0, std::max(accuracyPpm, 1e-6));
+}
+
+int ClusterCharge(const FindQuery& query) {
+  int largest = 1;
+  for (const Adduct& adduct : query.adducts) largest = std::max(largest, std::abs(adduct.charge));
+  return largest;
 }
 
 QueryScorer::QueryScorer(const ElementTable& table, const ScoreModel& model,
@@ -43,12 +51,16 @@ QueryScoring QueryScorer::Score(const FindQuery& query, QueryResult& result,
   for (CandidateList& list : result.lists) {
     for (Candidate& c : list.candidates) all.push_back(&c);
   }
-  if (!evidence.cluster.empty()) {
-    scoring.hints = ReadElementHints(evidence.cluster);
+  // The query's own cluster, when the peaks given are a whole spectrum.
+  scoring.cluster = IsotopeClusterAt(evidence.cluster, query.mz, tolerance, ClusterCharge(query),
+                                     isotopeSettings_.resolution);
+  scoring.spectrumPeaks = evidence.cluster.size();
+  const std::vector<IsotopePeak>& cluster = scoring.cluster;
+  if (!cluster.empty()) {
+    scoring.hints = ReadElementHints(cluster);
     result.elementHints = scoring.hints->text();
-    scoring.clusterMz = MonoisotopicMz(evidence.cluster);
-    scoring.clusterMismatch =
-        MismatchedClusterMz(evidence.cluster, query.mz, tolerance).has_value();
+    scoring.clusterMz = MonoisotopicMz(cluster);
+    scoring.clusterMismatch = MismatchedClusterMz(cluster, query.mz, tolerance).has_value();
   }
   // A candidate the window lists is compared with the cluster whatever its m/z error: the
   // window's half-width pairs its lowest peak.
@@ -62,9 +74,9 @@ QueryScoring QueryScorer::Score(const FindQuery& query, QueryResult& result,
     c->score.reset();
     c->share.reset();
     c->fragments.reset();
-    if (!evidence.cluster.empty()) {
-      const CandidateIsotopeScore isotopes = ScoreFormulaIsotopes(
-          isotopeTable(), c->ion, c->charge, evidence.cluster, isotopeSettings);
+    if (!cluster.empty()) {
+      const CandidateIsotopeScore isotopes =
+          ScoreFormulaIsotopes(isotopeTable(), c->ion, c->charge, cluster, isotopeSettings);
       if (!isotopes.score) {
         if (scoring.unscored++ == 0) scoring.unscoredReason = isotopes.error;
         continue;

@@ -33,7 +33,11 @@ struct QueryScoring {
   std::optional<ElementHints> hints;    ///< read from the cluster, when one was given
   /// The cluster's monoisotopic (lowest) peak lies outside the query's m/z window.
   bool clusterMismatch = false;
-  double clusterMz = 0.0;      ///< that peak's m/z
+  double clusterMz = 0.0;  ///< that peak's m/z
+  /// The peaks read as the query's cluster (IsotopeClusterAt), and how many were given: more
+  /// when they were a whole spectrum.
+  std::vector<IsotopePeak> cluster;
+  std::size_t spectrumPeaks = 0;
   std::size_t unscored = 0;    ///< candidates left without a score (no isotope pattern)
   std::string unscoredReason;  ///< the first such candidate's reason
 };
@@ -74,6 +78,10 @@ class QueryScorer {
   mutable std::once_flag isotopesBuilt_;
   mutable std::optional<IsotopeTable> isotopes_;
 };
+
+/// The largest |charge| of the query's adducts, at least 1: the isotope step (1/|z| u) its
+/// cluster is read by, the finest any of its ions needs.
+int ClusterCharge(const FindQuery& query);
 
 /// The m/z error term of the score: log erfc(|ppm| / (accuracyPpm·√2)), <= 0.
 double MassErrorTerm(double ppm, double accuracyPpm);

@@ -44,6 +44,7 @@
 #include "finderui/SpectrumListModel.h"
 #include "finderui/WhyNotPanel.h"
 #include "listdialog/TableToPrint.h"
+#include "scoring/ClusterInSpectrum.h"
 #include "scoring/ClusterMismatch.h"
 #include "scoring/ElementHints.h"
 #include "spectra/SpectrumQuery.h"
@@ -528,9 +529,10 @@ void FinderWindow::showResults() {
     const QString queryText = lastQueries_[q].label.empty()
                                   ? QString::fromStdString(MeasuredMzText(lastQueries_[q].mz))
                                   : QString::fromStdString(lastQueries_[q].label);
+    const std::size_t clusterPeaks = clusterOf(q).size();
     for (const CandidateList& list : lastResults_[q].lists) {
       for (const Candidate& candidate : list.candidates)
-        rows.push_back({q, queryText, candidate, EvidenceOf(lastEvidence_, q).cluster.size()});
+        rows.push_back({q, queryText, candidate, clusterPeaks});
     }
   }
   model_->setRows(std::move(rows));
@@ -574,17 +576,23 @@ void FinderWindow::showSelectedDetails() {
                           EvidenceOf(lastEvidence_, row.query).fragments);
   if (row.query >= lastQueries_.size() || row.query >= lastResults_.size() || !lastFinder_) return;
   whyNot_->setQuery(lastFinder_, &lastQueries_[row.query], &lastResults_[row.query]);
+  const std::vector<IsotopePeak> cluster = clusterOf(row.query);
   const std::optional<double> mismatch =
-      MismatchedClusterMz(EvidenceOf(lastEvidence_, row.query).cluster, lastQueries_[row.query].mz,
-                          lastFinder_->settings().tolerance);
+      MismatchedClusterMz(cluster, lastQueries_[row.query].mz, lastFinder_->settings().tolerance);
   QString warning;
   if (mismatch) {
     warning = QString::fromStdString(ClusterMismatchText(*mismatch, lastQueries_[row.query].mz));
     warning = QStringLiteral("Warning: ") + warning + u'.';
   }
   details_->showClusterMismatch(warning);
-  details_->showElementHints(
-      HintsNote(EvidenceOf(lastEvidence_, row.query).cluster, lastFinder_->box()));
+  details_->showElementHints(HintsNote(cluster, lastFinder_->box()));
+}
+
+std::vector<IsotopePeak> FinderWindow::clusterOf(std::size_t query) const {
+  const std::vector<IsotopePeak>& given = EvidenceOf(lastEvidence_, query).cluster;
+  if (query >= lastQueries_.size() || !lastFinder_) return given;
+  return IsotopeClusterAt(given, lastQueries_[query].mz, lastFinder_->settings().tolerance,
+                          ClusterCharge(lastQueries_[query]));
 }
 
 bool FinderWindow::scoreCandidates(const std::vector<IsotopePeak>& measured) {

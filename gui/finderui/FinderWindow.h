@@ -134,6 +134,9 @@ class FinderWindow : public QMainWindow {
   void endRun(const QString& message);
   void selectBest();
   void showSelectedDetails();
+  /// The measured peaks of a query read as its isotope cluster, as the scorer reads them: cut
+  /// from a whole spectrum at the query's m/z.
+  std::vector<IsotopePeak> clusterOf(std::size_t query) const;
   std::vector<int> shownRows(bool selectedOnly) const;
   void saveState();
 

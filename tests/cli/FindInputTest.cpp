@@ -143,6 +143,19 @@ TEST_F(FindInputTest, EachFormatGivesOneRankedBlockPerSpectrumInFileOrder) {
   const Outcome piped = Tool("--input - --limit 1", FileText(kData + "/features.mgf"));
   EXPECT_EQ(piped.status, 0) << piped.err;
   EXPECT_EQ(TsvRows(piped.out), rows);
+  // A whole MS1 scan in place of the cluster: the cluster is read from it, and said once.
+  std::string whole = FileText(kData + "/features.mgf");
+  whole.replace(whole.find("195.0877 100\n"), 0, "110.0713 40\n");
+  whole.replace(whole.find("196.0911 9.8\n"), 0, "195.5893 5\n");
+  whole.replace(whole.find("END IONS"), 0, "217.0696 30\n");
+  const Outcome scan = Tool("--input '" + Write("scan.mgf", whole) + "' --limit 1");
+  EXPECT_EQ(scan.status, 0) << scan.err;
+  EXPECT_EQ(TsvRows(scan.out), rows);
+  EXPECT_NE(
+      scan.err.find("formivex-cli find: 1 spectra (the first: caffeine) have MS1 peaks beyond "
+                    "the precursor's isotope cluster: the cluster was read from them"),
+      std::string::npos)
+      << scan.err;
 }
 
 TEST_F(FindInputTest, SkippedSpectraAreNamedByFileLineAndFieldCountedAndSetTheStatus) {

@@ -119,6 +119,24 @@ TEST_F(FindSpectrum, SortAndLimitAndJson) {
   EXPECT_EQ(Column(piped.out, 4)[0], "C14H11Cl2NO2");
 }
 
+// A whole exported spectrum: with --mz, the cluster is cut from it (said on standard error), its
+// hints read from the cluster alone, and the ranking is the cluster's.
+TEST_F(FindSpectrum, AWholeSpectrumIsCutAtTheQuery) {
+  const std::string spectrum =
+      File("whole.txt", "250.0210 40\n278.0110 35\n" +
+                            std::string(kDiclofenac).substr(std::string(kDiclofenac).find("296")) +
+                            "296.5260 8\n318.0060 30\n");
+  const Outcome whole = Find({"--spectrum", spectrum, "--mz", "296.0244", "--elements", kWide});
+  ASSERT_EQ(whole.status, 0) << whole.err;
+  EXPECT_EQ(whole.err,
+            "formivex-cli find: the isotope cluster is 6 of the spectrum's 10 peaks (m/z 296.0244 "
+            "to 301.0222)\n"
+            "formivex-cli find: the isotope cluster suggests Cl2, C at most 17\n");
+  const Outcome cluster =
+      Find({"--spectrum", File("cluster.txt", kDiclofenac), "--elements", kWide});
+  EXPECT_EQ(whole.out, cluster.out);
+}
+
 TEST_F(FindSpectrum, BadInput) {
   const std::string bad = File("bad.txt", "195.0877 100\n196,0911 9,8\n");
   const Outcome line = Find({"--spectrum", bad});
