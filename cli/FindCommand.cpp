@@ -320,21 +320,23 @@ int Run(const std::vector<std::string>& arguments, FindStreams& s,
   if (adducts.empty()) adducts.push_back(ReadAdduct("[M+H]+", table, s.err));
 
   // The measured evidence: read before any search, the cluster's lowest m/z the query without
-  // --mz, its element hints before the box. A whole spectrum is cut to the query's cluster
-  // here when there is one query, so that the hints read it; the scorer cuts each query's.
+  // --mz, its element hints before the box. With one query, the hints read its cluster, cut
+  // from a whole spectrum as the scorer cuts it (the scorer keeps the whole for partner ions).
   QueryEvidence evidence;
   std::optional<ElementHints> hints;
+  bool cutSaid = false;
   if (o.spectrum) {
     evidence.cluster = ReadPeaks(*o.spectrum, "isotope cluster", false, s);
     if (o.mz.empty()) o.mz.push_back(MonoisotopicMz(evidence.cluster));
+    std::vector<IsotopePeak> cluster = evidence.cluster;
     if (o.mz.size() == 1 && !o.peaks) {
-      const std::size_t given = evidence.cluster.size();
-      evidence.cluster = IsotopeClusterAt(evidence.cluster, o.mz.front(), o.settings.tolerance,
-                                          ClusterCharge({o.mz.front(), "", adducts}), o.resolution);
-      if (evidence.cluster.size() < given)
-        s.err << kProgram << ": " << ClusterCutText(evidence.cluster, given) << "\n";
+      cluster = IsotopeClusterAt(evidence.cluster, o.mz.front(), o.settings.tolerance,
+                                 ClusterCharge({o.mz.front(), "", adducts}), o.resolution);
+      cutSaid = cluster.size() < evidence.cluster.size();
+      if (cutSaid)
+        s.err << kProgram << ": " << ClusterCutText(cluster, evidence.cluster.size()) << "\n";
     }
-    hints = ReadElementHints(evidence.cluster);
+    hints = ReadElementHints(cluster);
     if (const std::string said = HintSentence(*hints); !said.empty())
       s.err << kProgram << ": " << said << "\n";
   }
@@ -441,9 +443,11 @@ int Run(const std::vector<std::string>& arguments, FindStreams& s,
     const QueryScoring& scoring = scorings[q];
     const std::string where =
         queries.size() > 1 ? "m/z " + MeasuredMzText(queries[q].mz) + ": " : "";
-    if (scoring.cluster.size() < scoring.spectrumPeaks)
+    if (scoring.cluster.size() < scoring.spectrumPeaks && !cutSaid)
       s.err << kProgram << ": " << where << ClusterCutText(scoring.cluster, scoring.spectrumPeaks)
             << "\n";
+    for (const auto& [reading, seen] : scoring.partners)
+      s.err << kProgram << ": " << where << PartnerIonsText(reading, seen) << "\n";
     if (scoring.clusterMismatch) {
       s.err << kProgram << ": warning: " << where
             << ClusterMismatchText(scoring.clusterMz, queries[q].mz) << "\n";

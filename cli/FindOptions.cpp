@@ -354,9 +354,10 @@ fragments when given; see the README) and its share of the query's candidates in
                     comments and a header line allowed; its lowest m/z is the query when --mz
                     is not given. A whole MS1 spectrum may be given: the cluster is read at
                     the query, its most intense peak in the window and the peaks one isotope
-                    step after another above it. Adds isotope_score (Boecker et al. 2009) to
-                    the score, and reads Cl, Br and S from the cluster (a line on standard
-                    error)
+                    step after another above it, and the molecule's other ions in it
+                    ([M+Na]+ beside [M+H]+, ...) weigh for the adduct they fit. Adds
+                    isotope_score (Boecker et al. 2009) to the score, and reads Cl, Br and S
+                    from the cluster (a line on standard error)
   --resolution R    resolving power of that measurement, or unit (default 60000)
   --msms FILE       the compound's MS/MS fragment peaks (- for standard input), read as
                     --spectrum reads a cluster; each candidate's parts explain them, and the

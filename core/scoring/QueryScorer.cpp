@@ -24,7 +24,7 @@ int ClusterCharge(const FindQuery& query) {
 
 QueryScorer::QueryScorer(const ElementTable& table, const ScoreModel& model,
                          const IsotopeScoreSettings& isotopeSettings)
-    : table_(table), model_(model), isotopeSettings_(isotopeSettings) {
+    : table_(table), model_(model), isotopeSettings_(isotopeSettings), partners_(table) {
   isotopeSettings_.relativeIntensitySigma = model.isotopeIntensitySigma;
   isotopeSettings_.absoluteIntensitySigma = model.isotopeNoise;
 }
@@ -47,9 +47,19 @@ QueryScoring QueryScorer::Score(const FindQuery& query, QueryResult& result,
                                 const QueryEvidence& evidence, const Tolerance& tolerance,
                                 SortKey sort, std::optional<std::size_t> limit) const {
   QueryScoring scoring;
+  // Each reading's partner ions in a whole spectrum weigh alike on all its candidates.
   std::vector<Candidate*> all;
+  std::vector<double> partnerTerm;
   for (CandidateList& list : result.lists) {
-    for (Candidate& c : list.candidates) all.push_back(&c);
+    std::vector<PartnerIon> seen =
+        partners_.Seen(list.adduct, query.mz, evidence.cluster, tolerance);
+    const double term = model_.partnerIonBonus *
+                        static_cast<double>(std::min(seen.size(), model_.partnerIonsCounted));
+    if (!seen.empty()) scoring.partners.emplace_back(list.adduct.text, std::move(seen));
+    for (Candidate& c : list.candidates) {
+      all.push_back(&c);
+      partnerTerm.push_back(term);
+    }
   }
   // The query's own cluster, when the peaks given are a whole spectrum.
   scoring.cluster = IsotopeClusterAt(evidence.cluster, query.mz, tolerance, ClusterCharge(query),
@@ -68,8 +78,10 @@ QueryScoring QueryScorer::Score(const FindQuery& query, QueryResult& result,
   const MzWindow window = ComputeMzWindow(query.mz, tolerance);
   isotopeSettings.monoisotopicWindow = (window.upper - window.lower) / 2;
   // The terms without fragments first: they choose the candidates whose fragments are explained.
-  for (Candidate* c : all) {
-    double score = MassErrorTerm(c->ppm, model_.accuracyPpm) + ChemistryPrior(*c, model_);
+  for (std::size_t k = 0; k < all.size(); ++k) {
+    Candidate* c = all[k];
+    double score =
+        MassErrorTerm(c->ppm, model_.accuracyPpm) + ChemistryPrior(*c, model_) + partnerTerm[k];
     c->isotopeScore.reset();
     c->score.reset();
     c->share.reset();

@@ -10,6 +10,7 @@
 #include "finder/FormulaFinder.h"
 #include "isotopes/IsotopeScore.h"
 #include "isotopes/IsotopeTable.h"
+#include "scoring/AdductPartners.h"
 #include "scoring/ElementHints.h"
 #include "scoring/FragmentSearch.h"
 #include "scoring/ScoreModel.h"
@@ -38,6 +39,8 @@ struct QueryScoring {
   /// when they were a whole spectrum.
   std::vector<IsotopePeak> cluster;
   std::size_t spectrumPeaks = 0;
+  /// Per reading (adduct) of the query, the other ions of its molecule the spectrum shows.
+  std::vector<std::pair<std::string, std::vector<PartnerIon>>> partners;
   std::size_t unscored = 0;    ///< candidates left without a score (no isotope pattern)
   std::string unscoredReason;  ///< the first such candidate's reason
 };
@@ -73,6 +76,7 @@ class QueryScorer {
   const ElementTable& table_;
   ScoreModel model_;
   IsotopeScoreSettings isotopeSettings_;
+  AdductPartners partners_;
   /// Built at the first cluster: a query without one (most of them) never pays for it.
   const IsotopeTable& isotopeTable() const;
   mutable std::once_flag isotopesBuilt_;

@@ -12,7 +12,7 @@ namespace {
 
 using Member = std::variant<double ScoreModel::*, std::size_t ScoreModel::*>;
 
-const std::array<std::pair<std::string_view, Member>, 37> kParameters = {{
+const std::array<std::pair<std::string_view, Member>, 39> kParameters = {{
     {"accuracyPpm", &ScoreModel::accuracyPpm},
     {"lewisPenalty", &ScoreModel::lewisPenalty},
     {"seniorPenalty", &ScoreModel::seniorPenalty},
@@ -31,6 +31,8 @@ const std::array<std::pair<std::string_view, Member>, 37> kParameters = {{
     {"nitrogenAtomPenalty", &ScoreModel::nitrogenAtomPenalty},
     {"oxygenExcessPenalty", &ScoreModel::oxygenExcessPenalty},
     {"noChargeSitePenalty", &ScoreModel::noChargeSitePenalty},
+    {"partnerIonBonus", &ScoreModel::partnerIonBonus},
+    {"partnerIonsCounted", &ScoreModel::partnerIonsCounted},
     {"isotopeIntensitySigma", &ScoreModel::isotopeIntensitySigma},
     {"isotopeNoise", &ScoreModel::isotopeNoise},
     {"isotopeWeight", &ScoreModel::isotopeWeight},

@@ -10,11 +10,13 @@ namespace formivex {
 /// The parameters of a candidate's score, all in one place. The score is a sum of natural-log
 /// terms, each a log-likelihood (or a log prior) of the candidate given one kind of evidence:
 ///
-///   score = mass + prior + isotopes + fragments
+///   score = mass + prior + partners + isotopes + fragments
 ///
 ///   mass      log erfc(|ppm| / (accuracyPpm·√2)): the chance of an m/z error at least that
 ///             large from an instrument of that accuracy (normal errors);
 ///   prior     the chemistry rules as graded penalties (ChemistryPrior.h);
+///   partners  the other ions of the candidate's molecule in a whole MS1 spectrum
+///             (AdductPartners.h), when one is given;
 ///   isotopes  the isotope score against a measured cluster (isotopes/IsotopeScore.h), when one
 ///             is given;
 ///   fragments the MS/MS term (FragmentScorer.h), when fragment peaks are given.
@@ -65,6 +67,14 @@ struct ScoreModel {
   /// Na+), so a bare hydrocarbon (or halocarbon) ion of that kind is rare; its own cations
   /// ([M]+, [M]+.) are not judged so. log(0.05), a judgement, not a fit.
   double noChargeSitePenalty = -3.0;
+
+  /// Each other ion of a reading's molecule seen in a whole MS1 spectrum (AdductPartners.h):
+  /// a peak at that m/z is several times likelier when the reading is right than by chance
+  /// among a spectrum's few dozen peaks (a judgement, log(0.3 / 0.04); the fit half has too
+  /// few whole spectra to fit it). Counted for at most this many partners: one molecule's ions
+  /// are not independent evidence.
+  double partnerIonBonus = 2.0;
+  std::size_t partnerIonsCounted = 2;
 
   // Isotopes (isotopes/IsotopeScore.h): the intensity error of a measured cluster's peaks, as a
   // share of the peak plus a share of the cluster, and the weight of the isotope term. Real

@@ -44,6 +44,7 @@
 #include "finderui/SpectrumListModel.h"
 #include "finderui/WhyNotPanel.h"
 #include "listdialog/TableToPrint.h"
+#include "scoring/AdductPartners.h"
 #include "scoring/ClusterInSpectrum.h"
 #include "scoring/ClusterMismatch.h"
 #include "scoring/ElementHints.h"
@@ -585,7 +586,20 @@ void FinderWindow::showSelectedDetails() {
     warning = QStringLiteral("Warning: ") + warning + u'.';
   }
   details_->showClusterMismatch(warning);
-  details_->showElementHints(HintsNote(cluster, lastFinder_->box()));
+  QString note = HintsNote(cluster, lastFinder_->box());
+  const ParsedAdduct reading = ParseAdduct(row.candidate.adduct, *elements_);
+  if (reading.adduct) {
+    const std::vector<PartnerIon> partners =
+        AdductPartners(*elements_)
+            .Seen(*reading.adduct, lastQueries_[row.query].mz,
+                  EvidenceOf(lastEvidence_, row.query).cluster, lastFinder_->settings().tolerance);
+    if (!partners.empty()) {
+      QString sentence = QString::fromStdString(PartnerIonsText(reading.adduct->text, partners));
+      sentence[0] = sentence[0].toUpper();
+      note += (note.isEmpty() ? QString() : QStringLiteral("\n")) + sentence + u'.';
+    }
+  }
+  details_->showElementHints(note);
 }
 
 std::vector<IsotopePeak> FinderWindow::clusterOf(std::size_t query) const {

@@ -147,7 +147,7 @@ TEST_F(FindInputTest, EachFormatGivesOneRankedBlockPerSpectrumInFileOrder) {
   std::string whole = FileText(kData + "/features.mgf");
   whole.replace(whole.find("195.0877 100\n"), 0, "110.0713 40\n");
   whole.replace(whole.find("196.0911 9.8\n"), 0, "195.5893 5\n");
-  whole.replace(whole.find("END IONS"), 0, "217.0696 30\n");
+  whole.replace(whole.find("END IONS"), 0, "230.1000 30\n");
   const Outcome scan = Tool("--input '" + Write("scan.mgf", whole) + "' --limit 1");
   EXPECT_EQ(scan.status, 0) << scan.err;
   EXPECT_EQ(TsvRows(scan.out), rows);

@@ -125,7 +125,7 @@ TEST_F(FindSpectrum, AWholeSpectrumIsCutAtTheQuery) {
   const std::string spectrum =
       File("whole.txt", "250.0210 40\n278.0110 35\n" +
                             std::string(kDiclofenac).substr(std::string(kDiclofenac).find("296")) +
-                            "296.5260 8\n318.0060 30\n");
+                            "296.5260 8\n330.0100 30\n");
   const Outcome whole = Find({"--spectrum", spectrum, "--mz", "296.0244", "--elements", kWide});
   ASSERT_EQ(whole.status, 0) << whole.err;
   EXPECT_EQ(whole.err,
@@ -135,6 +135,31 @@ TEST_F(FindSpectrum, AWholeSpectrumIsCutAtTheQuery) {
   const Outcome cluster =
       Find({"--spectrum", File("cluster.txt", kDiclofenac), "--elements", kWide});
   EXPECT_EQ(whole.out, cluster.out);
+}
+
+// Glycitein's MS1 spectrum (MassBank MSBNK-MSSJ-MSJ02021, A. Yamamoto, Tottori University of
+// Environmental Studies, CC BY): its [M+Na]+ is the base peak, beside [M+H]+ and [2M+Na]+.
+// Its cluster alone favours a nitro compound's [M+H]+; the partner ions settle the reading.
+TEST_F(FindSpectrum, PartnerIonsInAWholeSpectrumSettleTheAdduct) {
+  const std::string whole =
+      "285.0754 3290.7\n307.0568 5968.42\n308.0615 732.19\n591.1256 1838.55\n";
+  auto first = [&](const std::string& text) {
+    const Outcome run =
+        Find({"--spectrum", File("glycitein.txt", text), "--mz", "307.0568", "--adduct", "[M+H]+",
+              "--adduct", "[M+Na]+", "--ppm", "10", "--format", "json", "--limit", "1"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    return run;
+  };
+  const Outcome cluster = first("307.0568 5968.42\n308.0615 732.19\n");
+  const Outcome spectrum = first(whole);
+  EXPECT_NE(cluster.out.find("\"formula\": \"C13H10N2O7\""), std::string::npos) << cluster.out;
+  EXPECT_NE(spectrum.out.find("\"formula\": \"C16H12O5\", \"ion\": \"C16H12NaO5+\""),
+            std::string::npos)
+      << spectrum.out;
+  EXPECT_NE(spectrum.err.find("formivex-cli find: the spectrum shows the [M+Na]+ reading's "
+                              "[M+H]+ (m/z 285.0754) and [2M+Na]+ (m/z 591.1256)\n"),
+            std::string::npos)
+      << spectrum.err;
 }
 
 TEST_F(FindSpectrum, BadInput) {

@@ -167,6 +167,21 @@ TEST_F(FinderLayoutTest, TheClustersElementHintsAreSaidWithAWarningForTheBox) {
   EXPECT_EQ(details->elementHintsNote(), "The isotope cluster suggests C at most 12.");
 }
 
+// A whole spectrum pasted for a query: its cluster is read at the query (no mismatch, the hints
+// of the cluster alone), and the molecule's other ions in it are said.
+TEST_F(FinderLayoutTest, AWholeSpectrumIsReadAtTheQueryAndItsPartnerIonsAreSaid) {
+  auto window = OpenWindow();
+  CandidateDetailsPanel* details = window->detailsPanel();
+  Search(*window, QStringLiteral("195.0877"));
+  PasteCluster(*window, QStringLiteral("138.0662\t300\n195.0877\t100\n196.0911\t9.8\n"
+                                       "217.0696\t40\n"));
+  EXPECT_TRUE(details->peaksNote().isEmpty()) << details->peaksNote().toStdString();
+  EXPECT_EQ(details->elementHintsNote(),
+            "The isotope cluster suggests C at most 11.\n"
+            "The spectrum shows the [M+H]+ reading's [M+Na]+ (m/z 217.0696).")
+      << details->elementHintsNote().toStdString();
+}
+
 TEST_F(FinderLayoutTest, NoLabelOrButtonShowsAnAmpersand) {
   auto window = OpenWindow();
   Search(*window, QStringLiteral("195.0877"));
