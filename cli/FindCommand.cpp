@@ -327,7 +327,8 @@ int Run(const std::vector<std::string>& arguments, FindStreams& s,
   bool cutSaid = false;
   if (o.spectrum) {
     evidence.cluster = ReadPeaks(*o.spectrum, "isotope cluster", false, s);
-    if (o.mz.empty()) o.mz.push_back(MonoisotopicMz(evidence.cluster));
+    const bool mzGiven = !o.mz.empty();
+    if (!mzGiven) o.mz.push_back(MonoisotopicMz(evidence.cluster));
     std::vector<IsotopePeak> cluster = evidence.cluster;
     if (o.mz.size() == 1 && !o.peaks) {
       cluster = IsotopeClusterAt(evidence.cluster, o.mz.front(), o.settings.tolerance,
@@ -335,6 +336,9 @@ int Run(const std::vector<std::string>& arguments, FindStreams& s,
       cutSaid = cluster.size() < evidence.cluster.size();
       if (cutSaid)
         s.err << kProgram << ": " << ClusterCutText(cluster, evidence.cluster.size()) << "\n";
+      if (cutSaid && !mzGiven)
+        s.err << kProgram
+              << ": the query is the spectrum's lowest m/z; give --mz for another ion\n";
     }
     hints = ReadElementHints(cluster);
     if (const std::string said = HintSentence(*hints); !said.empty())

@@ -135,6 +135,13 @@ TEST_F(FindSpectrum, AWholeSpectrumIsCutAtTheQuery) {
   const Outcome cluster =
       Find({"--spectrum", File("cluster.txt", kDiclofenac), "--elements", kWide});
   EXPECT_EQ(whole.out, cluster.out);
+  // Without --mz the lowest peak is the query, as for a cluster; the tool says so.
+  const Outcome lowest = Find({"--spectrum", spectrum, "--elements", kWide, "--limit", "1"});
+  EXPECT_EQ(lowest.status, 0) << lowest.err;
+  EXPECT_TRUE(lowest.err.starts_with(
+      "formivex-cli find: the isotope cluster is 1 of the spectrum's 10 peaks (m/z 250.021)\n"
+      "formivex-cli find: the query is the spectrum's lowest m/z; give --mz for another ion\n"))
+      << lowest.err;
 }
 
 // Glycitein's MS1 spectrum (MassBank MSBNK-MSSJ-MSJ02021, A. Yamamoto, Tottori University of
