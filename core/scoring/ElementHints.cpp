@@ -17,6 +17,12 @@ constexpr double kNeutronStep = 1.0034;  // 13C − 12C, u
 constexpr double kWindow = 0.03;         // u around each nominal step
 // M+2 beside the halogens' own: up to two S (34S) and a dozen O (18O, 0.2 % each).
 constexpr double kOtherM2 = 2 * kSulfurM2 + 0.025;
+// A halogen count fits when M+2 and M+4 lie within these shares of what it gives: real
+// clusters err by 10 to 30 % of a peak (the smaller M+4 the more), and a hint missed keeps the
+// halogen out of the default box, while one too many only lets its candidates compete on their
+// isotope scores.
+constexpr double kM2Error = 0.25;
+constexpr double kM4Error = 0.35;
 
 struct Step {
   double intensity = 0.0;  ///< relative to M
@@ -43,7 +49,10 @@ std::pair<double, double> HalogenRatios(int cl, int br) {
 
 std::string ElementHint::text() const {
   std::string out = element + std::to_string(minCount);
-  if (maxCount != minCount) out += "-" + std::to_string(maxCount);
+  if (maxCount != minCount) {
+    out += '-';
+    out += std::to_string(maxCount);
+  }
   return out;
 }
 
@@ -88,16 +97,16 @@ ElementHints ReadElementHints(std::span<const IsotopePeak> cluster) {
   const double excess = m2 - m1 * m1 / 2 - 0.01;
   // Cl and Br: every count pair that fits both M+2 and M+4.
   if (excess > 0.15) {
-    const double allowed = std::max(0.05, 0.15 * excess);
     int clMin = 99, clMax = -1, brMin = 99, brMax = -1;
     for (int cl = 0; cl <= 6; ++cl) {
       for (int br = 0; br <= 4; ++br) {
         if (cl + br == 0) continue;
         const auto [r2, r4] = HalogenRatios(cl, br);
         // The halogens may leave some of the M+2 to S and O, never more than they explain.
+        const double allowed = std::max(0.05, kM2Error * r2);
         if (r2 - excess > allowed || excess - r2 > allowed + kOtherM2) continue;
         if (m4 > 0.0 || r4 > 0.1) {
-          if (std::abs(r4 - m4) > std::max(0.05, 0.2 * r4)) continue;
+          if (std::abs(r4 - m4) > std::max(0.05, kM4Error * r4)) continue;
         }
         clMin = std::min(clMin, cl), clMax = std::max(clMax, cl);
         brMin = std::min(brMin, br), brMax = std::max(brMax, br);

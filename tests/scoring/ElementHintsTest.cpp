@@ -30,6 +30,20 @@ TEST(ElementHints, ReadsChlorineBromineSulfurAndCarbon) {
       {"Cl1 S1 noisy",
        {{356.0226, 100}, {357.0255, 17.9}, {358.0197, 45.1}, {359.0224, 7.5}},
        "Cl1, C at most 20"},
+      // C8H9Cl3NO+ ([M+H]+ of a trichloro amide), M+4 a fifth low, as real clusters err
+      {"Cl3 noisy",
+       {{239.9741, 106.0},
+        {240.9774, 10.1},
+        {241.9715, 99.2},
+        {242.9749, 8.4},
+        {243.9686, 25.5},
+        {244.9716, 2.5},
+        {245.9656, 3.5}},
+       "Cl3, C at most 11"},
+      // C14H16ClN2O3+, M+2 a sixth low: still one chlorine
+      {"Cl1 low",
+       {{295.0843, 102.5}, {296.0873, 15.0}, {297.0819, 26.9}, {298.0847, 4.8}},
+       "Cl1, C at most 16"},
       // caffeine [M+H]+: nothing beyond C, H, N, O
       {"CHNO", {{195.0877, 100}, {196.0907, 10.3}, {197.0920, 0.9}}, "C at most 12"},
       {"one peak", {{195.0877, 100}}, ""},
