@@ -11,14 +11,15 @@ Boxes: the tool's default, and C0-100 H0-200 N0-20 O0-30 P0-5 S0-5 plus each hal
 formula (Cl0-5 Br0-3 F0-10 I0-3: a chemist who knows the compound class).
 
 MS1 records, as the set's README says: the cluster around the protonated (positive mode) or
-deprotonated (negative mode) molecule, or its sodium adduct; tool's default box, 10 ppm,
---spectrum, the mode's adducts ([M+H]+ and [M+Na]+, or [M-H]-), the lists merged by score. The
-molecule's peak is the most intense peak within 10 mDa of one of those ions' theoretical m/z, as
+deprotonated (negative mode) molecule; tool's default box, 10 ppm, --spectrum, that adduct. The
+molecule's peak is the most intense peak within 10 mDa of the ion's theoretical m/z, as
 index.tsv gives the measured_mz of an ms2peak record: the true formula says only which measured
 peak is the molecule's; the cluster (that peak and the peaks about 1, 2, 3, 4 u above it) and
-the ranking come from the measured peaks and the tool alone. A second line gives the tool the
-record's whole peak list with --mz at that peak, as a chemist exports a spectrum: the tool cuts
-the cluster itself. A third line reads the cluster around the base peak instead, knowing
+the ranking come from the measured peaks and the tool alone. Further lines give [M+Na]+ beside
+[M+H]+ in positive mode (the peak the more intense of the two, the lists merged by score), as a
+chemist who does not know which ion the base peak is; then the record's whole peak list with
+--mz at that peak, as a chemist exports a spectrum (the tool cuts the cluster itself, and the
+molecule's other ions weigh for their reading); then the cluster around the base peak, knowing
 nothing (walked down while a peak 1.0034 or 1.997 u below holds at least 20 % of the base
 peak): there the base peak is often a fragment or another ion.
 
@@ -179,17 +180,28 @@ class Rank(int):
         return r
 
 
-def ms1_job(cli, data, rec, box, where, tmp):
+# How an MS1 record is read: (line label, cluster at the base peak instead of the molecule,
+# [M+Na]+ given beside [M+H]+, the whole peak list given with --mz)
+MS1_READINGS = [
+    ("MS1 clusters ({n}), [M+H]+ or [M-H]-", False, False, False),
+    ("MS1 clusters ({n}), [M+Na]+ too", False, True, False),
+    ("MS1 spectra ({n}), whole, [M+Na]+ too", False, True, True),
+    ("MS1 clusters ({n}), at the base peak, [M+Na]+ too", True, True, False),
+]
+
+
+def ms1_job(cli, data, rec, box, reading, tmp):
+    name, at_base_peak, sodium, whole = reading
     path = os.path.join(data, "ms1", rec["file"])
     mode = record_field(path, "AC$MASS_SPECTROMETRY: ION_MODE")
-    adducts = ["[M-H]-"] if mode.upper().startswith("NEG") else ["[M+H]+", "[M+Na]+"]
+    adducts = ["[M-H]-"] if mode.upper().startswith("NEG") else \
+        ["[M+H]+", "[M+Na]+"] if sodium else ["[M+H]+"]
     peaks = record_peaks(path)
-    mono = base_peak_mono(peaks) if where == "base peak" else \
+    mono = base_peak_mono(peaks) if at_base_peak else \
         molecule_peak(peaks, rec["formula"], adducts)
     if mono is None:
         return Rank(None, [])
-    spectrum = os.path.join(tmp, f"{rec['accession']}-{where.replace(' ', '-')}.ms1")
-    whole = where == "molecule, whole spectrum"
+    spectrum = os.path.join(tmp, f"{rec['accession']}-{zlib.crc32(name.encode())}.ms1")
     with open(spectrum, "w") as f:
         for mz, intensity in peaks if whole else cluster_of(peaks, mono):
             f.write(f"{mz}\t{intensity}\n")
@@ -267,13 +279,11 @@ def main():
                         if rk != 1:
                             print(f"  miss {r['accession']} {r['formula']} {r['adduct']} "
                                   f"rank {rk or 'none'}, first {' '.join(rk.first)}")
-        for where in ["molecule", "molecule, whole spectrum", "base peak"]:
+        for reading in MS1_READINGS:
             for box in ["default", "record's halogens"]:
                 ms1_ranks = list(pool.map(
-                    lambda r: ms1_job(a.cli, a.data, r, box, where, tmp), ms1))
-                what = f"MS1 spectra ({len(ms1)}), whole, --mz at the molecule" if \
-                    where == "molecule, whole spectrum" else f"MS1 clusters ({len(ms1)}), at the {where}"
-                print(f"| {what} | {box} | "
+                    lambda r: ms1_job(a.cli, a.data, r, box, reading, tmp), ms1))
+                print(f"| {reading[0].format(n=len(ms1))} | {box} | "
                       f"score with --spectrum | {summary(ms1_ranks)} |", flush=True)
                 if a.misses:
                     for rk, r in zip(ms1_ranks, ms1):
