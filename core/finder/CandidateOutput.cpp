@@ -259,7 +259,8 @@ std::string CandidateTextHead(CandidateFormat format, CandidateColumns columns) 
 
 QueryTextWriter::QueryTextWriter(std::string& out, std::size_t index, const FindQuery& query,
                                  CandidateFormat format, CandidateColumns columns,
-                                 std::string_view elementHints, const KnownFormula* known)
+                                 std::string_view elementHints, const KnownFormula* known,
+                                 std::string_view partnerIons)
     : out_(out), format_(format), columns_(columns) {
   const std::string knownFormula = known ? known->formula : std::string();
   const std::string knownRank = known && known->rank ? std::to_string(*known->rank) : std::string();
@@ -272,6 +273,10 @@ QueryTextWriter::QueryTextWriter(std::string& out, std::size_t index, const Find
     if (!elementHints.empty()) {
       out += ", \"element_hints\": ";
       AppendJsonString(out, elementHints, JsonControls::Unicode);
+    }
+    if (!partnerIons.empty()) {
+      out += ", \"partner_ions\": ";
+      AppendJsonString(out, partnerIons, JsonControls::Unicode);
     }
     if (columns.known) {
       out += ", \"known_formula\": ";
@@ -333,7 +338,8 @@ void QueryTextWriter::finish() {
 void AppendQueryText(std::string& out, std::size_t index, const FindQuery& query,
                      const QueryResult& result, CandidateFormat format, CandidateColumns columns,
                      const KnownFormula* known) {
-  QueryTextWriter writer(out, index, query, format, columns, result.elementHints, known);
+  QueryTextWriter writer(out, index, query, format, columns, result.elementHints, known,
+                         result.partnerIons);
   for (const CandidateList& list : result.lists) {
     for (const Candidate& c : list.candidates) writer.add(c);
   }

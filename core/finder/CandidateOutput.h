@@ -89,7 +89,8 @@ class QueryTextWriter {
  public:
   QueryTextWriter(std::string& out, std::size_t index, const FindQuery& query,
                   CandidateFormat format, CandidateColumns columns,
-                  std::string_view elementHints = {}, const KnownFormula* known = nullptr);
+                  std::string_view elementHints = {}, const KnownFormula* known = nullptr,
+                  std::string_view partnerIons = {});
   void add(const Candidate& candidate);
   void add(const CandidateView& candidate);
   void finish();

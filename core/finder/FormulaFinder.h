@@ -38,6 +38,10 @@ struct QueryResult {
   /// What the query's isotope cluster says of its elements ("Cl2, C at most 17"), once scored
   /// against one (scoring/ElementHints.h); empty otherwise.
   std::string elementHints;
+  /// The other ions of a reading's molecule in a whole MS1 spectrum, as the scorer found them
+  /// ("the spectrum shows the [M+Na]+ reading's [M+H]+ (m/z 285.0754)", readings joined by
+  /// "; "); empty otherwise.
+  std::string partnerIons;
 };
 
 /// How a batch runs.

@@ -163,6 +163,11 @@ TEST_F(FindSpectrum, PartnerIonsInAWholeSpectrumSettleTheAdduct) {
   EXPECT_NE(spectrum.out.find("\"formula\": \"C16H12O5\", \"ion\": \"C16H12NaO5+\""),
             std::string::npos)
       << spectrum.out;
+  EXPECT_NE(spectrum.out.find("\"partner_ions\": \"the spectrum shows the [M+Na]+ reading's "
+                              "[M+H]+ (m/z 285.0754) and [2M+Na]+ (m/z 591.1256)\""),
+            std::string::npos)
+      << spectrum.out;
+  EXPECT_EQ(cluster.out.find("partner_ions"), std::string::npos);
   EXPECT_NE(spectrum.err.find("formivex-cli find: the spectrum shows the [M+Na]+ reading's "
                               "[M+H]+ (m/z 285.0754) and [2M+Na]+ (m/z 591.1256)\n"),
             std::string::npos)
