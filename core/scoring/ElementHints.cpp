@@ -95,25 +95,30 @@ ElementHints ReadElementHints(std::span<const IsotopePeak> cluster) {
   }
   if (steps[2].intensity <= 0.0) return hints;
   const double excess = m2 - m1 * m1 / 2 - 0.01;
-  // Cl and Br: every count pair that fits both M+2 and M+4.
+  // Cl and Br: every count pair that fits both M+2 and M+4. An M+2 this far above what C, H,
+  // N, O, P and S give is a halogen's whatever the M+4 says, the smaller and less certain
+  // peak: when no pair fits both, the pairs that fit the M+2 alone are hinted.
   if (excess > 0.15) {
-    int clMin = 99, clMax = -1, brMin = 99, brMax = -1;
-    for (int cl = 0; cl <= 6; ++cl) {
-      for (int br = 0; br <= 4; ++br) {
-        if (cl + br == 0) continue;
-        const auto [r2, r4] = HalogenRatios(cl, br);
-        // The halogens may leave some of the M+2 to S and O, never more than they explain.
-        const double allowed = std::max(0.05, kM2Error * r2);
-        if (r2 - excess > allowed || excess - r2 > allowed + kOtherM2) continue;
-        if (m4 > 0.0 || r4 > 0.1) {
-          if (std::abs(r4 - m4) > std::max(0.05, kM4Error * r4)) continue;
+    for (const bool withM4 : {true, false}) {
+      int clMin = 99, clMax = -1, brMin = 99, brMax = -1;
+      for (int cl = 0; cl <= 6; ++cl) {
+        for (int br = 0; br <= 4; ++br) {
+          if (cl + br == 0) continue;
+          const auto [r2, r4] = HalogenRatios(cl, br);
+          // The halogens may leave some of the M+2 to S and O, never more than they explain.
+          const double allowed = std::max(0.05, kM2Error * r2);
+          if (r2 - excess > allowed || excess - r2 > allowed + kOtherM2) continue;
+          if (withM4 && (m4 > 0.0 || r4 > 0.1)) {
+            if (std::abs(r4 - m4) > std::max(0.05, kM4Error * r4)) continue;
+          }
+          clMin = std::min(clMin, cl), clMax = std::max(clMax, cl);
+          brMin = std::min(brMin, br), brMax = std::max(brMax, br);
         }
-        clMin = std::min(clMin, cl), clMax = std::max(clMax, cl);
-        brMin = std::min(brMin, br), brMax = std::max(brMax, br);
       }
+      if (clMax > 0) hints.elements.push_back({"Cl", std::max(clMin, 0), clMax});
+      if (brMax > 0) hints.elements.push_back({"Br", std::max(brMin, 0), brMax});
+      if (!hints.elements.empty()) break;
     }
-    if (clMax > 0) hints.elements.push_back({"Cl", std::max(clMin, 0), clMax});
-    if (brMax > 0) hints.elements.push_back({"Br", std::max(brMin, 0), brMax});
     return hints;
   }
   if (excess >= 0.025 && excess <= 0.2 && (steps[2].mz - mono < 2.000 || excess > 0.035)) {

@@ -44,6 +44,10 @@ TEST(ElementHints, ReadsChlorineBromineSulfurAndCarbon) {
       {"Cl1 low",
        {{295.0843, 102.5}, {296.0873, 15.0}, {297.0819, 26.9}, {298.0847, 4.8}},
        "Cl1, C at most 16"},
+      // a dichloro [M-H]-, C11H7Cl2N2O-, whose M+4 fell below the listing's threshold: the M+2
+      // alone is far beyond C, H, N, O, P and S
+      {"Cl2 without M+4", {{252.9941, 100}, {253.9973, 12.3}, {254.9912, 66.0}},
+       "Cl2, C at most 14"},
       // caffeine [M+H]+: nothing beyond C, H, N, O
       {"CHNO", {{195.0877, 100}, {196.0907, 10.3}, {197.0920, 0.9}}, "C at most 12"},
       {"one peak", {{195.0877, 100}}, ""},
