@@ -350,9 +350,11 @@ fragments when given; see the README) and its share of the query's candidates in
   --catalogue PATH  element catalogue to read (default: elements.txt as the window finds it)
   --threads N       worker threads for peak lists (default: one per core)
   --spectrum FILE   the measured isotope cluster of the compound (- for standard input): one
-                    peak per line, m/z and intensity separated by blanks, tabs or a comma, #
-                    comments and a header line allowed; its lowest m/z is the query when --mz
-                    is not given. A whole MS1 spectrum may be given: the cluster is read at
+                    peak per line, m/z and intensity separated by blanks, tabs, a comma or
+                    semicolons, # comments and a header line allowed; a header that names the
+                    m/z and intensity columns (m/z, mass, X(Thomsons); intensity, abundance,
+                    Y(Counts) ...) reads them out of more, as instrument software exports
+                    them; its lowest m/z is the query when --mz is not given. A whole MS1 spectrum may be given: the cluster is read at
                     the query, its most intense peak in the window and the peaks one isotope
                     step after another above it, and the molecule's other ions in it
                     ([M+Na]+ beside [M+H]+, ...) weigh for the adduct they fit. Adds

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "finder/StrictNumber.h"
+#include "report/PeakColumnNames.h"
 #include "report/QuotedField.h"
 
 namespace formivex {
@@ -27,8 +28,9 @@ std::string_view Trim(std::string_view text) {
 std::optional<Column> ColumnOfName(std::string_view name) {
   std::string n = Lower(Trim(name));
   if (n.size() >= 2 && n.front() == '"' && n.back() == '"') n = n.substr(1, n.size() - 2);
-  if (n == "mz" || n == "m/z" || n == "mass") return Column::Mz;
-  if (n == "intensity" || n == "int") return Column::Intensity;
+  if (const auto named = PeakColumnNameOf(n)) {
+    return *named == PeakColumnName::Mz ? Column::Mz : Column::Intensity;
+  }
   if (n == "label" || n == "id" || n == "name") return Column::Label;
   if (n == "adduct") return Column::Adduct;
   if (n == "charge" || n == "z") return Column::Charge;

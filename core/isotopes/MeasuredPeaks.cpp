@@ -6,15 +6,31 @@
 #include <cmath>
 #include <optional>
 
+#include "report/PeakColumnNames.h"
 #include "report/QuotedField.h"
 
 namespace formivex {
 namespace {
 
 // Fields separated by blanks, tabs or a comma; a comma with nothing but blanks before the next
-// comma or the line's end leaves an empty field ("1,,2" has three fields).
+// comma or the line's end leaves an empty field ("1,,2" has three fields). A line with a
+// semicolon is split at its semicolons alone (a spreadsheet's CSV in many locales), blanks
+// around each field dropped.
 std::vector<std::string_view> SplitFields(std::string_view line) {
   std::vector<std::string_view> fields;
+  if (line.find(';') != std::string_view::npos) {
+    while (true) {
+      const std::size_t semicolon = line.find(';');
+      std::string_view part = line.substr(0, semicolon);
+      const std::size_t first = part.find_first_not_of(" \t");
+      part = first == std::string_view::npos ? std::string_view{} : part.substr(first);
+      while (!part.empty() && (part.back() == ' ' || part.back() == '\t')) part.remove_suffix(1);
+      fields.push_back(part);
+      if (semicolon == std::string_view::npos) break;
+      line.remove_prefix(semicolon + 1);
+    }
+    return fields;
+  }
   const bool anyComma = line.find(',') != std::string_view::npos;
   while (true) {
     const std::size_t comma = line.find(',');
@@ -33,6 +49,26 @@ std::vector<std::string_view> SplitFields(std::string_view line) {
     line.remove_prefix(comma + 1);
   }
   return fields;
+}
+
+// Where a header names the m/z and intensity columns, and how many fields it has.
+struct NamedColumns {
+  std::size_t mz = 0;
+  std::size_t intensity = 0;
+  std::size_t fields = 0;
+};
+
+// The columns of a header line that names both; nothing when it names only one or none (the
+// first of each name counts).
+std::optional<NamedColumns> NamedColumnsOf(const std::vector<std::string_view>& fields) {
+  std::optional<std::size_t> mz, intensity;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    const std::optional<PeakColumnName> name = PeakColumnNameOf(fields[i]);
+    if (name == PeakColumnName::Mz && !mz) mz = i;
+    if (name == PeakColumnName::Intensity && !intensity) intensity = i;
+  }
+  if (!mz || !intensity) return std::nullopt;
+  return NamedColumns{*mz, *intensity, fields.size()};
 }
 
 // A field shown in an error text: at most 80 characters, control bytes escaped.
@@ -72,18 +108,36 @@ MeasuredPeaks ParseMeasuredPeaks(std::string_view text) {
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   bool firstContent = true;
   bool anyIntensity = false;
+  std::optional<NamedColumns> named;
+  // A second line before the peaks that is neither a peak nor a header naming the columns:
+  // refused at the first peak, unless such a header follows it (an export's title lines).
+  std::optional<std::pair<std::size_t, std::string>> strayLine;
   std::size_t lineNumber = 0;
   auto fail = [&](const std::string& why) {
     result.peaks.clear();
     result.error = "line " + std::to_string(lineNumber) + ": " + why;
     return result;
   };
+  auto notAnMz = [](std::string_view field) {
+    return Shown(field) + " is not an m/z (a number with a decimal point)";
+  };
   while (!text.empty()) {
     ++lineNumber;
     const std::size_t lineEnd = text.find('\n');
     std::string_view line = text.substr(0, lineEnd);
     text.remove_prefix(lineEnd == std::string_view::npos ? text.size() : lineEnd + 1);
+    const bool beforePeaks = result.peaks.empty();
     if (const std::size_t hash = line.find('#'); hash != std::string_view::npos) {
+      // A comment line before the peaks that names the columns is their header
+      // ("#Point,X(Thomsons),Y(Counts)").
+      if (beforePeaks && line.find_first_not_of(" \t") == hash) {
+        std::string_view comment = line.substr(hash + 1);
+        while (!comment.empty() && comment.back() == '\r') comment.remove_suffix(1);
+        if (const auto columns = NamedColumnsOf(SplitFields(comment))) {
+          named = columns;
+          strayLine.reset();
+        }
+      }
       line = line.substr(0, hash);
     }
     while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) {
@@ -93,24 +147,48 @@ MeasuredPeaks ParseMeasuredPeaks(std::string_view text) {
     if (fields.empty()) continue;
     const bool mayBeHeader = firstContent;
     firstContent = false;
-    const std::optional<double> mz = ReadNumber(fields[0]);
-    if (!mz && mayBeHeader) continue;
-    const bool decimalComma = line.find(',') != std::string_view::npos && fields.size() > 2;
-    if (fields.size() != 2) {
-      return fail("expected m/z and intensity, found " + std::to_string(fields.size()) +
-                  (fields.size() == 1 ? " field" : " fields") +
-                  (decimalComma ? " (decimal commas? use a decimal point)" : ""));
+    if (beforePeaks && !ReadNumber(fields[0])) {
+      if (const auto columns = NamedColumnsOf(fields)) {
+        named = columns;
+        strayLine.reset();
+      } else if (!mayBeHeader && !strayLine) {
+        strayLine.emplace(lineNumber, notAnMz(fields[0]));
+      }
+      continue;
     }
-    if (!mz) {
-      return fail(Shown(fields[0]) + " is not an m/z (a number with a decimal point)");
+    if (strayLine) {
+      lineNumber = strayLine->first;
+      return fail(strayLine->second);
     }
-    const std::optional<double> intensity = ReadNumber(fields[1]);
+    const bool decimalComma =
+        line.find(',') != std::string_view::npos && fields.size() > (named ? named->fields : 2);
+    std::string_view mzField = fields[0], intensityField;
+    if (named) {
+      const std::size_t needed = std::max(named->mz, named->intensity) + 1;
+      if (fields.size() < needed || fields.size() > named->fields) {
+        return fail("expected " + std::to_string(named->fields) +
+                    " fields as the header names them, found " + std::to_string(fields.size()) +
+                    (decimalComma ? " (decimal commas? use a decimal point)" : ""));
+      }
+      mzField = fields[named->mz];
+      intensityField = fields[named->intensity];
+    } else {
+      if (fields.size() != 2) {
+        return fail("expected m/z and intensity, found " + std::to_string(fields.size()) +
+                    (fields.size() == 1 ? " field" : " fields") +
+                    (decimalComma ? " (decimal commas? use a decimal point)" : ""));
+      }
+      intensityField = fields[1];
+    }
+    const std::optional<double> mz = ReadNumber(mzField);
+    if (!mz) return fail(notAnMz(mzField));
+    const std::optional<double> intensity = ReadNumber(intensityField);
     if (!intensity) {
-      return fail(Shown(fields[1]) +
+      return fail(Shown(intensityField) +
                   " is not an intensity (a number with a decimal point; decimal commas are not "
                   "read)");
     }
-    if (BareCommaAfterWholeNumber(line)) {
+    if (!named && BareCommaAfterWholeNumber(line)) {
       return fail(Shown(std::string(fields[0]) + "," + std::string(fields[1])) +
                   " is ambiguous: write the m/z with a decimal point or separate the columns "
                   "with a blank or tab");
@@ -119,6 +197,10 @@ MeasuredPeaks ParseMeasuredPeaks(std::string_view text) {
     if (*intensity < 0) return fail("the intensity must not be negative");
     anyIntensity = anyIntensity || *intensity > 0;
     result.peaks.push_back({*mz, *intensity});
+  }
+  if (strayLine) {
+    lineNumber = strayLine->first;
+    return fail(strayLine->second);
   }
   if (result.peaks.empty()) {
     result.error = "no peaks: expected one line per peak, m/z and intensity";

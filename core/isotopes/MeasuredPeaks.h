@@ -15,11 +15,16 @@ struct MeasuredPeaks {
 };
 
 /// Reads a measured isotope cluster as copied from a spectrum viewer or saved as text, CSV or
-/// TSV: one peak a line, m/z then intensity, separated by blanks, tabs or a comma.
+/// TSV: one peak a line, m/z then intensity, separated by blanks, tabs or a comma (or by
+/// semicolons alone, in a line that has one).
 ///   - "#" starts a comment to the end of the line; empty lines are skipped; CR LF line ends and
 ///     a UTF-8 byte order mark are accepted;
 ///   - the first line that is not empty may be a header ("mz,intensity", "m/z  Intensity"):
-///     a line whose first field is not a number is skipped there, and only there;
+///     a line whose first field is not a number is skipped there;
+///   - a header that names the m/z and the intensity column (report/PeakColumnNames.h) picks
+///     them out of any number of columns ("#Point,X(Thomsons),Y(Counts)", "m/z Intensity
+///     Relative"); it may be a comment, and title lines may come before it. Every peak line
+///     then holds the header's fields, or at least up to the last column named;
 ///   - numbers use the decimal point ("195.0877", "1.2e6"): a decimal comma gives an error
 ///     that says so, never a misread number;
 ///   - m/z must be finite and > 0, intensity finite and >= 0, at least one intensity > 0.

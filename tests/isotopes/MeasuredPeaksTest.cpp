@@ -26,6 +26,20 @@ TEST(MeasuredPeaks, ReadsTheUsualLayouts) {
       {"header after a comment", "# exported\nMass Intensity\n195.0877 100\n196.0911 9.8\n", two},
       {"zero intensity kept", "195.0877 100\n196.0911 0\n", {{195.0877, 100}, {196.0911, 0}}},
       {"whole-number m/z with blank", "195 100\n", {{195, 100}}},
+      // instrument software's exports: columns found by their names, the others ignored
+      {"MassHunter CSV, its header a comment",
+       "#\"+ESI Scan (rt: 1.234 min) Frag=175.0V sample.d \"\n#Point,X(Thomsons),Y(Counts)\n"
+       "0,195.0877,100\n1,196.0911,9.8\n",
+       two},
+      {"named columns in another order",
+       "Intensity\tm/z\tRelative\n100\t195.0877\t100.0\n"
+       "9.8\t196.0911\t9.8\n",
+       two},
+      {"title lines before a named header",
+       "caffeine std RT: 1.23 NL: 1.2E6\nT: FTMS + p ESI Full ms [100.0000-1000.0000]\n"
+       "Mass/Charge,Intensity\n195.0877,100\n196.0911,9.8\n",
+       two},
+      {"semicolons", "m/z;I\n195.0877;100\n196.0911 ; 9.8\n", two},
   };
   for (const GoodCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -77,6 +91,16 @@ TEST(MeasuredPeaks, RefusesWithTheLineAndTheFault) {
       {"195.0877,,100\n",
        "line 1: expected m/z and intensity, found 3 fields (decimal commas? use "
        "a decimal point)"},
+      // a second line before the peaks that names no columns is not a title
+      {"m/z intensity\nscan 12\n195.0877 100\n",
+       "line 2: \"scan\" is not an m/z (a number with a decimal point)"},
+      {"#Point,X(Thomsons),Y(Counts)\n0,195.0877\n",
+       "line 2: expected 3 fields as the header names them, found 2"},
+      {"#Point,X(Thomsons),Y(Counts)\n0,195,0877,100\n",
+       "line 2: expected 3 fields as the header names them, found 4 (decimal commas? use a "
+       "decimal point)"},
+      {"195.0877;100\n196,0911;9.8\n",
+       "line 2: \"196,0911\" is not an m/z (a number with a decimal point)"},
       {"195.0877 \x01\x02\n",
        "line 1: \"\\x01\\x02\" is not an intensity (a number with a decimal point; decimal commas "
        "are not "

@@ -46,7 +46,8 @@ TEST(ElementHints, ReadsChlorineBromineSulfurAndCarbon) {
        "Cl1, C at most 16"},
       // a dichloro [M-H]-, C11H7Cl2N2O-, whose M+4 fell below the listing's threshold: the M+2
       // alone is far beyond C, H, N, O, P and S
-      {"Cl2 without M+4", {{252.9941, 100}, {253.9973, 12.3}, {254.9912, 66.0}},
+      {"Cl2 without M+4",
+       {{252.9941, 100}, {253.9973, 12.3}, {254.9912, 66.0}},
        "Cl2, C at most 14"},
       // caffeine [M+H]+: nothing beyond C, H, N, O
       {"CHNO", {{195.0877, 100}, {196.0907, 10.3}, {197.0920, 0.9}}, "C at most 12"},
