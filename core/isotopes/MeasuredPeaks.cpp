@@ -164,8 +164,9 @@ MeasuredPeaks ParseMeasuredPeaks(std::string_view text) {
         line.find(',') != std::string_view::npos && fields.size() > (named ? named->fields : 2);
     std::string_view mzField = fields[0], intensityField;
     if (named) {
-      const std::size_t needed = std::max(named->mz, named->intensity) + 1;
-      if (fields.size() < needed || fields.size() > named->fields) {
+      // Exactly the header's fields: a column more or less in a line could shift the
+      // columns read.
+      if (fields.size() != named->fields) {
         return fail("expected " + std::to_string(named->fields) +
                     " fields as the header names them, found " + std::to_string(fields.size()) +
                     (decimalComma ? " (decimal commas? use a decimal point)" : ""));

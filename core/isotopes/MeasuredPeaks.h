@@ -24,7 +24,7 @@ struct MeasuredPeaks {
 ///   - a header that names the m/z and the intensity column (report/PeakColumnNames.h) picks
 ///     them out of any number of columns ("#Point,X(Thomsons),Y(Counts)", "m/z Intensity
 ///     Relative"); it may be a comment, and title lines may come before it. Every peak line
-///     then holds the header's fields, or at least up to the last column named;
+///     then holds exactly as many fields as the header;
 ///   - numbers use the decimal point ("195.0877", "1.2e6"): a decimal comma gives an error
 ///     that says so, never a misread number;
 ///   - m/z must be finite and > 0, intensity finite and >= 0, at least one intensity > 0.

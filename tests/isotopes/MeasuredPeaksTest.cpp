@@ -96,6 +96,9 @@ TEST(MeasuredPeaks, RefusesWithTheLineAndTheFault) {
        "line 2: \"scan\" is not an m/z (a number with a decimal point)"},
       {"#Point,X(Thomsons),Y(Counts)\n0,195.0877\n",
        "line 2: expected 3 fields as the header names them, found 2"},
+      // a MassBank peak block copied with its tag: the tag is a field the lines lack
+      {"PK$PEAK: m/z int. rel.int.\n  195.0877 1000 999\n",
+       "line 2: expected 4 fields as the header names them, found 3"},
       {"#Point,X(Thomsons),Y(Counts)\n0,195,0877,100\n",
        "line 2: expected 3 fields as the header names them, found 4 (decimal commas? use a "
        "decimal point)"},
