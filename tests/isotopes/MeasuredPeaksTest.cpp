@@ -35,6 +35,7 @@ TEST(MeasuredPeaks, ReadsTheUsualLayouts) {
        "Intensity\tm/z\tRelative\n100\t195.0877\t100.0\n"
        "9.8\t196.0911\t9.8\n",
        two},
+      {"a MassBank peak block", "m/z int. rel.int.\n  195.0877 100 999\n  196.0911 9.8 98\n", two},
       {"title lines before a named header",
        "caffeine std RT: 1.23 NL: 1.2E6\nT: FTMS + p ESI Full ms [100.0000-1000.0000]\n"
        "Mass/Charge,Intensity\n195.0877,100\n196.0911,9.8\n",
