@@ -149,8 +149,17 @@ IsotopeMatch MatchPeaks(const std::vector<IsotopePeak>& t, const std::vector<Iso
   // intensities are scaled again to sum 1, as the measured ones are.
   std::vector<std::size_t> compared;
   double comparedTotal = 0;
+  // A peak below the smallest measured one may have fallen under the listing's threshold,
+  // which lies anywhere below that peak: it went unseen with probability 1 - p/smallest, so a
+  // missing peak nearly as large as a seen one still costs (34S beside a 13C2 peak of a
+  // similar size, read as resolved). Below the noise it costs nothing.
+  double unseenScore = 0;
   for (std::size_t i = 0; i < t.size(); ++i) {
-    if (partner[i] < 0 && t[i].intensity < expected) continue;
+    if (partner[i] < 0 && t[i].intensity < expected) {
+      if (t[i].intensity > absolute && expected > absolute)
+        unseenScore += std::log(std::max(1e-6, 1.0 - t[i].intensity / expected));
+      continue;
+    }
     compared.push_back(i);
     comparedTotal += t[i].intensity;
   }
@@ -182,6 +191,7 @@ IsotopeMatch MatchPeaks(const std::vector<IsotopePeak>& t, const std::vector<Iso
       match.lines.begin(), match.lines.end(),
       [&](const PeakMatch& a, const PeakMatch& b) { return position(a) < position(b); });
   for (const PeakMatch& line : match.lines) match.score += line.score;
+  match.score += unseenScore;
   return match;
 }
 

@@ -61,8 +61,9 @@ struct IsotopeMatch {
 ///     amount and peaks near the noise floor count little).
 ///   - A theoretical peak without a measured partner (missing) is scored as measured 0; a
 ///     measured peak without a theoretical partner (unexplained) as theoretical 0. Unpaired
-///     theoretical peaks smaller than the absolute error or than the smallest measured peak
-///     could not have been seen and are left out.
+///     theoretical peaks smaller than the absolute error are left out; one smaller than the
+///     smallest measured peak m, but above the noise, may have fallen under the listing's
+///     threshold (anywhere below m) and costs log(1 - p/m), the chance that it did.
 /// Peaks are paired greedily, the most intense theoretical peak first, each with the nearest
 /// unpaired measured peak. No measured peaks, or no theoretical ones, give score 0 and no lines.
 IsotopeMatch ScoreIsotopePattern(std::span<const IsotopePeak> theoretical,

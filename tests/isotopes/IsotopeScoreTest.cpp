@@ -95,6 +95,21 @@ TEST(IsotopeScore, MissingAndUnexplainedPeaks) {
                              }));
 }
 
+// A theoretical peak below the smallest listed one may have fallen under the listing's
+// threshold, somewhere below that peak: it costs the log of the chance that it did, nothing
+// below the noise, and one above the smallest listed peak is simply missing.
+TEST(IsotopeScore, APeakBelowTheSmallestListedCostsTheChanceItWasMissed) {
+  const std::vector<IsotopePeak> measured = {{300.0, 100}, {301.0034, 30}};
+  auto score = [&](double m2) {
+    const std::vector<IsotopePeak> theoretical = {{300.0, 100}, {301.0034, 30}, {302.0, m2}};
+    return ScoreIsotopePattern(theoretical, measured).score;
+  };
+  EXPECT_NEAR(score(9), std::log(1 - (9.0 / 139) / (30.0 / 130)), 1e-9);
+  EXPECT_EQ(score(0.1), 0.0);
+  EXPECT_LT(score(40), score(29));
+  EXPECT_LT(score(29), score(9));
+}
+
 // A time-of-flight instrument lists one centroid per nominal mass where an Orbitrap resolves
 // 34S beside 13C2: the theoretical fine structure is compared as one peak there, so the true
 // formula still agrees (a measurement that resolves it keeps agreeing peak by peak: above).
