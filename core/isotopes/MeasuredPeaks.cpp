@@ -189,7 +189,9 @@ MeasuredPeaks ParseMeasuredPeaks(std::string_view text) {
                   " is not an intensity (a number with a decimal point; decimal commas are not "
                   "read)");
     }
-    if (!named && BareCommaAfterWholeNumber(line)) {
+    // Two columns by a comma read "195,1234" as two numbers as easily as one with a decimal
+    // comma; with more, a decimal comma shows as a field too many.
+    if ((!named || named->fields == 2) && BareCommaAfterWholeNumber(line)) {
       return fail(Shown(std::string(fields[0]) + "," + std::string(fields[1])) +
                   " is ambiguous: write the m/z with a decimal point or separate the columns "
                   "with a blank or tab");

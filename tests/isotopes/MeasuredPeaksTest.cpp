@@ -103,6 +103,9 @@ TEST(MeasuredPeaks, RefusesWithTheLineAndTheFault) {
       {"#Point,X(Thomsons),Y(Counts)\n0,195,0877,100\n",
        "line 2: expected 3 fields as the header names them, found 4 (decimal commas? use a "
        "decimal point)"},
+      {"mz,intensity\n195,1234\n",
+       "line 2: \"195,1234\" is ambiguous: write the m/z with a decimal point or separate the "
+       "columns with a blank or tab"},
       {"195.0877;100\n196,0911;9.8\n",
        "line 2: \"196,0911\" is not an m/z (a number with a decimal point)"},
       {"195.0877 \x01\x02\n",
