@@ -354,12 +354,13 @@ fragments when given; see the README) and its share of the query's candidates in
                     semicolons, # comments and a header line allowed; a header that names the
                     m/z and intensity columns (m/z, mass, X(Thomsons); intensity, abundance,
                     Y(Counts) ...) reads them out of more, as instrument software exports
-                    them; its lowest m/z is the query when --mz is not given. A whole MS1 spectrum may be given: the cluster is read at
-                    the query, its most intense peak in the window and the peaks one isotope
-                    step after another above it, and the molecule's other ions in it
-                    ([M+Na]+ beside [M+H]+, ...) weigh for the adduct they fit. Adds
-                    isotope_score (Boecker et al. 2009) to the score, and reads Cl, Br and S
-                    from the cluster (a line on standard error)
+                    them; its lowest m/z is the query when --mz is not given. A whole MS1
+                    spectrum may be given: the cluster is read at the query, its most
+                    intense peak in the window and the peaks one isotope step after another
+                    above it, and the molecule's other ions in it ([M+Na]+ beside [M+H]+,
+                    ...) weigh for the adduct they fit. Adds isotope_score (Boecker et al.
+                    2009) to the score, and reads Cl, Br and S from the cluster (a line on
+                    standard error)
   --resolution R    resolving power of that measurement, or unit (default 60000)
   --msms FILE       the compound's MS/MS fragment peaks (- for standard input), read as
                     --spectrum reads a cluster; each candidate's parts explain them, and the
