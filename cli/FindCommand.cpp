@@ -450,8 +450,8 @@ int Run(const std::vector<std::string>& arguments, FindStreams& s,
     if (scoring.cluster.size() < scoring.spectrumPeaks && !cutSaid)
       s.err << kProgram << ": " << where << ClusterCutText(scoring.cluster, scoring.spectrumPeaks)
             << "\n";
-    for (const auto& [reading, seen] : scoring.partners)
-      s.err << kProgram << ": " << where << PartnerIonsText(reading, seen) << "\n";
+    for (const std::string& partners : scoring.partnerIons)
+      s.err << kProgram << ": " << where << partners << "\n";
     if (scoring.clusterMismatch) {
       s.err << kProgram << ": warning: " << where
             << ClusterMismatchText(scoring.clusterMz, queries[q].mz) << "\n";

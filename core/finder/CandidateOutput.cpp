@@ -338,8 +338,14 @@ void QueryTextWriter::finish() {
 void AppendQueryText(std::string& out, std::size_t index, const FindQuery& query,
                      const QueryResult& result, CandidateFormat format, CandidateColumns columns,
                      const KnownFormula* known) {
+  std::string partnerIons;
+  for (const CandidateList& list : result.lists) {
+    if (list.partnerIons.empty()) continue;
+    if (!partnerIons.empty()) partnerIons += "; ";
+    partnerIons += list.partnerIons;
+  }
   QueryTextWriter writer(out, index, query, format, columns, result.elementHints, known,
-                         result.partnerIons);
+                         partnerIons);
   for (const CandidateList& list : result.lists) {
     for (const Candidate& c : list.candidates) writer.add(c);
   }

@@ -30,6 +30,9 @@ struct CandidateList {
   std::vector<Candidate> candidates;
   /// More than FindSettings::maxCandidates candidates and no limit: `candidates` is empty.
   bool overflowed = false;
+  /// The other ions of this reading's molecule in a whole MS1 spectrum, as the scorer found
+  /// them ("the spectrum shows the [M+Na]+ reading's [M+H]+ (m/z 285.0754)"); empty otherwise.
+  std::string partnerIons = {};
 };
 
 /// The answer to one query: one list per adduct, in the query's order.
@@ -38,10 +41,6 @@ struct QueryResult {
   /// What the query's isotope cluster says of its elements ("Cl2, C at most 17"), once scored
   /// against one (scoring/ElementHints.h); empty otherwise.
   std::string elementHints;
-  /// The other ions of a reading's molecule in a whole MS1 spectrum, as the scorer found them
-  /// ("the spectrum shows the [M+Na]+ reading's [M+H]+ (m/z 285.0754)", readings joined by
-  /// "; "); empty otherwise.
-  std::string partnerIons;
 };
 
 /// How a batch runs.

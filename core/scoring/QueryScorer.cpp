@@ -48,7 +48,6 @@ QueryScoring QueryScorer::Score(const FindQuery& query, QueryResult& result,
                                 SortKey sort, std::optional<std::size_t> limit) const {
   QueryScoring scoring;
   result.elementHints.clear();
-  result.partnerIons.clear();
   // Each reading's partner ions in a whole spectrum weigh alike on all its candidates.
   std::vector<Candidate*> all;
   std::vector<double> partnerTerm;
@@ -57,11 +56,8 @@ QueryScoring QueryScorer::Score(const FindQuery& query, QueryResult& result,
         partners_.Seen(list.adduct, query.mz, evidence.cluster, tolerance);
     const double term = model_.partnerIonBonus *
                         static_cast<double>(std::min(seen.size(), model_.partnerIonsCounted));
-    if (!seen.empty()) {
-      if (!result.partnerIons.empty()) result.partnerIons += "; ";
-      result.partnerIons += PartnerIonsText(list.adduct.text, seen);
-      scoring.partners.emplace_back(list.adduct.text, std::move(seen));
-    }
+    list.partnerIons = seen.empty() ? std::string() : PartnerIonsText(list.adduct.text, seen);
+    if (!seen.empty()) scoring.partnerIons.push_back(list.partnerIons);
     for (Candidate& c : list.candidates) {
       all.push_back(&c);
       partnerTerm.push_back(term);

@@ -39,8 +39,9 @@ struct QueryScoring {
   /// when they were a whole spectrum.
   std::vector<IsotopePeak> cluster;
   std::size_t spectrumPeaks = 0;
-  /// Per reading (adduct) of the query, the other ions of its molecule the spectrum shows.
-  std::vector<std::pair<std::string, std::vector<PartnerIon>>> partners;
+  /// The readings' partner ions, as their lists say them (CandidateList::partnerIons), for
+  /// the readings that have any.
+  std::vector<std::string> partnerIons;
   std::size_t unscored = 0;    ///< candidates left without a score (no isotope pattern)
   std::string unscoredReason;  ///< the first such candidate's reason
 };

@@ -44,7 +44,6 @@
 #include "finderui/SpectrumListModel.h"
 #include "finderui/WhyNotPanel.h"
 #include "listdialog/TableToPrint.h"
-#include "scoring/AdductPartners.h"
 #include "scoring/ClusterInSpectrum.h"
 #include "scoring/ClusterMismatch.h"
 #include "scoring/ElementHints.h"
@@ -587,17 +586,12 @@ void FinderWindow::showSelectedDetails() {
   }
   details_->showClusterMismatch(warning);
   QString note = HintsNote(cluster, lastFinder_->box());
-  const ParsedAdduct reading = ParseAdduct(row.candidate.adduct, *elements_);
-  if (reading.adduct) {
-    const std::vector<PartnerIon> partners =
-        AdductPartners(*elements_)
-            .Seen(*reading.adduct, lastQueries_[row.query].mz,
-                  EvidenceOf(lastEvidence_, row.query).cluster, lastFinder_->settings().tolerance);
-    if (!partners.empty()) {
-      QString sentence = QString::fromStdString(PartnerIonsText(reading.adduct->text, partners));
-      sentence[0] = sentence[0].toUpper();
-      note += (note.isEmpty() ? QString() : QStringLiteral("\n")) + sentence + u'.';
-    }
+  // The partner ions the scorer found for the selected row's reading.
+  for (const CandidateList& list : lastResults_[row.query].lists) {
+    if (list.adduct.text != row.candidate.adduct || list.partnerIons.empty()) continue;
+    QString sentence = QString::fromStdString(list.partnerIons);
+    sentence[0] = sentence[0].toUpper();
+    note += (note.isEmpty() ? QString() : QStringLiteral("\n")) + sentence + u'.';
   }
   details_->showElementHints(note);
 }
