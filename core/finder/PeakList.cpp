@@ -6,6 +6,7 @@
 #include "finder/StrictNumber.h"
 #include "report/PeakColumnNames.h"
 #include "report/QuotedField.h"
+#include "report/TrimBlanks.h"
 
 namespace formivex {
 namespace {
@@ -18,15 +19,8 @@ std::string Lower(std::string_view text) {
   return out;
 }
 
-std::string_view Trim(std::string_view text) {
-  const auto first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string_view::npos) return {};
-  const auto last = text.find_last_not_of(" \t\r\n");
-  return text.substr(first, last - first + 1);
-}
-
 std::optional<Column> ColumnOfName(std::string_view name) {
-  std::string n = Lower(Trim(name));
+  std::string n = Lower(TrimBlanks(name));
   if (n.size() >= 2 && n.front() == '"' && n.back() == '"') n = n.substr(1, n.size() - 2);
   if (const auto named = PeakColumnNameOf(n)) {
     return *named == PeakColumnName::Mz ? Column::Mz : Column::Intensity;
@@ -56,7 +50,7 @@ std::vector<std::string_view> SplitFields(std::string_view line, char separator)
   for (std::size_t i = 0; i <= line.size(); ++i) {
     if (i < line.size() && line[i] == '"') quoted = !quoted;
     if (i == line.size() || (line[i] == separator && !quoted)) {
-      fields.push_back(Trim(line.substr(start, i - start)));
+      fields.push_back(TrimBlanks(line.substr(start, i - start)));
       start = i + 1;
     }
   }
@@ -97,7 +91,7 @@ PeakListRead ParsePeakList(std::string_view text) {
     start = end + 1;
     ++lineNumber;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    const std::string_view content = Trim(line);
+    const std::string_view content = TrimBlanks(line);
     if (content.empty() || content.front() == '#') continue;
     if (!separator) {
       separator = content.find('\t') != std::string_view::npos  ? '\t'
@@ -148,7 +142,7 @@ PeakListRead ParsePeakList(std::string_view text) {
           break;
         }
         case Column::Intensity: {
-          if (Trim(field).empty()) break;
+          if (TrimBlanks(field).empty()) break;
           // "195,0879" split at its decimal comma: no intensity is written with a leading zero.
           if (*separator == ',' && field.size() > 1 && field[0] == '0' &&
               std::isdigit(static_cast<unsigned char>(field[1]))) {
@@ -165,13 +159,13 @@ PeakListRead ParsePeakList(std::string_view text) {
           peak.label = Unquote(field);
           break;
         case Column::Adduct:
-          peak.adduct = Unquote(Trim(field));
+          peak.adduct = Unquote(TrimBlanks(field));
           break;
         case Column::Charge: {
-          if (Trim(field).empty()) break;
+          if (TrimBlanks(field).empty()) break;
           const StrictInteger charge = ParseStrictInteger(Unquote(field));
           if (!charge.value || *charge.value < -99 || *charge.value > 99) {
-            return fail(lineNumber, "charge " + (charge.value ? QuotedField(Trim(field)) +
+            return fail(lineNumber, "charge " + (charge.value ? QuotedField(TrimBlanks(field)) +
                                                                     " is beyond -99 to 99"
                                                               : charge.error));
           }

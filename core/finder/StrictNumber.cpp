@@ -5,17 +5,11 @@
 #include <cstdint>
 
 #include "report/QuotedField.h"
+#include "report/TrimBlanks.h"
 #include "search/TextNumber.h"
 
 namespace formivex {
 namespace {
-
-std::string_view Trim(std::string_view text) {
-  const auto first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string_view::npos) return {};
-  const auto last = text.find_last_not_of(" \t\r\n");
-  return text.substr(first, last - first + 1);
-}
 
 // The text in double quotes (shortened, control bytes escaped), followed by `what`.
 std::string Quoted(std::string_view text, std::string_view what) {
@@ -28,7 +22,7 @@ std::string Quoted(std::string_view text, std::string_view what) {
 
 StrictNumber ParseStrictNumber(std::string_view text) {
   StrictNumber out;
-  const std::string_view trimmed = Trim(text);
+  const std::string_view trimmed = TrimBlanks(text);
   const TextNumber<double> read = ParseRealText(trimmed);
   if (!trimmed.empty() && read.whole) {
     if (std::abs(read.value) == DBL_MAX) {
@@ -55,7 +49,7 @@ StrictNumber ParseStrictNumber(std::string_view text) {
 
 StrictInteger ParseStrictInteger(std::string_view text) {
   StrictInteger out;
-  const std::string_view trimmed = Trim(text);
+  const std::string_view trimmed = TrimBlanks(text);
   const TextNumber<std::int32_t> read = ParseIntegerText(trimmed);
   if (trimmed.empty() || !read.whole) {
     out.error = Quoted(trimmed, " is not a whole number");

@@ -8,6 +8,7 @@
 
 #include "report/PeakColumnNames.h"
 #include "report/QuotedField.h"
+#include "report/TrimBlanks.h"
 
 namespace formivex {
 namespace {
@@ -21,11 +22,7 @@ std::vector<std::string_view> SplitFields(std::string_view line) {
   if (line.find(';') != std::string_view::npos) {
     while (true) {
       const std::size_t semicolon = line.find(';');
-      std::string_view part = line.substr(0, semicolon);
-      const std::size_t first = part.find_first_not_of(" \t");
-      part = first == std::string_view::npos ? std::string_view{} : part.substr(first);
-      while (!part.empty() && (part.back() == ' ' || part.back() == '\t')) part.remove_suffix(1);
-      fields.push_back(part);
+      fields.push_back(TrimBlanks(line.substr(0, semicolon)));
       if (semicolon == std::string_view::npos) break;
       line.remove_prefix(semicolon + 1);
     }

@@ -4,11 +4,12 @@
 #include <cctype>
 #include <string>
 
+#include "report/TrimBlanks.h"
+
 namespace formivex {
 
 std::optional<PeakColumnName> PeakColumnNameOf(std::string_view field) {
-  while (!field.empty() && (field.front() == ' ' || field.front() == '\t')) field.remove_prefix(1);
-  while (!field.empty() && (field.back() == ' ' || field.back() == '\t')) field.remove_suffix(1);
+  field = TrimBlanks(field);
   if (field.size() >= 2 && field.front() == '"' && field.back() == '"')
     field = field.substr(1, field.size() - 2);
   std::string name(field);
