@@ -19,7 +19,6 @@
 #include "finder/PeakQueries.h"
 #include "isotopes/MeasuredPeaks.h"
 #include "scoring/ClusterInSpectrum.h"
-#include "scoring/ClusterMismatch.h"
 #include "scoring/ElementHints.h"
 #include "scoring/QueryScorer.h"
 #include "scoring/UnscoredCandidates.h"
@@ -135,8 +134,9 @@ int RunSpectra(const FindOptions& o, const ElementTable& table, ElementBox box,
   columns.known = !o.knownFormulaField.empty();
 
   std::size_t skipped = 0, written = 0;
-  std::size_t aboveCount = 0, cappedCount = 0, mismatchCount = 0, unscoredCount = 0, cutCount = 0;
-  std::string firstAbove, firstCapped, firstMismatch, firstUnscored, firstCut;
+  std::size_t aboveCount = 0, cappedCount = 0, mismatchCount = 0, unfittedCount = 0,
+              unscoredCount = 0, cutCount = 0;
+  std::string firstAbove, firstCapped, firstMismatch, firstUnfitted, firstUnscored, firstCut;
   std::uint64_t rows = 0;
   auto note = [](std::size_t& count, std::string& first, const std::string& label) {
     if (count++ == 0) first = label;
@@ -215,6 +215,7 @@ int RunSpectra(const FindOptions& o, const ElementTable& table, ElementBox box,
           if (scoring.peaksAbovePrecursor) note(aboveCount, firstAbove, queries[q].label);
           if (scoring.fragmentWorkCapped) note(cappedCount, firstCapped, queries[q].label);
           if (scoring.clusterMismatch) note(mismatchCount, firstMismatch, queries[q].label);
+          if (scoring.clusterUnfitted) note(unfittedCount, firstUnfitted, queries[q].label);
           if (scoring.cluster.size() < scoring.spectrumPeaks)
             note(cutCount, firstCut, queries[q].label);
           if (scoring.unscored) note(unscoredCount, firstUnscored, queries[q].label);
@@ -239,6 +240,9 @@ int RunSpectra(const FindOptions& o, const ElementTable& table, ElementBox box,
           "had their fragment explanation capped: the most intense peaks were used");
   summary(mismatchCount, firstMismatch,
           "have an MS1 cluster whose monoisotopic peak lies outside the precursor's window");
+  summary(unfittedCount, firstUnfitted,
+          "have an MS1 cluster that no candidate's isotope pattern fits: the compound may lie "
+          "outside the window or the element box");
   summary(unscoredCount, firstUnscored, "have candidates without an isotope pattern or score");
   summary(cutCount, firstCut,
           "have MS1 peaks beyond the precursor's isotope cluster: the cluster was read from them");
@@ -418,9 +422,11 @@ int Run(const std::vector<std::string>& arguments, FindStreams& s,
     headWritten = true;
   };
   std::string text;
+  std::vector<std::string> clusterWarnings(queries.size());
   finder.FindBatch(
       queries,
       [&](std::size_t q, QueryResult& result) {
+        clusterWarnings[q] = result.clusterWarning;
         for (const CandidateList& list : result.lists) {
           if (list.overflowed) {
             s.out.flush();
@@ -452,10 +458,8 @@ int Run(const std::vector<std::string>& arguments, FindStreams& s,
             << "\n";
     for (const std::string& partners : scoring.partnerIons)
       s.err << kProgram << ": " << where << partners << "\n";
-    if (scoring.clusterMismatch) {
-      s.err << kProgram << ": warning: " << where
-            << ClusterMismatchText(scoring.clusterMz, queries[q].mz) << "\n";
-    }
+    if (scoring.clusterMismatch || scoring.clusterUnfitted)
+      s.err << kProgram << ": warning: " << where << clusterWarnings[q] << "\n";
     if (scoring.peaksAbovePrecursor) {
       s.err << kProgram << ": " << where << scoring.peaksAbovePrecursor
             << " fragment peaks above the precursor m/z were left out\n";

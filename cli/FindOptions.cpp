@@ -360,7 +360,7 @@ fragments when given; see the README) and its share of the query's candidates in
                     above it, and the molecule's other ions in it ([M+Na]+ beside [M+H]+,
                     ...) weigh for the adduct they fit. Adds isotope_score (Boecker et al.
                     2009) to the score, and reads Cl, Br and S from the cluster (a line on
-                    standard error)
+                    standard error); a cluster that no candidate's pattern fits is a warning
   --resolution R    resolving power of that measurement, or unit (default 60000)
   --msms FILE       the compound's MS/MS fragment peaks (- for standard input), read as
                     --spectrum reads a cluster; each candidate's parts explain them, and the

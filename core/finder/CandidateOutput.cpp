@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <utility>
 
 #include "chemistry/Formula.h"
 #include "report/JsonString.h"
@@ -259,8 +260,7 @@ std::string CandidateTextHead(CandidateFormat format, CandidateColumns columns) 
 
 QueryTextWriter::QueryTextWriter(std::string& out, std::size_t index, const FindQuery& query,
                                  CandidateFormat format, CandidateColumns columns,
-                                 std::string_view elementHints, const KnownFormula* known,
-                                 std::string_view partnerIons)
+                                 const Notes& notes, const KnownFormula* known)
     : out_(out), format_(format), columns_(columns) {
   const std::string knownFormula = known ? known->formula : std::string();
   const std::string knownRank = known && known->rank ? std::to_string(*known->rank) : std::string();
@@ -270,13 +270,14 @@ QueryTextWriter::QueryTextWriter(std::string& out, std::size_t index, const Find
     out += MeasuredMzText(query.mz);
     out += ", \"label\": ";
     AppendJsonString(out, query.label, JsonControls::Unicode);
-    if (!elementHints.empty()) {
-      out += ", \"element_hints\": ";
-      AppendJsonString(out, elementHints, JsonControls::Unicode);
-    }
-    if (!partnerIons.empty()) {
-      out += ", \"partner_ions\": ";
-      AppendJsonString(out, partnerIons, JsonControls::Unicode);
+    for (const auto& [key, text] : {std::pair{"element_hints", notes.elementHints},
+                                    std::pair{"partner_ions", notes.partnerIons},
+                                    std::pair{"cluster_warning", notes.clusterWarning}}) {
+      if (text.empty()) continue;
+      out += ", \"";
+      out += key;
+      out += "\": ";
+      AppendJsonString(out, text, JsonControls::Unicode);
     }
     if (columns.known) {
       out += ", \"known_formula\": ";
@@ -344,8 +345,8 @@ void AppendQueryText(std::string& out, std::size_t index, const FindQuery& query
     if (!partnerIons.empty()) partnerIons += "; ";
     partnerIons += list.partnerIons;
   }
-  QueryTextWriter writer(out, index, query, format, columns, result.elementHints, known,
-                         partnerIons);
+  QueryTextWriter writer(out, index, query, format, columns,
+                         {result.elementHints, partnerIons, result.clusterWarning}, known);
   for (const CandidateList& list : result.lists) {
     for (const Candidate& c : list.candidates) writer.add(c);
   }

@@ -67,7 +67,9 @@ std::string MeasuredMzText(double mz);
 /// keys before "rules", null when missing): "isotope_score"; "fragments": {"peaks": scored,
 /// "explained_intensity": percent, "score": term, "explained": [{"mz", "intensity" (highest
 /// = 100), "fragment" (the ion, "C5H6N+"), "loss" ("H2O"), "ppm", "mda"}]}; "score", "share"
-/// (percent). A query whose cluster shows elements also carries "element_hints" (QueryResult).
+/// (percent). A query whose cluster shows elements also carries "element_hints", one whose
+/// whole spectrum shows partner ions "partner_ions", and one whose cluster belongs to another
+/// ion or fits no candidate "cluster_warning" (QueryResult), each after "label".
 std::string FormatCandidates(const std::vector<FindQuery>& queries,
                              const std::vector<QueryResult>& results, CandidateFormat format);
 
@@ -87,10 +89,15 @@ std::string CandidateTextTail(CandidateFormat format, std::size_t queries);
 /// the closing. AppendQueryText is one of these over a QueryResult.
 class QueryTextWriter {
  public:
+  /// What json says of the query besides its candidates (QueryResult); empty: not said.
+  struct Notes {
+    std::string_view elementHints;
+    std::string_view partnerIons;
+    std::string_view clusterWarning;
+  };
   QueryTextWriter(std::string& out, std::size_t index, const FindQuery& query,
-                  CandidateFormat format, CandidateColumns columns,
-                  std::string_view elementHints = {}, const KnownFormula* known = nullptr,
-                  std::string_view partnerIons = {});
+                  CandidateFormat format, CandidateColumns columns, const Notes& notes = {},
+                  const KnownFormula* known = nullptr);
   void add(const Candidate& candidate);
   void add(const CandidateView& candidate);
   void finish();

@@ -41,6 +41,10 @@ struct QueryResult {
   /// What the query's isotope cluster says of its elements ("Cl2, C at most 17"), once scored
   /// against one (scoring/ElementHints.h); empty otherwise.
   std::string elementHints;
+  /// Said of the query's isotope cluster once scored: that it belongs to another ion
+  /// (scoring/ClusterMismatch.h) or that no candidate fits it (scoring/ClusterFit.h); empty
+  /// when neither.
+  std::string clusterWarning = {};
 };
 
 /// How a batch runs.

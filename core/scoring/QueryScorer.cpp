@@ -6,6 +6,7 @@
 
 #include "isotopes/MeasuredPeaks.h"
 #include "scoring/ChemistryPrior.h"
+#include "scoring/ClusterFit.h"
 #include "scoring/ClusterInSpectrum.h"
 #include "scoring/ClusterMismatch.h"
 #include "scoring/FragmentScorer.h"
@@ -48,6 +49,7 @@ QueryScoring QueryScorer::Score(const FindQuery& query, QueryResult& result,
                                 SortKey sort, std::optional<std::size_t> limit) const {
   QueryScoring scoring;
   result.elementHints.clear();
+  result.clusterWarning.clear();
   // Each reading's partner ions in a whole spectrum weigh alike on all its candidates.
   std::vector<Candidate*> all;
   std::vector<double> partnerTerm;
@@ -73,6 +75,8 @@ QueryScoring QueryScorer::Score(const FindQuery& query, QueryResult& result,
     result.elementHints = scoring.hints->text();
     scoring.clusterMz = MonoisotopicMz(cluster);
     scoring.clusterMismatch = MismatchedClusterMz(cluster, query.mz, tolerance).has_value();
+    if (scoring.clusterMismatch)
+      result.clusterWarning = ClusterMismatchText(scoring.clusterMz, query.mz);
   }
   // A candidate the window lists is compared with the cluster whatever its m/z error: the
   // window's half-width pairs its lowest peak.
@@ -99,6 +103,19 @@ QueryScoring QueryScorer::Score(const FindQuery& query, QueryResult& result,
       score += model_.isotopeWeight * *isotopes.score;
     }
     c->score = score;
+  }
+  // Whether any candidate's pattern fits the cluster at all: a formula outside the window or
+  // the box leaves the best of the rest with a high share and a poor fit.
+  const Candidate* bestFit = nullptr;
+  for (const Candidate* c : all) {
+    if (c->isotopeScore && (!bestFit || *c->isotopeScore > *bestFit->isotopeScore)) bestFit = c;
+  }
+  if (bestFit && !scoring.clusterMismatch) {
+    const double chance = ClusterFitChance(*bestFit->isotopeScore, cluster.size());
+    if (chance < model_.clusterFitLevel) {
+      scoring.clusterUnfitted = true;
+      result.clusterWarning = UnfittedClusterText(bestFit->formula.hillText(), chance);
+    }
   }
   if (evidence.fragmentsGiven) {
     FragmentScorer fragments(table_, evidence.fragments, query.mz, model_);

@@ -35,6 +35,9 @@ struct QueryScoring {
   /// The cluster's monoisotopic (lowest) peak lies outside the query's m/z window.
   bool clusterMismatch = false;
   double clusterMz = 0.0;  ///< that peak's m/z
+  /// The best isotope score's chance (ClusterFit.h) is below ScoreModel::clusterFitLevel: no
+  /// candidate fits the cluster. Not said of a mismatched cluster, which cannot fit.
+  bool clusterUnfitted = false;
   /// The peaks read as the query's cluster (IsotopeClusterAt), and how many were given: more
   /// when they were a whole spectrum.
   std::vector<IsotopePeak> cluster;

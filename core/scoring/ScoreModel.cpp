@@ -12,7 +12,7 @@ namespace {
 
 using Member = std::variant<double ScoreModel::*, std::size_t ScoreModel::*>;
 
-const std::array<std::pair<std::string_view, Member>, 39> kParameters = {{
+const std::array<std::pair<std::string_view, Member>, 40> kParameters = {{
     {"accuracyPpm", &ScoreModel::accuracyPpm},
     {"lewisPenalty", &ScoreModel::lewisPenalty},
     {"seniorPenalty", &ScoreModel::seniorPenalty},
@@ -36,6 +36,7 @@ const std::array<std::pair<std::string_view, Member>, 39> kParameters = {{
     {"isotopeIntensitySigma", &ScoreModel::isotopeIntensitySigma},
     {"isotopeNoise", &ScoreModel::isotopeNoise},
     {"isotopeWeight", &ScoreModel::isotopeWeight},
+    {"clusterFitLevel", &ScoreModel::clusterFitLevel},
     {"fragmentPpm", &ScoreModel::fragmentPpm},
     {"fragmentMda", &ScoreModel::fragmentMda},
     {"intensityExponent", &ScoreModel::intensityExponent},

@@ -84,6 +84,10 @@ struct ScoreModel {
   double isotopeIntensitySigma = 0.2;
   double isotopeNoise = 0.01;
   double isotopeWeight = 1.0;
+  /// Below this chance (ClusterFit.h) of the best candidate's isotope score, no candidate fits
+  /// the cluster and `find` says so: one in 100,000, rarer than any true formula of the MS1
+  /// development set (the poorest, two peaks at -9.6, has 7·10⁻⁴).
+  double clusterFitLevel = 1e-5;
 
   // Fragments (FragmentScorer.h).
   /// Tolerance of a fragment peak's explanation: the wider of ppm of its m/z and an absolute

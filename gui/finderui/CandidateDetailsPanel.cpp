@@ -149,7 +149,7 @@ void CandidateDetailsPanel::scoreAll() {
   peaksQuery_ = query_;
   peaksQueryName_ = queryName_;
   cleared_.clear();
-  peaksNote_->setText(mismatch_);
+  peaksNote_->setText(clusterWarning_);
   if (widget_) widget_->setMeasuredPeaks(measured_);
   emit measuredPeaksChanged(measured_);
 }
@@ -174,12 +174,12 @@ void CandidateDetailsPanel::setQuery(const QString& key, const QString& name) {
   }
   query_ = key;
   queryName_ = name;
-  mismatch_.clear();
+  clusterWarning_.clear();
   peaksNote_->setText(cleared_);
 }
 
-void CandidateDetailsPanel::showClusterMismatch(const QString& text) {
-  mismatch_ = text;
+void CandidateDetailsPanel::showClusterWarning(const QString& text) {
+  clusterWarning_ = text;
   peaksNote_->setText(text.isEmpty() ? cleared_ : text);
 }
 

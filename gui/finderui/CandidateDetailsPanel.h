@@ -40,9 +40,10 @@ class CandidateDetailsPanel : public QWidget {
   /// Peaks given for another query are cleared, box and all, and the box says so; peaks given
   /// before any query are taken as this one's.
   void setQuery(const QString& key, const QString& name);
-  /// Marks the measured cluster as belonging to another ion (ClusterMismatchText); empty: not.
-  void showClusterMismatch(const QString& text);
-  /// The note under the peaks box (cleared peaks, a mismatched cluster), empty when none.
+  /// Marks the measured cluster as belonging to another ion or fitting no candidate
+  /// (QueryResult::clusterWarning); empty: neither.
+  void showClusterWarning(const QString& text);
+  /// The note under the peaks box (cleared peaks, a cluster warning), empty when none.
   QString peaksNote() const;
   /// What the measured cluster says of the elements, with a warning for each hinted element
   /// the element box lacks (scoring/ElementHints.h); empty: nothing.
@@ -87,7 +88,7 @@ class CandidateDetailsPanel : public QWidget {
   QLabel* hintsNote_ = nullptr;
   QString query_, queryName_;            ///< of the run shown
   QString peaksQuery_, peaksQueryName_;  ///< the query the peaks were given for
-  QString cleared_, mismatch_;           ///< the notes under the box
+  QString cleared_, clusterWarning_;     ///< the notes under the box
 };
 
 }  // namespace formivex

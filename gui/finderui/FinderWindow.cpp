@@ -45,7 +45,6 @@
 #include "finderui/WhyNotPanel.h"
 #include "listdialog/TableToPrint.h"
 #include "scoring/ClusterInSpectrum.h"
-#include "scoring/ClusterMismatch.h"
 #include "scoring/ElementHints.h"
 #include "spectra/SpectrumQuery.h"
 #include "uikit/ListingFile.h"
@@ -577,14 +576,9 @@ void FinderWindow::showSelectedDetails() {
   if (row.query >= lastQueries_.size() || row.query >= lastResults_.size() || !lastFinder_) return;
   whyNot_->setQuery(lastFinder_, &lastQueries_[row.query], &lastResults_[row.query]);
   const std::vector<IsotopePeak> cluster = clusterOf(row.query);
-  const std::optional<double> mismatch =
-      MismatchedClusterMz(cluster, lastQueries_[row.query].mz, lastFinder_->settings().tolerance);
-  QString warning;
-  if (mismatch) {
-    warning = QString::fromStdString(ClusterMismatchText(*mismatch, lastQueries_[row.query].mz));
-    warning = QStringLiteral("Warning: ") + warning + u'.';
-  }
-  details_->showClusterMismatch(warning);
+  const std::string& said = lastResults_[row.query].clusterWarning;
+  details_->showClusterWarning(
+      said.empty() ? QString() : QStringLiteral("Warning: ") + QString::fromStdString(said) + u'.');
   QString note = HintsNote(cluster, lastFinder_->box());
   // The partner ions the scorer found for the selected row's reading.
   for (const CandidateList& list : lastResults_[row.query].lists) {

@@ -119,6 +119,32 @@ TEST_F(FindSpectrum, SortAndLimitAndJson) {
   EXPECT_EQ(Column(piped.out, 4)[0], "C14H11Cl2NO2");
 }
 
+// The Cl2 cluster in a box without Cl: besides the hint's warning, the tool says that no
+// candidate fits the cluster, on standard error and in json.
+TEST_F(FindSpectrum, AClusterNoCandidateFitsIsSaid) {
+  const std::string spectrum = File("diclofenac.txt", kDiclofenac);
+  const char* box = "C0-60 H0-120 N0-10 O0-20 P0-2 S0-3";
+  const Outcome tsv = Find({"--spectrum", spectrum, "--elements", box});
+  ASSERT_EQ(tsv.status, 0) << tsv.err;
+  EXPECT_NE(tsv.err.find("formivex-cli find: warning: the cluster's M+2 suggests Cl2; Cl is not "
+                         "in the element box\n"
+                         "formivex-cli find: warning: no candidate's isotope pattern fits the "
+                         "cluster (the best, "),
+            std::string::npos)
+      << tsv.err;
+  EXPECT_TRUE(
+      tsv.err.ends_with("); the compound may lie outside the m/z window or the element box\n"));
+  const Outcome json = Find({"--spectrum", spectrum, "--elements", box, "--format", "json"});
+  ASSERT_EQ(json.status, 0) << json.err;
+  EXPECT_NE(json.out.find("\"element_hints\": \"Cl2, C at most 17\", \"cluster_warning\": "
+                          "\"no candidate's isotope pattern fits the cluster (the best, "),
+            std::string::npos)
+      << json.out;
+  // The right box: nothing said.
+  const Outcome fitted = Find({"--spectrum", spectrum, "--elements", kWide, "--format", "json"});
+  EXPECT_EQ(fitted.out.find("cluster_warning"), std::string::npos);
+}
+
 // A whole exported spectrum: with --mz, the cluster is cut from it (said on standard error), its
 // hints read from the cluster alone, and the ranking is the cluster's.
 TEST_F(FindSpectrum, AWholeSpectrumIsCutAtTheQuery) {
