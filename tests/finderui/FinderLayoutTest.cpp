@@ -138,7 +138,7 @@ TEST_F(FinderLayoutTest, ANewQueryClearsThePeaksOfTheLastOne) {
   EXPECT_TRUE(details->peaksNote().isEmpty());
 }
 
-TEST_F(FinderLayoutTest, AClusterOfAnotherIonIsMarkedInTheToolsWords) {
+TEST_F(FinderLayoutTest, AClusterOfAnotherIonOrOfNoCandidateIsMarkedInTheToolsWords) {
   auto window = OpenWindow();
   CandidateDetailsPanel* details = window->detailsPanel();
   Search(*window, QStringLiteral("195.0877"));
@@ -149,6 +149,11 @@ TEST_F(FinderLayoutTest, AClusterOfAnotherIonIsMarkedInTheToolsWords) {
   // 4.6 ppm above: inside the window, no mark.
   PasteCluster(*window, QStringLiteral("195.0886\t100\n196.0915\t8.7\n"));
   EXPECT_TRUE(details->peaksNote().isEmpty()) << details->peaksNote().toStdString();
+  // An M+1 of 60 % at m/z 195 would take some 55 carbons: no candidate fits, and it says so.
+  PasteCluster(*window, QStringLiteral("195.0877\t100\n196.0910\t60\n"));
+  EXPECT_TRUE(details->peaksNote().startsWith(
+      "Warning: no candidate's isotope pattern fits the cluster (the best, "))
+      << details->peaksNote().toStdString();
 }
 
 // The cluster's element hints, in the command line's words, with a warning for an element the
