@@ -458,7 +458,7 @@ int Run(const std::vector<std::string>& arguments, FindStreams& s,
             << "\n";
     for (const std::string& partners : scoring.partnerIons)
       s.err << kProgram << ": " << where << partners << "\n";
-    if (scoring.clusterMismatch || scoring.clusterUnfitted)
+    if (!clusterWarnings[q].empty())
       s.err << kProgram << ": warning: " << where << clusterWarnings[q] << "\n";
     if (scoring.peaksAbovePrecursor) {
       s.err << kProgram << ": " << where << scoring.peaksAbovePrecursor
