@@ -231,12 +231,17 @@ void FragmentScorer::scoreCharge(std::span<Candidate* const> candidates, int cha
     }
     FragmentEvidence& evidence = *c->fragments;
     double score = 0.0, explainedIntensity = 0.0, totalIntensity = 0.0;
+    // Over the explained peaks: their weight, and how many parts of the ion lie within a
+    // peak's tolerance (the chosen one and any others).
+    double explainedWeight = 0.0, partsWithin = 0.0;
+    std::size_t explainedPeaks = 0;
     std::vector<std::pair<std::size_t, const Explanation*>> chosenOf;
     for (std::size_t p = 0; p < peaks_.size(); ++p) {
       const Peak& peak = peaks_[p];
       totalIntensity += peak.intensity;
       double best = model_.unexplainedCost;
       const Explanation* chosen = nullptr;
+      std::size_t parts = 0;
       for (const Explanation& e : explanations[p]) {
         if (!fits) break;
         bool part = true, whole = true;
@@ -245,6 +250,7 @@ void FragmentScorer::scoreCharge(std::span<Candidate* const> candidates, int cha
           whole = whole && e.counts[i] == ion[i];
         }
         if (!part || whole) continue;
+        ++parts;
         const double error = (peak.mz - e.mz) / HalfWidth(peak.mz, model_);
         double value = model_.explainedGain - model_.fragmentErrorWeight * error * error;
         const std::int64_t lossTwiceRdb = 2 + ionTwiceRdbTerm - e.twiceRdbTerm;
@@ -269,6 +275,9 @@ void FragmentScorer::scoreCharge(std::span<Candidate* const> candidates, int cha
       }
       score += peak.weight * best;
       if (!chosen) continue;
+      explainedWeight += peak.weight;
+      partsWithin += static_cast<double>(parts);
+      ++explainedPeaks;
       chosenOf.emplace_back(p, chosen);
       explainedIntensity += peak.intensity;
       ExplainedPeak& out = evidence.explained.emplace_back();
@@ -302,6 +311,12 @@ void FragmentScorer::scoreCharge(std::span<Candidate* const> candidates, int cha
           break;
         }
       }
+    }
+    // The explanations' worth against chance: a candidate with many parts within each peak's
+    // tolerance would explain peaks at random too.
+    if (explainedPeaks > 0) {
+      score -= model_.chanceWeight * explainedWeight *
+               std::log(partsWithin / static_cast<double>(explainedPeaks));
     }
     evidence.score = score;
     evidence.explainedIntensity = totalIntensity > 0.0 ? explainedIntensity / totalIntensity : 0.0;

@@ -18,10 +18,24 @@ class FragmentSearch;
 /// Dührkop, J. Cheminform. 2016, 8:5), reduced to one edge per peak, from the precursor:
 ///
 ///   fragments = Σ over peaks  w · max(explained value, unexplainedCost),  w = rel^exponent
+///               − chanceWeight · log(n̄) · Σ over explained peaks w
 ///   explained value = explainedGain − fragmentErrorWeight·(error / tolerance)²
 ///                     + commonLossBonus       when the loss is in CommonNeutralLosses()
 ///                     + impossibleLossPenalty when the loss has an RDB below 0
 ///                     + radicalFragmentPenalty when the fragment ion has an odd electron count
+///                     − chanceWeight·log(n / chanceWindow)
+///
+/// where n is the number of the candidate's parts within chanceWindow tolerances of the peak:
+/// n / chanceWindow is about how many would land within the tolerance of a peak at random. A
+/// candidate rich in N, O, P or S has parts at nearly every m/z, so its explanations say less
+/// than those of a candidate with few parts there (the likelihood ratio of an explanation
+/// against chance, as a search against decoys reads one).
+///
+/// n̄ is the mean number of the ion's parts within the tolerance of an explained peak (the
+/// chosen explanation and any others): how crowded the m/z axis is with the candidate's parts,
+/// and so how likely it would explain a peak by chance. A candidate rich in N, O, P or S has
+/// parts at nearly every m/z; its explanations say less than those of a candidate with one
+/// part in each window (the likelihood ratio of an explanation against chance).
 ///
 /// A fragment explains a peak when it is a part of the candidate's ion (no count above the
 /// ion's), has the ion's charge, an RDB of at least -0.5, and its m/z lies within the wider of

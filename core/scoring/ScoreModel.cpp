@@ -12,7 +12,7 @@ namespace {
 
 using Member = std::variant<double ScoreModel::*, std::size_t ScoreModel::*>;
 
-const std::array<std::pair<std::string_view, Member>, 46> kParameters = {{
+const std::array<std::pair<std::string_view, Member>, 47> kParameters = {{
     {"accuracyPpm", &ScoreModel::accuracyPpm},
     {"lewisPenalty", &ScoreModel::lewisPenalty},
     {"seniorPenalty", &ScoreModel::seniorPenalty},
@@ -48,6 +48,7 @@ const std::array<std::pair<std::string_view, Member>, 46> kParameters = {{
     {"intensityExponent", &ScoreModel::intensityExponent},
     {"explainedGain", &ScoreModel::explainedGain},
     {"unexplainedCost", &ScoreModel::unexplainedCost},
+    {"chanceWeight", &ScoreModel::chanceWeight},
     {"fragmentErrorWeight", &ScoreModel::fragmentErrorWeight},
     {"commonLossBonus", &ScoreModel::commonLossBonus},
     {"treeLossBonus", &ScoreModel::treeLossBonus},

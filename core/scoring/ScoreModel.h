@@ -119,11 +119,16 @@ struct ScoreModel {
   /// not outweigh the few intense ones (SIRIUS weighs peaks by intensity the same way).
   double intensityExponent = 0.5;
   /// An explained peak's gain and an unexplained peak's cost, per unit of weight.
-  double explainedGain = 2.0;
+  double explainedGain = 3.0;
   double unexplainedCost = -1.0;
   /// An explanation's m/z error costs this times (error / tolerance)²: 2 is a normal error
   /// model whose σ is half the tolerance.
   double fragmentErrorWeight = 2.0;
+  /// The explanations' worth against chance (FragmentScorer.h): per unit of explained weight,
+  /// minus this times the log of the mean number of the candidate's parts within an explained
+  /// peak's tolerance. Fitted on the fit half together with explainedGain (2.0 without it):
+  /// 0.4 to 0.6 with a gain of 3.0 to 3.5 rank best; 0 ranks 3 records fewer in the top 3.
+  double chanceWeight = 0.5;
   /// A loss found in the table of common neutral losses (NeutralLosses.h).
   double commonLossBonus = 0.5;
   /// Per N atom of a fragment beyond 0.5·C + 1 and O atom beyond C + 2, as for the molecule.

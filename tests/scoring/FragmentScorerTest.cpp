@@ -70,6 +70,28 @@ TEST(FragmentScorer, TheSharedSearchExplainsAsASearchOfItsOwn) {
   }
 }
 
+// Explanations against chance: at a 5 mDa tolerance tryptophan's ion has one part within each
+// of its fragment peaks, while C6H13N4O4+ of nearly the same m/z has several within some of
+// them, so it would explain peaks at random too. The term costs the crowded candidate only.
+TEST(FragmentScorer, ExplanationsAmongManyPartsCountForLess) {
+  ScoreModel model;
+  model.fragmentMda = 5.0;
+  ScoreModel withoutChance = model;
+  withoutChance.chanceWeight = 0.0;
+  const std::vector<IsotopePeak> peaks(kTryptophan.begin(), kTryptophan.begin() + 3);
+  auto score = [&](const ScoreModel& m, std::string_view neutral, std::string_view ion) {
+    Candidate c = Protonated(neutral, ion);
+    Candidate* one[] = {&c};
+    FragmentScorer(Shipped(), peaks, 205.0972, m).Score(one);
+    EXPECT_EQ(c.fragments->explained.size(), 3u) << neutral;
+    return c.fragments->score;
+  };
+  EXPECT_DOUBLE_EQ(score(model, "C11H12N2O2", "C11H13N2O2"),
+                   score(withoutChance, "C11H12N2O2", "C11H13N2O2"));
+  EXPECT_LT(score(model, "C6H12N4O4", "C6H13N4O4"),
+            score(withoutChance, "C6H12N4O4", "C6H13N4O4") - 0.3);
+}
+
 TEST(FragmentScorer, NoPeaksOrAnEmptyListScoreNothing) {
   for (const std::vector<IsotopePeak>& peaks :
        {std::vector<IsotopePeak>{}, std::vector<IsotopePeak>{{205.0972, 100}}}) {
