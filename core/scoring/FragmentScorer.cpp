@@ -31,6 +31,7 @@ struct Explanation {
   double mass = 0.0;              ///< of the fragment's atoms, u
   std::int64_t twiceRdbTerm = 0;  ///< Σ n·(valence − 2)
   double heteroExcess = 0.0;      ///< N atoms beyond 0.5·C + 1 plus O atoms beyond C + 2
+  bool hydrogenPoor = false;      ///< 2 C or more, H and halogens below 0.2·C
 };
 
 }  // namespace
@@ -179,16 +180,20 @@ void FragmentScorer::scoreCharge(std::span<Candidate* const> candidates, int cha
       }
       e.mz = v.mz;
       e.mass = v.mass;
-      double carbon = 0, nitrogen = 0, oxygen = 0;
+      double carbon = 0, nitrogen = 0, oxygen = 0, hydrogen = 0;
       for (std::size_t i = 0; i < width; ++i) {
         e.twiceRdbTerm += e.counts[i] * valenceTerm[i];
         const std::string_view element = ElementOfSymbol(symbols[i]);
         if (element == "C") carbon += e.counts[i];
         if (element == "N") nitrogen += e.counts[i];
         if (element == "O") oxygen += e.counts[i];
+        if (element == "H" || element == "F" || element == "Cl" || element == "Br" ||
+            element == "I")
+          hydrogen += e.counts[i];
       }
       e.heteroExcess =
           std::max(0.0, nitrogen - (0.5 * carbon + 1)) + std::max(0.0, oxygen - (carbon + 2));
+      e.hydrogenPoor = carbon >= 2 && hydrogen < 0.2 * carbon;
       explanations[p].push_back(std::move(e));
     };
     finder->ForEachCandidateView(peaks_[p].mz, ionOfItself, table, keep, nullptr,
@@ -258,6 +263,7 @@ void FragmentScorer::scoreCharge(std::span<Candidate* const> candidates, int cha
         // A fragment ion of whole-number RDB has an odd number of electrons.
         if ((2 + e.twiceRdbTerm) % 2 == 0) value += model_.radicalFragmentPenalty;
         value += model_.fragmentExcessPenalty * e.heteroExcess;
+        if (e.hydrogenPoor) value += model_.hydrogenPoorFragmentPenalty;
         const double lossMass = ionMass - e.mass;
         for (const double known : lossMasses) {
           if (std::abs(known - lossMass) > 1e-3) continue;

@@ -23,6 +23,9 @@ class FragmentSearch;
 ///                     + commonLossBonus       when the loss is in CommonNeutralLosses()
 ///                     + impossibleLossPenalty when the loss has an RDB below 0
 ///                     + radicalFragmentPenalty when the fragment ion has an odd electron count
+///                     + fragmentExcessPenalty per N or O atom beyond the organic ratios
+///                     + hydrogenPoorFragmentPenalty when the fragment has 2 C or more and
+///                       fewer H and halogen atoms than 0.2·C
 ///                     − chanceWeight·log(n / chanceWindow)
 ///
 /// where n is the number of the candidate's parts within chanceWindow tolerances of the peak:

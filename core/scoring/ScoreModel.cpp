@@ -12,7 +12,7 @@ namespace {
 
 using Member = std::variant<double ScoreModel::*, std::size_t ScoreModel::*>;
 
-const std::array<std::pair<std::string_view, Member>, 47> kParameters = {{
+const std::array<std::pair<std::string_view, Member>, 48> kParameters = {{
     {"accuracyPpm", &ScoreModel::accuracyPpm},
     {"lewisPenalty", &ScoreModel::lewisPenalty},
     {"seniorPenalty", &ScoreModel::seniorPenalty},
@@ -53,6 +53,7 @@ const std::array<std::pair<std::string_view, Member>, 47> kParameters = {{
     {"commonLossBonus", &ScoreModel::commonLossBonus},
     {"treeLossBonus", &ScoreModel::treeLossBonus},
     {"fragmentExcessPenalty", &ScoreModel::fragmentExcessPenalty},
+    {"hydrogenPoorFragmentPenalty", &ScoreModel::hydrogenPoorFragmentPenalty},
     {"impossibleLossPenalty", &ScoreModel::impossibleLossPenalty},
     {"radicalFragmentPenalty", &ScoreModel::radicalFragmentPenalty},
     {"noiseShare", &ScoreModel::noiseShare},

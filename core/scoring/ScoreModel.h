@@ -133,6 +133,12 @@ struct ScoreModel {
   double commonLossBonus = 0.5;
   /// Per N atom of a fragment beyond 0.5·C + 1 and O atom beyond C + 2, as for the molecule.
   double fragmentExcessPenalty = -1.0;
+  /// A fragment of 2 C or more with fewer H and halogen atoms than 0.2·C (C13N-, C14HN-: bare
+  /// carbon chains, which electrospray fragments do not make): the molecule's H/C rule and its
+  /// penalty (hcPenalty; Kind and Fiehn 2007, rule 4), halogens counted with H so that
+  /// perfluoroalkyl and perchloro fragments pass. On the fit half, -1 to -3 and 0.2 or 0.3·C
+  /// rank 2 records more first.
+  double hydrogenPoorFragmentPenalty = -2.0;
   /// A fragment that is a larger explained fragment minus a common loss.
   double treeLossBonus = 1.0;
   /// A loss with a negative RDB (no molecule can be lost so), or a fragment ion with an odd

@@ -92,6 +92,29 @@ TEST(FragmentScorer, ExplanationsAmongManyPartsCountForLess) {
             score(withoutChance, "C6H12N4O4", "C6H13N4O4") - 0.3);
 }
 
+// MassBank MSBNK-Literature_Specs-LIT00035 (CC0): a sulfate's [M-H]- (C15H21O5S-, m/z
+// 313.1102) and its fragments C7H6O3S- to C12H15O3S-. C19H13N4O- of the same m/z explains the
+// same peaks closer, by bare carbon chains (C13N-, C14HN-, C15H3N-), which cost it the lead.
+TEST(FragmentScorer, HydrogenPoorFragmentsCountForLess) {
+  const std::vector<IsotopePeak> peaks = {{80.9739, 1},  {170.0042, 5}, {183.0115, 90},
+                                          {197.0270, 65}, {198.0349, 15}, {239.0736, 5},
+                                          {313.1102, 100}, {314.1152, 15}, {315.1117, 5}};
+  auto score = [&](const ScoreModel& model, std::string_view neutral, std::string_view ion) {
+    Candidate c;
+    c.formula = F(neutral);
+    c.ion = F(ion);
+    c.charge = -1;
+    c.adduct = "[M-H]-";
+    Candidate* one[] = {&c};
+    FragmentScorer(Shipped(), peaks, 313.1102, model).Score(one);
+    return c.fragments->score;
+  };
+  ScoreModel model;
+  EXPECT_GT(score(model, "C15H22O5S", "C15H21O5S"), score(model, "C19H14N4O", "C19H13N4O"));
+  model.hydrogenPoorFragmentPenalty = 0.0;
+  EXPECT_LT(score(model, "C15H22O5S", "C15H21O5S"), score(model, "C19H14N4O", "C19H13N4O"));
+}
+
 TEST(FragmentScorer, NoPeaksOrAnEmptyListScoreNothing) {
   for (const std::vector<IsotopePeak>& peaks :
        {std::vector<IsotopePeak>{}, std::vector<IsotopePeak>{{205.0972, 100}}}) {
