@@ -79,6 +79,10 @@ QueryScoring QueryScorer::Score(const FindQuery& query, QueryResult& result,
     if (scoring.clusterMismatch)
       result.clusterWarning = ClusterMismatchText(scoring.clusterMz, query.mz);
   }
+  // Peaks the measurement resolved more finely than the patterns are computed (an Orbitrap's
+  // 15N or 34S peak beside the 13C one) are compared as one, as the patterns show them.
+  const std::vector<IsotopePeak> compared =
+      CentroidPeaks(cluster, isotopeSettings_.resolution, 1.0 / ClusterCharge(query));
   // A candidate the window lists is compared with the cluster whatever its m/z error: the
   // window's half-width pairs its lowest peak.
   IsotopeScoreSettings isotopeSettings = isotopeSettings_;
@@ -89,7 +93,7 @@ QueryScoring QueryScorer::Score(const FindQuery& query, QueryResult& result,
   preciseSettings.relativeIntensitySigma = model_.preciseIntensitySigma;
   preciseSettings.absoluteIntensitySigma = model_.preciseNoise;
   const bool mixed = !cluster.empty() && model_.preciseShare > 0;
-  const double preciseNormalisation = mixed ? PreciseNormalisation(cluster, model_) : 0.0;
+  const double preciseNormalisation = mixed ? PreciseNormalisation(compared, model_) : 0.0;
   // The terms without fragments first: they choose the candidates whose fragments are explained.
   for (std::size_t k = 0; k < all.size(); ++k) {
     Candidate* c = all[k];
@@ -108,11 +112,11 @@ QueryScoring QueryScorer::Score(const FindQuery& query, QueryResult& result,
         continue;
       }
       c->isotopeScore =
-          ScoreIsotopePattern(pattern.peaks, cluster, c->charge, isotopeSettings).score;
+          ScoreIsotopePattern(pattern.peaks, compared, c->charge, isotopeSettings).score;
       routine += model_.isotopeWeight * *c->isotopeScore;
       if (mixed) {
         precise += model_.isotopeWeight *
-                   ScoreIsotopePattern(pattern.peaks, cluster, c->charge, preciseSettings).score;
+                   ScoreIsotopePattern(pattern.peaks, compared, c->charge, preciseSettings).score;
       }
     }
     c->score = (mixed ? MixInstruments(routine, precise, model_.preciseShare) : routine) +
@@ -125,7 +129,7 @@ QueryScoring QueryScorer::Score(const FindQuery& query, QueryResult& result,
     if (c->isotopeScore && (!bestFit || *c->isotopeScore > *bestFit->isotopeScore)) bestFit = c;
   }
   if (bestFit && !scoring.clusterMismatch) {
-    const double chance = ClusterFitChance(*bestFit->isotopeScore, cluster.size());
+    const double chance = ClusterFitChance(*bestFit->isotopeScore, compared.size());
     if (chance < model_.clusterFitLevel) {
       scoring.clusterUnfitted = true;
       result.clusterWarning = UnfittedClusterText(bestFit->formula.hillText(), chance);

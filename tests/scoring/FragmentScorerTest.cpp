@@ -96,8 +96,8 @@ TEST(FragmentScorer, ExplanationsAmongManyPartsCountForLess) {
 // 313.1102) and its fragments C7H6O3S- to C12H15O3S-. C19H13N4O- of the same m/z explains the
 // same peaks closer, by bare carbon chains (C13N-, C14HN-, C15H3N-), which cost it the lead.
 TEST(FragmentScorer, HydrogenPoorFragmentsCountForLess) {
-  const std::vector<IsotopePeak> peaks = {{80.9739, 1},  {170.0042, 5}, {183.0115, 90},
-                                          {197.0270, 65}, {198.0349, 15}, {239.0736, 5},
+  const std::vector<IsotopePeak> peaks = {{80.9739, 1},    {170.0042, 5},  {183.0115, 90},
+                                          {197.0270, 65},  {198.0349, 15}, {239.0736, 5},
                                           {313.1102, 100}, {314.1152, 15}, {315.1117, 5}};
   auto score = [&](const ScoreModel& model, std::string_view neutral, std::string_view ion) {
     Candidate c;
