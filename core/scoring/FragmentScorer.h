@@ -26,13 +26,6 @@ class FragmentSearch;
 ///                     + fragmentExcessPenalty per N or O atom beyond the organic ratios
 ///                     + hydrogenPoorFragmentPenalty when the fragment has 2 C or more and
 ///                       fewer H and halogen atoms than 0.2·C
-///                     − chanceWeight·log(n / chanceWindow)
-///
-/// where n is the number of the candidate's parts within chanceWindow tolerances of the peak:
-/// n / chanceWindow is about how many would land within the tolerance of a peak at random. A
-/// candidate rich in N, O, P or S has parts at nearly every m/z, so its explanations say less
-/// than those of a candidate with few parts there (the likelihood ratio of an explanation
-/// against chance, as a search against decoys reads one).
 ///
 /// n̄ is the mean number of the ion's parts within the tolerance of an explained peak (the
 /// chosen explanation and any others): how crowded the m/z axis is with the candidate's parts,

@@ -127,7 +127,8 @@ struct ScoreModel {
   /// The explanations' worth against chance (FragmentScorer.h): per unit of explained weight,
   /// minus this times the log of the mean number of the candidate's parts within an explained
   /// peak's tolerance. Fitted on the fit half together with explainedGain (2.0 without it):
-  /// 0.4 to 0.6 with a gain of 3.0 to 3.5 rank best; 0 ranks 3 records fewer in the top 3.
+  /// 0.4 to 0.6 with a gain of 3.0 rank best (gains of 2.5 and 3.5 one record fewer in the top
+  /// 3); 0 ranks 3 records fewer in the top 3.
   double chanceWeight = 0.5;
   /// A loss found in the table of common neutral losses (NeutralLosses.h).
   double commonLossBonus = 0.5;
