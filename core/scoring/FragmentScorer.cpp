@@ -135,11 +135,21 @@ void FragmentScorer::scoreCharge(std::span<Candidate* const> candidates, int cha
                          [](const std::string& s, std::string_view v) { return s < v; });
     return at != symbols.end() && *at == symbol ? static_cast<int>(at - symbols.begin()) : -1;
   };
+  // What each symbol counts as in a fragment's element ratios, read once for all explanations.
+  enum class Counted { Other, Carbon, Nitrogen, Oxygen, HydrogenLike };
   std::vector<std::int64_t> valenceTerm(width);
   std::vector<double> masses(width);
+  std::vector<Counted> countedAs(width, Counted::Other);
   for (std::size_t i = 0; i < width; ++i) {
     valenceTerm[i] = box.elements[i].element.valence - 2;
     masses[i] = box.elements[i].element.exactMass;
+    const std::string_view element = ElementOfSymbol(symbols[i]);
+    if (element == "C") countedAs[i] = Counted::Carbon;
+    if (element == "N") countedAs[i] = Counted::Nitrogen;
+    if (element == "O") countedAs[i] = Counted::Oxygen;
+    // Halogens stand where H would: a perfluoroalkyl fragment is not hydrogen-poor.
+    if (element == "H" || element == "F" || element == "Cl" || element == "Br" || element == "I")
+      countedAs[i] = Counted::HydrogenLike;
   }
 
   // The explanations of each peak, the closest first: from the batch's shared search when it
@@ -183,13 +193,22 @@ void FragmentScorer::scoreCharge(std::span<Candidate* const> candidates, int cha
       double carbon = 0, nitrogen = 0, oxygen = 0, hydrogen = 0;
       for (std::size_t i = 0; i < width; ++i) {
         e.twiceRdbTerm += e.counts[i] * valenceTerm[i];
-        const std::string_view element = ElementOfSymbol(symbols[i]);
-        if (element == "C") carbon += e.counts[i];
-        if (element == "N") nitrogen += e.counts[i];
-        if (element == "O") oxygen += e.counts[i];
-        if (element == "H" || element == "F" || element == "Cl" || element == "Br" ||
-            element == "I")
-          hydrogen += e.counts[i];
+        switch (countedAs[i]) {
+          case Counted::Carbon:
+            carbon += e.counts[i];
+            break;
+          case Counted::Nitrogen:
+            nitrogen += e.counts[i];
+            break;
+          case Counted::Oxygen:
+            oxygen += e.counts[i];
+            break;
+          case Counted::HydrogenLike:
+            hydrogen += e.counts[i];
+            break;
+          case Counted::Other:
+            break;
+        }
       }
       e.heteroExcess =
           std::max(0.0, nitrogen - (0.5 * carbon + 1)) + std::max(0.0, oxygen - (carbon + 2));

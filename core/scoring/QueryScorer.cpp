@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "isotopes/IsotopeScore.h"
 #include "isotopes/MeasuredPeaks.h"
 #include "scoring/ChemistryPrior.h"
 #include "scoring/ClusterFit.h"
@@ -80,9 +81,10 @@ QueryScoring QueryScorer::Score(const FindQuery& query, QueryResult& result,
       result.clusterWarning = ClusterMismatchText(scoring.clusterMz, query.mz);
   }
   // Peaks the measurement resolved more finely than the patterns are computed (an Orbitrap's
-  // 15N or 34S peak beside the 13C one) are compared as one, as the patterns show them.
-  const std::vector<IsotopePeak> compared =
-      CentroidPeaks(cluster, isotopeSettings_.resolution, 1.0 / ClusterCharge(query));
+  // 15N or 34S peak beside the 13C one) are compared as one, as the patterns show them. The
+  // merge takes usable peaks in ascending order: a cluster given whole may be neither.
+  const std::vector<IsotopePeak> compared = CentroidPeaks(
+      IntensityShares(cluster), isotopeSettings_.resolution, 1.0 / ClusterCharge(query));
   // A candidate the window lists is compared with the cluster whatever its m/z error: the
   // window's half-width pairs its lowest peak.
   IsotopeScoreSettings isotopeSettings = isotopeSettings_;
