@@ -1,6 +1,7 @@
 #include "scoring/FragmentScorer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <map>
@@ -136,7 +137,8 @@ void FragmentScorer::scoreCharge(std::span<Candidate* const> candidates, int cha
     return at != symbols.end() && *at == symbol ? static_cast<int>(at - symbols.begin()) : -1;
   };
   // What each symbol counts as in a fragment's element ratios, read once for all explanations.
-  enum class Counted { Other, Carbon, Nitrogen, Oxygen, HydrogenLike };
+  enum class Counted : std::size_t { Other, Carbon, Nitrogen, Oxygen, HydrogenLike };
+  constexpr std::size_t kCountedKinds = 5;
   std::vector<std::int64_t> valenceTerm(width);
   std::vector<double> masses(width);
   std::vector<Counted> countedAs(width, Counted::Other);
@@ -190,26 +192,15 @@ void FragmentScorer::scoreCharge(std::span<Candidate* const> candidates, int cha
       }
       e.mz = v.mz;
       e.mass = v.mass;
-      double carbon = 0, nitrogen = 0, oxygen = 0, hydrogen = 0;
+      std::array<double, kCountedKinds> atoms{};
       for (std::size_t i = 0; i < width; ++i) {
         e.twiceRdbTerm += e.counts[i] * valenceTerm[i];
-        switch (countedAs[i]) {
-          case Counted::Carbon:
-            carbon += e.counts[i];
-            break;
-          case Counted::Nitrogen:
-            nitrogen += e.counts[i];
-            break;
-          case Counted::Oxygen:
-            oxygen += e.counts[i];
-            break;
-          case Counted::HydrogenLike:
-            hydrogen += e.counts[i];
-            break;
-          case Counted::Other:
-            break;
-        }
+        atoms[static_cast<std::size_t>(countedAs[i])] += e.counts[i];
       }
+      const double carbon = atoms[static_cast<std::size_t>(Counted::Carbon)];
+      const double nitrogen = atoms[static_cast<std::size_t>(Counted::Nitrogen)];
+      const double oxygen = atoms[static_cast<std::size_t>(Counted::Oxygen)];
+      const double hydrogen = atoms[static_cast<std::size_t>(Counted::HydrogenLike)];
       e.heteroExcess =
           std::max(0.0, nitrogen - (0.5 * carbon + 1)) + std::max(0.0, oxygen - (carbon + 2));
       e.hydrogenPoor = carbon >= 2 && hydrogen < 0.2 * carbon;
