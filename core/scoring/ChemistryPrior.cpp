@@ -1,6 +1,5 @@
 #include "scoring/ChemistryPrior.h"
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string_view>
@@ -9,8 +8,6 @@
 #include "chemistry/ElementTable.h"
 
 namespace formivex {
-namespace {}  // namespace
-
 double ChemistryPrior(const Candidate& candidate, const ScoreModel& model) {
   const RuleVerdicts& rules = candidate.rules;
   double prior = 0.0;
