@@ -14,10 +14,10 @@ Candidate MakeCandidate(const char* formula, const char* ion = nullptr) {
   return candidate;
 }
 
-// Two graded priors of the formula, by a table: phosphorus without an O or S to bind it (a
-// phosphine, a phosphonium ion) costs per such P atom, phosphates, phosphine oxides and
-// thiophosphates nothing; each O atom beyond half the C atoms costs (sugars pay, glycosides
-// and most other compounds do not).
+// Three graded priors of the formula, by a table: phosphorus without an O or S to bind it (a
+// phosphine, a phosphonium ion) costs per such P atom; each O or S atom short of a phosphate's
+// three per P costs a little (phosphine oxides pay, phosphates and thiophosphates do not); each
+// O atom beyond half the C atoms costs (sugars pay, glycosides and most other compounds do not).
 TEST(ChemistryPrior, PhosphorusShortOfOxygenAndOxygenRichFormulas) {
   // bareP: P atoms beyond O + S; shortP: O and S atoms short of three per P (a phosphate's).
   const struct {
