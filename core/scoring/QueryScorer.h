@@ -75,14 +75,17 @@ class QueryScorer {
       std::vector<QueryEvidence>& evidence) const;
 
   const ScoreModel& model() const { return model_; }
+  const ElementTable& table() const { return table_; }
+  const IsotopeScoreSettings& isotopeSettings() const { return isotopeSettings_; }
+  const AdductPartners& partners() const { return partners_; }
+  /// Built at the first cluster: a query without one (most of them) never pays for it.
+  const IsotopeTable& isotopeTable() const;
 
  private:
   const ElementTable& table_;
   ScoreModel model_;
   IsotopeScoreSettings isotopeSettings_;
   AdductPartners partners_;
-  /// Built at the first cluster: a query without one (most of them) never pays for it.
-  const IsotopeTable& isotopeTable() const;
   mutable std::once_flag isotopesBuilt_;
   mutable std::optional<IsotopeTable> isotopes_;
 };

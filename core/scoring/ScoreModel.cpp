@@ -12,8 +12,18 @@ namespace {
 
 using Member = std::variant<double ScoreModel::*, std::size_t ScoreModel::*>;
 
-const std::array<std::pair<std::string_view, Member>, 49> kParameters = {{
+const std::array<std::pair<std::string_view, Member>, 59> kParameters = {{
     {"accuracyPpm", &ScoreModel::accuracyPpm},
+    {"sodiumAdductPrior", &ScoreModel::sodiumAdductPrior},
+    {"ammoniumAdductPrior", &ScoreModel::ammoniumAdductPrior},
+    {"potassiumAdductPrior", &ScoreModel::potassiumAdductPrior},
+    {"waterLossPrior", &ScoreModel::waterLossPrior},
+    {"cationPrior", &ScoreModel::cationPrior},
+    {"radicalCationPrior", &ScoreModel::radicalCationPrior},
+    {"chlorideAdductPrior", &ScoreModel::chlorideAdductPrior},
+    {"formateAdductPrior", &ScoreModel::formateAdductPrior},
+    {"otherIonTypePrior", &ScoreModel::otherIonTypePrior},
+    {"shareTemperature", &ScoreModel::shareTemperature},
     {"lewisPenalty", &ScoreModel::lewisPenalty},
     {"seniorPenalty", &ScoreModel::seniorPenalty},
     {"hcPenalty", &ScoreModel::hcPenalty},

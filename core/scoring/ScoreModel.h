@@ -92,6 +92,24 @@ struct ScoreModel {
   double partnerIonBonus = 2.0;
   std::size_t partnerIonsCounted = 2;
 
+  /// Ion types (IonTypePrior.h), log prior against the (de)protonated molecule, counted where a
+  /// query's readings compete. A judgement from the precursor types of public tandem spectra
+  /// libraries (MassBank, MoNA, GNPS; positive mode about 70 % [M+H]+, 10 % [M+Na]+, 6 %
+  /// [M+NH4]+, 5 % [M-H2O+H]+, 5 % [M]+, 1 % [M+K]+; negative mode about 85 % [M-H]-, 6 %
+  /// formate, 5 % water loss, 4 % chloride): the development set was chosen by ion type and
+  /// cannot give their shares. An ion that carries its own charge, [M]+, and a radical cation
+  /// [M]+. are the same ion as [M+H]+ of M - H and of M - H + e, so their priors also keep the
+  /// protonated reading first when nothing else tells them apart.
+  double sodiumAdductPrior = -1.9;
+  double ammoniumAdductPrior = -2.5;
+  double potassiumAdductPrior = -4.2;
+  double waterLossPrior = -2.6;
+  double cationPrior = -2.6;
+  double radicalCationPrior = -4.0;
+  double chlorideAdductPrior = -3.0;
+  double formateAdductPrior = -2.6;
+  double otherIonTypePrior = -4.5;
+
   // Isotopes (isotopes/IsotopeScore.h): the intensity error of a measured cluster's peaks, as a
   // share of the peak plus a share of the cluster, and the weight of the isotope term. Real
   // clusters of a few hundred counts err by 10 to 30 % of a peak (the MS1 fit half, QTOF):
@@ -163,6 +181,12 @@ struct ScoreModel {
   std::size_t maxFragmentCandidates = 100;
   /// Explanations of one peak looked at at most, the closest first: caps the work per peak.
   std::size_t maxExplanations = 2000;
+
+  /// Shares are exp(score / this) over the query's candidates: the score's terms are not
+  /// independent evidence (a fragment's peaks are counted with the precursor's), so a share of
+  /// exp(score) alone is too sure. Fitted on the fit half so that the top candidates' shares
+  /// match how often they are right (scripts/evaluate-massbank.py prints the calibration).
+  double shareTemperature = 1.0;
 };
 
 /// Sets one parameter by its name in this header ("accuracyPpm=3.5"); false when the name is

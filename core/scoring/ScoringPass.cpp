@@ -1,0 +1,254 @@
+#include "scoring/ScoringPass.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+#include "isotopes/MeasuredPeaks.h"
+#include "scoring/ChemistryPrior.h"
+#include "scoring/ClusterFit.h"
+#include "scoring/ClusterInSpectrum.h"
+#include "scoring/ClusterMismatch.h"
+#include "scoring/InstrumentMixture.h"
+#include "scoring/IonTypePrior.h"
+
+namespace formivex {
+namespace {
+
+// Worst on top: the lowest score without fragments, the latest arrival among equals.
+bool Better(double a, std::uint64_t aOrder, double b, std::uint64_t bOrder) {
+  return a > b || (a == b && aOrder < bOrder);
+}
+
+}  // namespace
+
+ScoringPass::ScoringPass(const QueryScorer& scorer, const FindQuery& query,
+                         const QueryEvidence& evidence, const Tolerance& tolerance,
+                         std::optional<std::size_t> keep)
+    : scorer_(scorer),
+      model_(scorer.model()),
+      query_(query),
+      evidence_(evidence),
+      tolerance_(tolerance) {
+  if (keep) keep_ = std::max(*keep, model_.maxFragmentCandidates);
+  // The query's own cluster, when the peaks given are a whole spectrum.
+  const Resolution& resolution = scorer.isotopeSettings().resolution;
+  scoring_.cluster =
+      IsotopeClusterAt(evidence.cluster, query.mz, tolerance, ClusterCharge(query), resolution);
+  scoring_.spectrumPeaks = evidence.cluster.size();
+  const std::vector<IsotopePeak>& cluster = scoring_.cluster;
+  if (!cluster.empty()) {
+    scoring_.hints = ReadElementHints(cluster);
+    scoring_.clusterMz = MonoisotopicMz(cluster);
+    scoring_.clusterMismatch = MismatchedClusterMz(cluster, query.mz, tolerance).has_value();
+  }
+  // Peaks the measurement resolved more finely than the patterns are computed (an Orbitrap's
+  // 15N or 34S peak beside the 13C one) are compared as one, as the patterns show them. The
+  // merge takes usable peaks in ascending order: a cluster given whole may be neither.
+  compared_ = CentroidPeaks(IntensityShares(cluster), resolution, 1.0 / ClusterCharge(query));
+  // A candidate the window lists is compared with the cluster whatever its m/z error: the
+  // window's half-width pairs its lowest peak.
+  isotopeSettings_ = scorer.isotopeSettings();
+  const MzWindow window = ComputeMzWindow(query.mz, tolerance);
+  isotopeSettings_.monoisotopicWindow = (window.upper - window.lower) / 2;
+  // With a cluster, the m/z and isotope terms are those of a routine or a precise instrument.
+  preciseSettings_ = isotopeSettings_;
+  preciseSettings_.relativeIntensitySigma = model_.preciseIntensitySigma;
+  preciseSettings_.absoluteIntensitySigma = model_.preciseNoise;
+  mixed_ = !cluster.empty() && model_.preciseShare > 0;
+  preciseNormalisation_ = mixed_ ? PreciseNormalisation(compared_, model_) : 0.0;
+  if (evidence.fragmentsGiven)
+    fragments_.emplace(scorer.table(), evidence.fragments, query.mz, model_);
+}
+
+void ScoringPass::BeginList(const Adduct& adduct) {
+  // Each reading's partner ions in a whole spectrum weigh alike on all its candidates.
+  const std::vector<PartnerIon> seen =
+      scorer_.partners().Seen(adduct, query_.mz, evidence_.cluster, tolerance_);
+  double term = model_.partnerIonBonus *
+                static_cast<double>(std::min(seen.size(), model_.partnerIonsCounted));
+  // How common the reading is counts only where readings compete.
+  if (query_.adducts.size() > 1) term += IonTypePrior(adduct, model_);
+  adducts_.push_back(adduct);
+  partnerTexts_.push_back(seen.empty() ? std::string() : PartnerIonsText(adduct.text, seen));
+  listTerms_.push_back(term);
+}
+
+void ScoringPass::Fold(double before) {
+  if (!std::isfinite(before)) return;
+  if (before > foldedTop_) {
+    folded_ = folded_ * std::exp(foldedTop_ - before) + 1.0;
+    foldedTop_ = before;
+  } else {
+    folded_ += std::exp(before - foldedTop_);
+  }
+}
+
+void ScoringPass::Add(Candidate candidate) {
+  ++seen_;
+  Candidate& c = candidate;
+  double routine = MassErrorTerm(c.ppm, model_.accuracyPpm);
+  double precise = MassErrorTerm(c.ppm, model_.preciseAccuracyPpm) + preciseNormalisation_;
+  c.isotopeScore.reset();
+  c.score.reset();
+  c.share.reset();
+  c.fragments.reset();
+  bool scored = true;
+  if (!scoring_.cluster.empty()) {
+    const IsotopePattern pattern = ComputeIsotopePattern(
+        scorer_.isotopeTable(), c.ion, c.charge,
+        {.coverage = kDefaultCoverage, .resolution = isotopeSettings_.resolution});
+    if (!pattern.error.empty()) {
+      if (scoring_.unscored++ == 0) scoring_.unscoredReason = pattern.error;
+      scored = false;
+    } else {
+      c.isotopeScore =
+          ScoreIsotopePattern(pattern.peaks, compared_, c.charge, isotopeSettings_).score;
+      routine += model_.isotopeWeight * *c.isotopeScore;
+      if (mixed_) {
+        precise += model_.isotopeWeight *
+                   ScoreIsotopePattern(pattern.peaks, compared_, c.charge, preciseSettings_).score;
+      }
+      if (!bestFit_ || *c.isotopeScore > *bestFit_) {
+        bestFit_ = c.isotopeScore;
+        bestFitFormula_ = c.formula.hillText();
+      }
+    }
+  }
+  const std::size_t list = adducts_.empty() ? 0 : adducts_.size() - 1;
+  if (scored) {
+    c.score = (mixed_ ? MixInstruments(routine, precise, model_.preciseShare) : routine) +
+              ChemistryPrior(c, model_) + (listTerms_.empty() ? 0.0 : listTerms_[list]);
+  }
+  const double before = c.score.value_or(-HUGE_VAL);
+  const std::uint64_t order = arrivals_++;
+  auto worse = [](const Held& a, const Held& b) {
+    return Better(a.before, a.order, b.before, b.order);
+  };
+  if (!keep_ || held_.size() < *keep_) {
+    held_.push_back({std::move(candidate), list, order, before});
+    if (keep_ && held_.size() == *keep_) std::make_heap(held_.begin(), held_.end(), worse);
+    return;
+  }
+  // Full: the newcomer replaces the worst held one when it is better, else is left out.
+  if (Better(before, order, held_.front().before, held_.front().order)) {
+    std::pop_heap(held_.begin(), held_.end(), worse);
+    Fold(held_.back().before);
+    held_.back() = {std::move(candidate), list, order, before};
+    std::push_heap(held_.begin(), held_.end(), worse);
+  } else {
+    Fold(before);
+  }
+}
+
+QueryScoring ScoringPass::Finish(QueryResult& result, SortKey sort,
+                                 std::optional<std::size_t> limit, bool oneRanking,
+                                 const std::vector<bool>& overflowed) {
+  QueryScoring scoring = std::move(scoring_);
+  result.lists.clear();
+  result.elementHints = scoring.hints ? scoring.hints->text() : std::string();
+  result.clusterWarning.clear();
+  if (scoring.clusterMismatch)
+    result.clusterWarning = ClusterMismatchText(scoring.clusterMz, query_.mz);
+  for (const std::string& text : partnerTexts_) {
+    if (!text.empty()) scoring.partnerIons.push_back(text);
+  }
+  // Whether any candidate's pattern fits the cluster at all: a formula outside the window or
+  // the box leaves the best of the rest with a high share and a poor fit.
+  if (bestFit_ && !scoring.clusterMismatch) {
+    const double chance = ClusterFitChance(*bestFit_, compared_.size());
+    if (chance < model_.clusterFitLevel) {
+      scoring.clusterUnfitted = true;
+      result.clusterWarning = UnfittedClusterText(bestFitFormula_, chance);
+    }
+  }
+  // Back in the finder's order, so that ties keep it.
+  std::sort(held_.begin(), held_.end(),
+            [](const Held& a, const Held& b) { return a.order < b.order; });
+  double leastFragments = 0.0;
+  if (fragments_) {
+    leastFragments = fragments_->leastScore();
+    // The best candidates by the other terms have their fragments explained; the others count
+    // as explaining none, the least the fragment term can give, so none of them gains by it.
+    std::vector<Candidate*> explained;
+    for (Held& h : held_) {
+      if (h.candidate.score) explained.push_back(&h.candidate);
+    }
+    scoring.fragmentWorkCapped = explained.size() > model_.maxFragmentCandidates || folded_ > 0;
+    if (explained.size() > model_.maxFragmentCandidates) {
+      std::stable_sort(
+          explained.begin(), explained.end(),
+          [](const Candidate* a, const Candidate* b) { return *a->score > *b->score; });
+      for (std::size_t k = model_.maxFragmentCandidates; k < explained.size(); ++k) {
+        explained[k]->fragments =
+            FragmentEvidence{fragments_->scoredPeaks(), {}, 0.0, fragments_->leastScore()};
+      }
+      explained.resize(model_.maxFragmentCandidates);
+    }
+    fragments_->Score(explained, evidence_.fragmentSearch);
+    scoring.fragmentPeaks = fragments_->scoredPeaks();
+    scoring.peaksAbovePrecursor = fragments_->peaksAbovePrecursor();
+    scoring.fragmentWorkCapped = scoring.fragmentWorkCapped || fragments_->capped();
+    for (Held& h : held_) {
+      Candidate& c = h.candidate;
+      if (c.score && c.fragments) *c.score += c.fragments->score;
+    }
+  }
+  // Shares: exp(score / T) normalised over every candidate seen, from the best so nothing
+  // overflows; the left-out ones with the least fragment term.
+  const double t = model_.shareTemperature > 0 ? model_.shareTemperature : 1.0;
+  double best = -HUGE_VAL;
+  for (const Held& h : held_) {
+    if (h.candidate.score) best = std::max(best, *h.candidate.score);
+  }
+  if (folded_ > 0) best = std::max(best, foldedTop_ + leastFragments);
+  double total = 0.0;
+  for (const Held& h : held_) {
+    if (h.candidate.score) total += std::exp((*h.candidate.score - best) / t);
+  }
+  if (folded_ > 0) {
+    total += folded_ * std::exp((foldedTop_ + leastFragments - best) / t);
+  }
+  for (Held& h : held_) {
+    Candidate& c = h.candidate;
+    if (c.score) c.share = std::exp((*c.score - best) / t) / total;
+  }
+
+  auto take = [&](std::size_t list) {
+    std::vector<Candidate> candidates;
+    for (Held& h : held_) {
+      if (h.list == list) candidates.push_back(std::move(h.candidate));
+    }
+    return candidates;
+  };
+  const std::size_t readings = adducts_.size();
+  auto overflowedAt = [&](std::size_t k) { return k < overflowed.size() && overflowed[k]; };
+  if (oneRanking && readings > 1) {
+    // One list of every reading's candidates, in the readings' order before it is sorted.
+    CandidateList& all = result.lists.emplace_back(CandidateList{adducts_.front(), {}});
+    std::string partners;
+    for (std::size_t k = 0; k < readings; ++k) {
+      std::vector<Candidate> own = take(k);
+      all.candidates.insert(all.candidates.end(), std::make_move_iterator(own.begin()),
+                            std::make_move_iterator(own.end()));
+      all.overflowed = all.overflowed || overflowedAt(k);
+      if (partnerTexts_[k].empty()) continue;
+      if (!partners.empty()) partners += "; ";
+      partners += partnerTexts_[k];
+    }
+    all.partnerIons = std::move(partners);
+    SortCandidates(all.candidates, sort);
+    if (limit && all.candidates.size() > *limit) all.candidates.resize(*limit);
+    return scoring;
+  }
+  for (std::size_t k = 0; k < readings; ++k) {
+    CandidateList& list = result.lists.emplace_back(CandidateList{adducts_[k], take(k)});
+    list.overflowed = overflowedAt(k);
+    list.partnerIons = partnerTexts_[k];
+    SortCandidates(list.candidates, sort);
+    if (limit && list.candidates.size() > *limit) list.candidates.resize(*limit);
+  }
+  return scoring;
+}
+
+}  // namespace formivex

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <cstddef>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "finder/Candidate.h"
+#include "finder/FormulaFinder.h"
+#include "isotopes/IsotopeScore.h"
+#include "scoring/FragmentScorer.h"
+#include "scoring/QueryScorer.h"
+
+namespace formivex {
+
+/// One query scored as its candidates stream past: the terms without fragments are given to
+/// each candidate as it comes (Add), only the best `keep` of them by those terms are held, and
+/// Finish explains the held ones' fragments, sets the shares over every candidate seen and
+/// writes the lists. A candidate left out could not have reached the top `keep`: with its
+/// fragment term at the least any candidate gets (FragmentScorer::leastScore), it stays below
+/// every held one. Memory thus follows `keep`, not the number of candidates.
+///
+/// QueryScorer::Score is this pass over a held result with nothing left out.
+class ScoringPass {
+ public:
+  /// `keep`: the candidates held, at least ScoreModel::maxFragmentCandidates are worth holding
+  /// for the fragment term; nothing: all.
+  ScoringPass(const QueryScorer& scorer, const FindQuery& query, const QueryEvidence& evidence,
+              const Tolerance& tolerance, std::optional<std::size_t> keep);
+
+  /// The candidates that follow are of this reading until the next call; readings in the
+  /// query's order.
+  void BeginList(const Adduct& adduct);
+  /// Scores `candidate` by every term but the fragments; held or folded into the shares' sum.
+  void Add(Candidate candidate);
+
+  /// The result: one list per reading, each ordered by `sort` and cut to `limit`; with
+  /// `oneRanking`, one list of every reading's candidates together instead, ordered by `sort`
+  /// (ties in the readings' order) and cut to `limit` as a whole. `overflowed` readings are
+  /// listed as such (CandidateList::overflowed) and have no candidates.
+  QueryScoring Finish(QueryResult& result, SortKey sort, std::optional<std::size_t> limit,
+                      bool oneRanking, const std::vector<bool>& overflowed = {});
+
+  std::size_t seen() const { return seen_; }
+
+ private:
+  struct Held {
+    Candidate candidate;
+    std::size_t list = 0;
+    std::uint64_t order = 0;  ///< arrival: ties keep the finder's order
+    double before = 0.0;      ///< score without fragments; -inf: unscored
+  };
+  void Fold(double before);
+
+  const QueryScorer& scorer_;
+  const ScoreModel& model_;
+  const FindQuery& query_;
+  const QueryEvidence& evidence_;
+  Tolerance tolerance_;
+  std::optional<std::size_t> keep_;
+  QueryScoring scoring_;
+  std::vector<IsotopePeak> compared_;
+  IsotopeScoreSettings isotopeSettings_;
+  IsotopeScoreSettings preciseSettings_;
+  bool mixed_ = false;
+  double preciseNormalisation_ = 0.0;
+  std::optional<FragmentScorer> fragments_;
+  std::vector<Adduct> adducts_;
+  std::vector<std::string> partnerTexts_;
+  std::vector<double> listTerms_;  ///< partners and ion type, per reading
+  std::vector<Held> held_;         ///< a heap, worst on top, once over keep_
+  std::size_t seen_ = 0;
+  std::uint64_t arrivals_ = 0;
+  // The left-out candidates' part of the shares' sum: Σ exp(before - foldedTop_).
+  double folded_ = 0.0;
+  double foldedTop_ = -HUGE_VAL;
+  std::optional<double> bestFit_;  ///< best isotope score seen
+  std::string bestFitFormula_;
+};
+
+}  // namespace formivex
