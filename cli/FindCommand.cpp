@@ -18,6 +18,8 @@
 #include "finder/PeakList.h"
 #include "finder/PeakQueries.h"
 #include "isotopes/MeasuredPeaks.h"
+#include "pipeline/QueryPipeline.h"
+#include "pipeline/SpectrumQuery.h"
 #include "scoring/ClusterInSpectrum.h"
 #include "scoring/ElementHints.h"
 #include "scoring/QueryScorer.h"
@@ -25,7 +27,6 @@
 #include "scoring/WhyNotListed.h"
 #include "spectra/SpectrumFilePeaks.h"
 #include "spectra/SpectrumFileReader.h"
-#include "spectra/SpectrumQuery.h"
 
 namespace formivex::cli {
 namespace {
@@ -35,9 +36,8 @@ constexpr const char* kProgram = "formivex-cli find";
 // Batches at least this long show their progress on a terminal.
 constexpr std::size_t kProgressFrom = 20;
 
-// Spectra of an --input file searched together: enough to keep every core busy, few enough
-// that memory follows the threads and not the file.
-constexpr std::size_t kSpectraPerBatch = 128;
+// A terminal shows the spectra written so far after every so many.
+constexpr std::size_t kProgressEvery = 128;
 
 // Exit status when some spectra of --input were skipped and the others ran.
 constexpr int kSomeSkipped = 3;
@@ -107,10 +107,22 @@ std::vector<IsotopePeak> ReadPeaks(const std::string& file, PeakRole role, FindS
   return peaks;
 }
 
-// --input: every usable spectrum of the file is one query, searched in batches on all cores and
-// written in file order as each batch is done.
+// The request every query of a run is searched and scored by.
+FindRequest RequestOf(const FindOptions& o, ElementBox box, std::optional<std::size_t> limit) {
+  FindRequest request{.box = std::move(box), .settings = o.settings, .model = o.model};
+  request.settings.limit = limit;
+  request.isotope.resolution = o.resolution;
+  request.threads = o.threads;
+  return request;
+}
+
+// Candidates written per spectrum with --input when --limit is not given.
+constexpr std::size_t kSpectrumLimit = 20;
+
+// --input: every usable spectrum of the file is one query, run through the pipeline and written
+// in file order as each is done.
 int RunSpectra(const FindOptions& o, const ElementTable& table, ElementBox box,
-               const std::vector<Adduct>& adducts, FindStreams& s) {
+               const std::vector<Adduct>& given, FindStreams& s) {
   const std::string name = *o.input == "-" ? "standard input" : *o.input;
   std::ifstream file;
   if (*o.input != "-") {
@@ -128,11 +140,9 @@ int RunSpectra(const FindOptions& o, const ElementTable& table, ElementBox box,
   SpectrumFileReader reader(in, name,
                             {.format = o.inputFormat, .knownFormulaField = o.knownFormulaField});
 
-  FindSettings settings = o.settings;
-  settings.limit.reset();
-  settings.sort = SortKey::AbsPpm;
-  const FormulaFinder finder(std::move(box), settings);
-  const QueryScorer scorer(table, o.model, {.resolution = o.resolution});
+  const std::optional<std::size_t> limit =
+      o.limitAll ? std::nullopt : std::optional(o.settings.limit.value_or(kSpectrumLimit));
+  const QueryPipeline pipeline(table, RequestOf(o, std::move(box), limit));
   CandidateColumns columns = kSpectrumColumns;
   columns.known = !o.knownFormulaField.empty();
 
@@ -140,6 +150,7 @@ int RunSpectra(const FindOptions& o, const ElementTable& table, ElementBox box,
   std::size_t aboveCount = 0, cappedCount = 0, mismatchCount = 0, unfittedCount = 0,
               unscoredCount = 0, cutCount = 0;
   std::string firstAbove, firstCapped, firstMismatch, firstUnfitted, firstUnscored, firstCut;
+  bool usualPositive = false, usualNegative = false, usualBoth = false;
   std::uint64_t rows = 0;
   auto note = [](std::size_t& count, std::string& first, const std::string& label) {
     if (count++ == 0) first = label;
@@ -150,89 +161,67 @@ int RunSpectra(const FindOptions& o, const ElementTable& table, ElementBox box,
 
   SearchStats stats;
   s.out << CandidateTextHead(o.format, columns);
-  std::vector<FindQuery> queries;
-  std::vector<QueryEvidence> evidence;
-  std::vector<KnownFormula> known;
-  std::vector<QueryScoring> scorings;
   std::string text;
-  bool ended = false;
-  while (!ended) {
-    queries.clear();
-    evidence.clear();
-    known.clear();
-    while (queries.size() < kSpectraPerBatch) {
+  auto next = [&]() -> std::optional<QueryInput> {
+    while (true) {
       std::optional<SpectrumRecord> record = reader.next();
-      if (!record) {
-        ended = true;
-        break;
-      }
-      SpectrumQuery spectrum = QueryOfSpectrum(*record, adducts, table);
+      flushMessages();
+      if (!record) return std::nullopt;
+      SpectrumQuery spectrum = QueryOfSpectrum(*record, given, table);
       if (!spectrum.error.empty()) {
         ++skipped;
         s.err << name << ": line " << record->line << ": ion type: " << spectrum.error << "\n";
         continue;
       }
-      queries.push_back(std::move(spectrum.query));
-      evidence.push_back(std::move(spectrum.evidence));
-      known.push_back({std::move(record->knownFormula), std::nullopt});
-    }
-    flushMessages();
-    if (queries.empty()) continue;
-    // The batch's fragment peaks are looked up in one table.
-    const std::shared_ptr<const FragmentSearch> fragmentSearch =
-        scorer.ShareFragmentSearch(finder.box(), queries, evidence);
-    scorings.assign(queries.size(), {});
-    BatchOptions batch;
-    batch.threads = o.threads;
-    batch.finish = [&](std::size_t q, QueryResult& result) {
-      for (const CandidateList& list : result.lists) {
-        if (list.overflowed) return;  // skipped below
+      if (spectrum.ionTypesFrom == IonTypesFrom::Usual) {
+        (spectrum.input.query.adducts.front().charge > 0 ? usualPositive : usualNegative) = true;
       }
-      scorings[q] = scorer.Score(queries[q], result, evidence[q], o.settings.tolerance,
-                                 o.settings.sort, o.settings.limit);
-    };
-    finder.FindBatch(
-        queries,
-        [&](std::size_t q, QueryResult& result) {
-          for (const CandidateList& list : result.lists) {
-            if (list.overflowed) {
-              ++skipped;
-              s.err << name << ": " << queries[q].label << ": m/z " << MeasuredMzText(queries[q].mz)
-                    << " " << list.adduct.text << ": more than " << settings.maxCandidates
-                    << " candidates; narrow --ppm, --mda or --elements, or give --limit\n";
-              return true;
-            }
-          }
-          for (const CandidateList& list : result.lists) rows += list.candidates.size();
-          text.clear();
-          const KnownFormula* answer = nullptr;
-          if (columns.known) {
-            known[q].rank = known[q].formula.empty() ? std::nullopt
-                                                     : KnownFormulaRank(result, known[q].formula);
-            answer = &known[q];
-          }
-          AppendQueryText(text, written++, queries[q], result, o.format, columns, answer);
-          s.out << text;
-          if (!s.out) Fail(s.err, 1, "cannot write the results: " + StreamFault(s.out));
-          const QueryScoring& scoring = scorings[q];
-          if (scoring.peaksAbovePrecursor) note(aboveCount, firstAbove, queries[q].label);
-          if (scoring.fragmentWorkCapped) note(cappedCount, firstCapped, queries[q].label);
-          if (scoring.clusterMismatch) note(mismatchCount, firstMismatch, queries[q].label);
-          if (scoring.clusterUnfitted) note(unfittedCount, firstUnfitted, queries[q].label);
-          if (scoring.cluster.size() < scoring.spectrumPeaks)
-            note(cutCount, firstCut, queries[q].label);
-          if (scoring.unscored) note(unscoredCount, firstUnscored, queries[q].label);
-          return true;
-        },
-        batch);
-    if (s.errIsTerminal) s.err << "\r" << kProgram << ": " << written << " spectra" << std::flush;
-  }
+      usualBoth = usualBoth || spectrum.ionTypesFrom == IonTypesFrom::BothUsual;
+      return std::move(spectrum.input);
+    }
+  };
+  auto deliver = [&](FinishedQuery& done) {
+    const FindQuery& query = done.input->query;
+    if (!done.overflowed.empty()) {
+      ++skipped;
+      s.err << name << ": " << query.label << ": m/z " << MeasuredMzText(query.mz) << " "
+            << done.overflowed.front() << ": more than " << o.settings.maxCandidates
+            << " candidates; narrow --ppm, --mda or --elements, or give --limit\n";
+      return true;
+    }
+    rows += done.candidates;
+    text.clear();
+    KnownFormula known;
+    if (columns.known) {
+      known.formula = std::move(done.input->knownFormula);
+      known.rank =
+          known.formula.empty() ? std::nullopt : KnownFormulaRank(done.result, known.formula);
+    }
+    AppendQueryText(text, written++, query, done.result, o.format, columns,
+                    columns.known ? &known : nullptr);
+    s.out << text;
+    if (!s.out) Fail(s.err, 1, "cannot write the results: " + StreamFault(s.out));
+    const QueryScoring& scoring = done.scoring;
+    if (scoring.peaksAbovePrecursor) note(aboveCount, firstAbove, query.label);
+    if (scoring.fragmentWorkCapped) note(cappedCount, firstCapped, query.label);
+    if (scoring.clusterMismatch) note(mismatchCount, firstMismatch, query.label);
+    if (scoring.clusterUnfitted) note(unfittedCount, firstUnfitted, query.label);
+    if (scoring.cluster.size() < scoring.spectrumPeaks) note(cutCount, firstCut, query.label);
+    if (scoring.unscored) note(unscoredCount, firstUnscored, query.label);
+    if (s.errIsTerminal && written % kProgressEvery == 0)
+      s.err << "\r" << kProgram << ": " << written << " spectra" << std::flush;
+    return true;
+  };
+  pipeline.Run(next, deliver);
   flushMessages();
   s.out << CandidateTextTail(o.format, written);
   stats.stop();
-  if (s.errIsTerminal) s.err << "\n";
+  if (s.errIsTerminal) s.err << "\r" << kProgram << ": " << written << " spectra\n";
   s.out.flush();
   if (!s.out) Fail(s.err, 1, "cannot write the results: " + StreamFault(s.out));
+  if (const std::string said = UsualIonTypesText(usualPositive, usualNegative, usualBoth);
+      !said.empty())
+    s.err << kProgram << ": " << said << "\n";
   auto summary = [&](std::size_t count, const std::string& first, const std::string& what) {
     if (count)
       s.err << kProgram << ": " << count << " spectra (the first: " << first << ") " << what
@@ -322,8 +311,9 @@ int Run(const std::vector<std::string>& arguments, FindStreams& s,
 
   const ElementTable table = LoadElements(o, executableDir, s.err);
 
-  std::vector<Adduct> adducts;
-  for (const std::string& text : o.adducts) adducts.push_back(ReadAdduct(text, table, s.err));
+  std::vector<Adduct> given;
+  for (const std::string& text : o.adducts) given.push_back(ReadAdduct(text, table, s.err));
+  std::vector<Adduct> adducts = given;
   if (adducts.empty()) adducts.push_back(ReadAdduct("[M+H]+", table, s.err));
 
   // The measured evidence: read before any search, the cluster's lowest m/z the query without
@@ -368,7 +358,7 @@ int Run(const std::vector<std::string>& arguments, FindStreams& s,
   }
 
   if (o.why) return RunWhy(o, table, *box.box, adducts, evidence, s);
-  if (o.input) return RunSpectra(o, table, std::move(*box.box), adducts, s);
+  if (o.input) return RunSpectra(o, table, std::move(*box.box), given, s);
 
   std::vector<FindQuery> queries;
   if (o.peaks) {
@@ -382,26 +372,16 @@ int Run(const std::vector<std::string>& arguments, FindStreams& s,
     for (const double mz : o.mz) queries.push_back({mz, "", adducts});
   }
 
-  // Every candidate is scored before its list is ordered and cut: the finder keeps them all.
-  FindSettings settings = o.settings;
-  settings.limit.reset();
-  settings.sort = SortKey::AbsPpm;
-  const FormulaFinder finder(std::move(*box.box), settings);
-  const QueryScorer scorer(table, o.model, {.resolution = o.resolution});
-  std::vector<QueryScoring> scorings(queries.size());
-  BatchOptions batch;
-  batch.threads = o.threads;
-  batch.finish = [&](std::size_t q, QueryResult& result) {
-    for (const CandidateList& list : result.lists) {
-      if (list.overflowed) return;  // refused below, in order
-    }
-    scorings[q] = scorer.Score(queries[q], result, evidence, o.settings.tolerance, o.settings.sort,
-                               o.settings.limit);
-  };
-  const bool showProgress = s.errIsTerminal && queries.size() >= kProgressFrom;
+  const QueryPipeline pipeline(table, RequestOf(o, std::move(*box.box), o.settings.limit));
+  std::vector<QueryInput> inputs;
+  inputs.reserve(queries.size());
+  for (FindQuery& query : queries)
+    inputs.push_back({.query = std::move(query), .evidence = evidence});
+  const bool showProgress = s.errIsTerminal && inputs.size() >= kProgressFrom;
   int shownPercent = -1;
+  std::function<void(std::size_t)> progress;
   if (showProgress) {
-    batch.progress = [&s, &shownPercent](std::size_t done, std::size_t total) {
+    progress = [&s, &shownPercent, total = inputs.size()](std::size_t done) {
       const int percent = static_cast<int>(done * 100 / total);
       if (percent == shownPercent) return;
       shownPercent = percent;
@@ -409,11 +389,6 @@ int Run(const std::vector<std::string>& arguments, FindStreams& s,
             << std::flush;
     };
   }
-  auto refusalText = [&](double mz, const Adduct& adduct) {
-    return "m/z " + MeasuredMzText(mz) + " " + adduct.text + ": more than " +
-           std::to_string(settings.maxCandidates) +
-           " candidates; narrow --ppm, --mda or --elements, or give --limit";
-  };
   const CandidateColumns columns{
       .isotope = !evidence.cluster.empty(), .fragments = evidence.fragmentsGiven, .score = true};
   SearchStats stats;
@@ -425,37 +400,44 @@ int Run(const std::vector<std::string>& arguments, FindStreams& s,
     headWritten = true;
   };
   std::string text;
-  std::vector<std::string> clusterWarnings(queries.size());
-  finder.FindBatch(
-      queries,
-      [&](std::size_t q, QueryResult& result) {
-        clusterWarnings[q] = result.clusterWarning;
-        for (const CandidateList& list : result.lists) {
-          if (list.overflowed) {
-            s.out.flush();
-            Fail(s.err, 2, refusalText(queries[q].mz, list.adduct));
-          }
-          if (!evidence.cluster.empty()) ReportUnscored(list, scorings[q], queries[q].mz, s);
-          rows += list.candidates.size();
+  std::vector<QueryScoring> scorings(inputs.size());
+  std::vector<std::string> clusterWarnings(inputs.size());
+  pipeline.Run(
+      inputs,
+      [&](FinishedQuery& done) {
+        const FindQuery& query = done.input->query;
+        if (!done.overflowed.empty()) {
+          s.out.flush();
+          Fail(s.err, 2,
+               "m/z " + MeasuredMzText(query.mz) + " " + done.overflowed.front() + ": more than " +
+                   std::to_string(o.settings.maxCandidates) +
+                   " candidates; narrow --ppm, --mda or --elements, or give --limit");
         }
+        clusterWarnings[done.index] = done.result.clusterWarning;
+        if (!evidence.cluster.empty()) {
+          for (const CandidateList& list : done.result.lists)
+            ReportUnscored(list, done.scoring, query.mz, s);
+        }
+        rows += done.candidates;
         writeHead();
         text.clear();
-        AppendQueryText(text, q, queries[q], result, o.format, columns);
+        AppendQueryText(text, done.index, query, done.result, o.format, columns);
         s.out << text;
         if (!s.out) Fail(s.err, 1, "cannot write the results: " + StreamFault(s.out));
+        scorings[done.index] = std::move(done.scoring);
         return true;
       },
-      batch);
+      progress);
   writeHead();
-  s.out << CandidateTextTail(o.format, queries.size());
+  s.out << CandidateTextTail(o.format, inputs.size());
   stats.stop();
   if (showProgress) s.err << "\n";
   s.out.flush();
   if (!s.out) Fail(s.err, 1, "cannot write the results: " + StreamFault(s.out));
-  for (std::size_t q = 0; q < queries.size(); ++q) {
+  for (std::size_t q = 0; q < inputs.size(); ++q) {
     const QueryScoring& scoring = scorings[q];
     const std::string where =
-        queries.size() > 1 ? "m/z " + MeasuredMzText(queries[q].mz) + ": " : "";
+        inputs.size() > 1 ? "m/z " + MeasuredMzText(inputs[q].query.mz) + ": " : "";
     if (scoring.cluster.size() < scoring.spectrumPeaks && !cutSaid)
       s.err << kProgram << ": " << where << ClusterCutText(scoring.cluster, scoring.spectrumPeaks)
             << "\n";

@@ -235,13 +235,21 @@ ParsedFindCommandLine ParseFindCommandLine(const std::vector<std::string>& argum
       case kStats:
         o.stats = true;
         break;
-      case kLimit:
+      case kLimit: {
+        const StrictInteger n = ParseStrictInteger(v);
+        if (!n.value || *n.value < 0) {
+          error = name + " expects a whole number of at least 0 (0: all), got \"" + v + "\"";
+        } else {
+          o.limitAll = *n.value == 0;
+          o.settings.limit =
+              o.limitAll ? std::nullopt : std::optional(static_cast<std::size_t>(*n.value));
+        }
+        break;
+      }
       case kThreads: {
         const StrictInteger n = ParseStrictInteger(v);
         if (!n.value || *n.value < 1)
           error = name + " expects a whole number of at least 1, got \"" + v + "\"";
-        else if (option.id == kLimit)
-          o.settings.limit = static_cast<std::size_t>(*n.value);
         else
           o.threads = static_cast<unsigned>(*n.value);
         break;
@@ -345,7 +353,8 @@ fragments when given; see the README) and its share of the query's candidates in
   --rules LIST      keep only candidates passing these rules, comma-separated: nitrogen,
                     senior, lewis, hc, ratios, golden (Kind and Fiehn 2007)
   --sort KEY        score (default: best first), abs-ppm, ppm, mass, formula or rdb
-  --limit N         at most N candidates per m/z and adduct, the first by --sort
+  --limit N         at most N candidates per query (m/z or spectrum), all its ion types
+                    together, the first by --sort; 0: all (with --input the default is 20)
   --format F        tsv (default), csv or json
   --catalogue PATH  element catalogue to read (default: elements.txt as the window finds it)
   --threads N       worker threads for peak lists (default: one per core)

@@ -18,11 +18,12 @@ struct FindOptions {
   bool help = false;
   std::vector<double> mz;            ///< --mz values, in order
   std::optional<std::string> peaks;  ///< --peaks FILE, "-" for standard input
-  std::vector<std::string> adducts;  ///< --adduct texts; none: [M+H]+
+  std::vector<std::string> adducts;  ///< --adduct texts; none: [M+H]+, or with --input each spectrum's usual ion types
   std::optional<std::string> elements;
   std::optional<std::string> cataloguePath;
   FindSettings settings;
   bool sortGiven = false;               ///< --sort was given (else: by score)
+  bool limitAll = false;                ///< --limit 0: every candidate, also with --input
   std::optional<std::string> spectrum;  ///< --spectrum FILE, "-" for standard input
   std::optional<std::string> msms;      ///< --msms FILE, "-" for standard input
   ScoreModel model;       ///< --accuracy, --fragment-ppm, --fragment-mda, --score-parameter

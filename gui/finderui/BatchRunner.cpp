@@ -8,10 +8,12 @@ namespace formivex {
 
 // What the worker and the window share of one run.
 struct BatchRunner::Run {
-  std::shared_ptr<const FormulaFinder> finder;
+  std::shared_ptr<const ElementTable> table;
+  FindRequest request;
+  std::vector<QueryInput> inputs;
   std::vector<FindQuery> queries;
   std::vector<QueryResult> results;
-  FinishQuery finish;
+  std::vector<QueryScoring> scorings;
   std::atomic<bool> cancel{false};
   std::string error;
 };
@@ -25,40 +27,38 @@ BatchRunner::~BatchRunner() {
   watcher_.waitForFinished();
 }
 
-bool BatchRunner::start(std::shared_ptr<const FormulaFinder> finder, std::vector<FindQuery> queries,
-                        FinishQuery finish) {
+bool BatchRunner::start(std::shared_ptr<const ElementTable> table, FindRequest request,
+                        std::vector<QueryInput> inputs) {
   if (running_) return false;
   running_ = true;
   auto run = std::make_shared<Run>();
-  run->finder = std::move(finder);
-  run->queries = std::move(queries);
-  run->finish = std::move(finish);
+  run->table = std::move(table);
+  run->request = std::move(request);
+  run->request.stop = &run->cancel;
+  run->inputs = std::move(inputs);
   run_ = run;
   // The destructor waits for the worker, so `this` outlives it; queued calls die with `this`.
   watcher_.setFuture(QtConcurrent::run([run, this] {
-    const std::size_t total = run->queries.size();
+    const std::size_t total = run->inputs.size();
     try {
       run->results.reserve(total);
-      BatchOptions options;
-      if (run->finish) {
-        options.finish = [&run](std::size_t index, QueryResult& result) {
-          run->finish(index, run->queries[index], result);
-        };
-      }
-      options.stop = &run->cancel;
-      options.progress = [total, this](std::size_t done, std::size_t) {
-        const int shown = static_cast<int>(done);
-        QMetaObject::invokeMethod(
-            this, [this, shown, total] { emit progress(shown, static_cast<int>(total)); },
-            Qt::QueuedConnection);
-      };
-      run->finder->FindBatch(
-          run->queries,
-          [&run](std::size_t, QueryResult& result) {
-            run->results.push_back(std::move(result));
+      run->queries.reserve(total);
+      run->scorings.reserve(total);
+      const QueryPipeline pipeline(*run->table, std::move(run->request));
+      pipeline.Run(
+          run->inputs,
+          [&run](FinishedQuery& done) {
+            run->queries.push_back(done.input->query);
+            run->results.push_back(std::move(done.result));
+            run->scorings.push_back(std::move(done.scoring));
             return !run->cancel;
           },
-          options);
+          [total, this](std::size_t done) {
+            const int shown = static_cast<int>(done);
+            QMetaObject::invokeMethod(
+                this, [this, shown, total] { emit progress(shown, static_cast<int>(total)); },
+                Qt::QueuedConnection);
+          });
     } catch (const std::bad_alloc&) {
       run->error = "out of memory";
     } catch (const std::exception& e) {
@@ -83,6 +83,7 @@ void BatchRunner::onRunEnded() {
   } else {
     queries_ = std::move(run->queries);
     results_ = std::move(run->results);
+    scorings_ = std::move(run->scorings);
     emit finished();
   }
 }

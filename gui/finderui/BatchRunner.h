@@ -9,14 +9,15 @@
 #include <vector>
 
 #include "finder/FormulaFinder.h"
+#include "pipeline/QueryPipeline.h"
 
 namespace formivex {
 
-/// Runs the queries of a search or a peak list through FormulaFinder::FindBatch on worker
-/// threads, so the window stays responsive. Reports progress as each query's result arrives (in
-/// input order), can be cancelled (the queries running stop within a few thousand steps of their
-/// search), and hands back the results in input order. One run at a time; destroying the runner
-/// cancels a run and waits for it, which takes moments.
+/// Runs the queries of a search, a peak list or a spectrum file through the query pipeline on
+/// worker threads, so the window stays responsive. Reports progress as each query's result arrives
+/// (in input order), can be cancelled (the queries running stop within a few thousand steps of
+/// their search), and hands back the results in input order. One run at a time; destroying the
+/// runner cancels a run and waits for it, which takes moments.
 class BatchRunner : public QObject {
   Q_OBJECT
 
@@ -24,14 +25,10 @@ class BatchRunner : public QObject {
   explicit BatchRunner(QObject* parent = nullptr);
   ~BatchRunner() override;
 
-  /// Called on a worker thread with each query and its result before the result is kept (to
-  /// score it); calls for different queries may overlap.
-  using FinishQuery =
-      std::function<void(std::size_t index, const FindQuery& query, QueryResult& result)>;
-
   /// Starts a run; false (and nothing started) while another runs.
-  bool start(std::shared_ptr<const FormulaFinder> finder, std::vector<FindQuery> queries,
-             FinishQuery finish = {});
+  /// `request` is run over `table`; its stop is the runner's own (cancel()).
+  bool start(std::shared_ptr<const ElementTable> table, FindRequest request,
+             std::vector<QueryInput> inputs);
   /// Asks the running run to stop; it ends with cancelled().
   void cancel();
   bool running() const { return running_; }
@@ -39,6 +36,8 @@ class BatchRunner : public QObject {
   /// The queries and results of the last run that finished (not cancelled).
   const std::vector<FindQuery>& queries() const { return queries_; }
   const std::vector<QueryResult>& results() const { return results_; }
+  /// What scoring found of each, in the same order.
+  const std::vector<QueryScoring>& scorings() const { return scorings_; }
 
  signals:
   void progress(int done, int total);
@@ -56,6 +55,7 @@ class BatchRunner : public QObject {
   bool running_ = false;
   std::vector<FindQuery> queries_;
   std::vector<QueryResult> results_;
+  std::vector<QueryScoring> scorings_;
 };
 
 }  // namespace formivex

@@ -44,9 +44,9 @@
 #include "finderui/SpectrumListModel.h"
 #include "finderui/WhyNotPanel.h"
 #include "listdialog/TableToPrint.h"
+#include "pipeline/SpectrumQuery.h"
 #include "scoring/ClusterInSpectrum.h"
 #include "scoring/ElementHints.h"
-#include "spectra/SpectrumQuery.h"
 #include "uikit/ListingFile.h"
 #include "uikit/UserPrompts.h"
 
@@ -72,6 +72,9 @@ QString HintsNote(const std::vector<IsotopePeak>& cluster, const ElementBox& box
     lines << QStringLiteral("Warning: ") + QString::fromStdString(warning) + u'.';
   return lines.join(u'\n');
 }
+
+// Candidates kept per spectrum of a file, as `find --input` writes them.
+constexpr std::size_t kSpectrumLimit = 20;
 
 // Peak lists larger than this are refused before they are read into memory.
 constexpr qint64 kLargestPeakList = 512LL * 1024 * 1024;
@@ -416,7 +419,8 @@ bool FinderWindow::runSpectra(const std::vector<int>& rows, const QString& what)
   QStringList faults;
   for (const int row : rows) {
     SpectrumRecord record = spectra_->model()->records()[static_cast<std::size_t>(row)];
-    SpectrumQuery spectrum = QueryOfSpectrum(record, panelQuery->adducts, *elements_);
+    // The file's ion types, else the usual ones of the spectrum's polarity, as `find --input`.
+    SpectrumQuery spectrum = QueryOfSpectrum(record, {}, *elements_);
     if (!spectrum.error.empty()) {
       faults << QStringLiteral("%1: line %2: ion type: %3")
                     .arg(spectra_->fileName())
@@ -424,8 +428,8 @@ bool FinderWindow::runSpectra(const std::vector<int>& rows, const QString& what)
                     .arg(QString::fromStdString(spectrum.error));
       continue;
     }
-    queries.push_back(std::move(spectrum.query));
-    evidence.push_back(std::move(spectrum.evidence));
+    queries.push_back(std::move(spectrum.input.query));
+    evidence.push_back(std::move(spectrum.input.evidence));
   }
   spectra_->addMessages(faults);
   if (queries.empty()) {
@@ -434,33 +438,30 @@ bool FinderWindow::runSpectra(const std::vector<int>& rows, const QString& what)
   }
   store_.save(inputs);
   auto finder = SearchFinder(*panelQuery);
-  // The file's fragment peaks are looked up in one table, as `find --input` looks them up.
-  std::shared_ptr<const FragmentSearch> fragments =
-      scorer_->ShareFragmentSearch(finder->box(), queries, evidence);
-  if (!startRun(std::move(finder), std::move(queries), std::move(evidence), what)) return false;
+  if (!startRun(std::move(finder), std::move(queries), std::move(evidence), what, kSpectrumLimit))
+    return false;
   runningColumns_ = kSpectrumColumns;
-  runningFragments_ = std::move(fragments);
   return true;
 }
 
 bool FinderWindow::startRun(std::shared_ptr<const FormulaFinder> finder,
                             std::vector<FindQuery> queries, std::vector<QueryEvidence> evidence,
-                            const QString& what) {
+                            const QString& what, std::optional<std::size_t> limit) {
   const int total = static_cast<int>(queries.size());
-  // Scored on the worker as `find` scores: best first, every candidate, no limit in the window.
-  auto shared = std::make_shared<const std::vector<QueryEvidence>>(evidence);
-  BatchRunner::FinishQuery finish =
-      [scorer = scorer_, elements = elements_, shared, tolerance = finder->settings().tolerance](
-          std::size_t index, const FindQuery& query, QueryResult& result) {
-        for (const CandidateList& list : result.lists) {
-          if (list.overflowed) return;
-        }
-        scorer->Score(query, result, EvidenceOf(*shared, index), tolerance, SortKey::Score,
-                      std::nullopt);
-      };
-  if (!runner_->start(finder, std::move(queries), std::move(finish))) return false;
+  // Run as `find` runs: one ranking per query over its ion types, best first.
+  FindRequest request{
+      .box = finder->box(), .settings = finder->settings(), .model = scorer_->model()};
+  request.settings.sort = SortKey::Score;
+  request.settings.limit = limit;
+  request.isotope = scorer_->isotopeSettings();
+  std::vector<QueryInput> inputs;
+  inputs.reserve(queries.size());
+  for (std::size_t q = 0; q < queries.size(); ++q)
+    inputs.push_back({.query = std::move(queries[q]), .evidence = EvidenceOf(evidence, q)});
+  if (!runner_->start(elements_, std::move(request), std::move(inputs))) return false;
   runningQueries_ = total;
   runningFinder_ = std::move(finder);
+  for (QueryEvidence& e : evidence) e.fragmentSearch = nullptr;
   runningEvidence_ = std::move(evidence);
   progress_->setRange(0, std::max(total, 1));
   progress_->setValue(0);
@@ -481,7 +482,6 @@ void FinderWindow::endRun(const QString& message) {
   runningFinder_.reset();
   runningEvidence_.clear();
   runningColumns_.reset();
-  runningFragments_.reset();
   rescoring_ = false;
   runningQueries_ = 0;
   status_->setText(message);
@@ -495,7 +495,6 @@ void FinderWindow::takeRunResults() {
   lastResults_ = runner_->results();
   lastFinder_ = runningFinder_;
   lastEvidence_ = std::move(runningEvidence_);
-  lastFragments_ = runningFragments_;
   lastColumns_ = runningColumns_.value_or(ColumnsOf(lastEvidence_));
   // A new search ties the peaks box to its query; scoring with the peaks keeps them.
   if (!rescoring_) {
@@ -613,7 +612,6 @@ bool FinderWindow::scoreCandidates(const std::vector<IsotopePeak>& measured) {
                 QStringLiteral("Scoring against %1 measured peaks...").arg(measured.size())))
     return false;
   rescoring_ = true;
-  runningFragments_ = lastFragments_;  // the evidence points into it
   return true;
 }
 

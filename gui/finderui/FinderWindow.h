@@ -124,9 +124,11 @@ class FinderWindow : public QMainWindow {
   /// unread, for peak lists and spectra); faults are marked and nullopt returned.
   std::optional<FinderQuery> readPanel(const FinderInputs& inputs, bool requireMz);
   void loadCatalogue();
-  /// `evidence`: one per query, or one for all of them, or none.
+  /// `evidence`: one per query, or one for all of them, or none. `limit`: candidates kept per
+  /// query; nothing: all.
   bool startRun(std::shared_ptr<const FormulaFinder> finder, std::vector<FindQuery> queries,
-                std::vector<QueryEvidence> evidence, const QString& what);
+                std::vector<QueryEvidence> evidence, const QString& what,
+                std::optional<std::size_t> limit = std::nullopt);
   bool listSpectra(const QString& path, SpectraFile read);
   bool runSpectra(const std::vector<int>& rows, const QString& what);
   void takeRunResults();
@@ -158,7 +160,6 @@ class FinderWindow : public QMainWindow {
                                         ///< the running run scores the last one's queries again
   std::optional<CandidateColumns> runningColumns_;  ///< the run's own export columns
   /// The shared fragment search the running and the last run's evidence point into, or null.
-  std::shared_ptr<const FragmentSearch> runningFragments_, lastFragments_;
   ListPrinter printer_;
 
   QueryPanel* panel_ = nullptr;

@@ -98,20 +98,34 @@ TEST(FindCommand, TheIssueExamplesAsTsv) {
   }
 }
 
-TEST(FindCommand, SeveralAdductsAndValuesInOneRun) {
+TEST(FindCommand, SeveralAdductsAndValuesInOneRunRankTogether) {
+  // Each m/z is one query: its ion types ranked together by score, --limit counting the query.
   const Outcome r =
       Find({"--mz", "195.0879", "217.0698", "--adduct", "[M+H]+", "--adduct", "[M+Na]+",
-            "--elements", kWide, "--parity", "even", "--limit", "1", "--format", "csv"});
+            "--elements", kWide, "--parity", "even", "--limit", "3", "--format", "csv"});
   EXPECT_EQ(r.status, 0) << r.err;
-  // One best candidate per m/z and adduct, in that order.
   std::istringstream lines(r.out);
   std::string line;
-  std::vector<std::string> firstColumns;
   std::getline(lines, line);
-  while (std::getline(lines, line)) firstColumns.push_back(line.substr(0, line.find(",C")));
-  EXPECT_EQ(firstColumns, (std::vector<std::string>{"1,,195.0879,[M+H]+", "1,,195.0879,[M+Na]+",
-                                                    "2,,217.0698,[M+H]+", "2,,217.0698,[M+Na]+"}));
-  EXPECT_NE(r.out.find("2,,217.0698,[M+Na]+,C8H10N4O2,C8H10N4NaO2+"), std::string::npos);
+  std::map<std::string, std::vector<double>> scores;
+  while (std::getline(lines, line)) {
+    std::vector<std::string> cells;
+    std::istringstream row(line);
+    for (std::string cell; std::getline(row, cell, ',');) cells.push_back(cell);
+    scores[cells[0]].push_back(std::stod(cells[11]));
+  }
+  ASSERT_EQ(scores.size(), 2u) << r.out;
+  for (const auto& [query, list] : scores) {
+    EXPECT_EQ(list.size(), 3u) << query << "\n" << r.out;
+    EXPECT_TRUE(std::is_sorted(list.rbegin(), list.rend())) << query << "\n" << r.out;
+  }
+  // Unlimited, the sodium adduct of caffeine stands among the protonated readings by its score.
+  const Outcome all =
+      Find({"--mz", "217.0698", "--adduct", "[M+H]+", "--adduct", "[M+Na]+", "--elements", kWide,
+            "--parity", "even", "--format", "csv"});
+  const std::size_t caffeine = all.out.find("1,,217.0698,[M+Na]+,C8H10N4O2,C8H10N4NaO2+");
+  ASSERT_NE(caffeine, std::string::npos) << all.out;
+  EXPECT_NE(all.out.find("1,,217.0698,[M+H]+,", caffeine), std::string::npos) << all.out;
 }
 
 TEST(FindCommand, PeakListsKeepTheirOrderAndAnswerAsSingleRuns) {
@@ -183,8 +197,8 @@ TEST(FindCommand, BadInputGivesOneLineAndStatusTwo) {
       {{"--mz", "195.1", "--rules", "nitrogen,silver"},
        "formivex-cli find: --rules: unknown rule \"silver\" (rules: nitrogen, senior, lewis, hc, "
        "ratios, golden)\n"},
-      {{"--mz", "195.1", "--limit", "0"},
-       "formivex-cli find: --limit expects a whole number of at least 1, got \"0\"\n"},
+      {{"--mz", "195.1", "--limit", "-1"},
+       "formivex-cli find: --limit expects a whole number of at least 0 (0: all), got \"-1\"\n"},
   };
   for (const auto& c : cases) {
     const Outcome r = Find(c.arguments);

@@ -126,8 +126,14 @@ TEST_F(FindInputTest, EachFormatGivesOneRankedBlockPerSpectrumInFileOrder) {
     if (!c.firsts.empty()) {
       EXPECT_EQ(FirstOfEachQuery(run.out), c.firsts) << c.file;
     }
+    // A clean run says only which ion types the spectra that state none were searched as.
     if (run.status == 0) {
-      EXPECT_TRUE(run.err.empty()) << c.file << ": " << run.err;
+      std::istringstream lines(run.err);
+      for (std::string line; std::getline(lines, line);) {
+        EXPECT_TRUE(line.starts_with("formivex-cli find: ") &&
+                    line.find(" are searched as ") != std::string::npos)
+            << c.file << ": " << line;
+      }
     }
   }
   // The MGF's MS1 blocks give isotope scores; its MS/MS the explained peaks.
