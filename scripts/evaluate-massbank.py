@@ -216,6 +216,82 @@ def ms1_job(cli, data, rec, box, reading, tmp):
     return Rank(rank_of(rec["formula"], ranking), ranking[:3])
 
 
+# Unknowns as a file brings them (an MGF of PEPMASS, CHARGE and the peaks alone): (line label,
+# the record's halogens in --elements, the record's ion type given). Each counts the formula and
+# the ion type together.
+UNKNOWN_CASES = [
+    ("MS2 as it comes: PEPMASS, CHARGE, peaks; --ppm 10 only", False, False),
+    ("MS2, ion type unknown: record's halogens in --elements", True, False),
+    ("MS2, halogens unknown: ion type given, no --elements", False, True),
+]
+
+
+def charge_of(adduct):
+    sign = adduct.rstrip(".")[-1]
+    return "1-" if sign == "-" else "1+"
+
+
+def ranked_ions(cli, args):
+    """(formula, adduct, share) of query 1 in the tool's own order."""
+    out = subprocess.run([cli, "find"] + args, capture_output=True, text=True)
+    if out.returncode not in (0, 3):
+        raise RuntimeError(" ".join(args) + ": " + out.stderr.strip())
+    lines = out.stdout.splitlines()
+    if not lines:
+        return []
+    header = lines[0].split("\t")
+    rows = [line.split("\t") for line in lines[1:]]
+    f, a, sh = header.index("formula"), header.index("adduct"), header.index("share")
+    return [(r[f], r[a], float(r[sh] or 0) / 100) for r in rows]
+
+
+def unknown_job(cli, data, rec, case, tmp):
+    _, halogens, ion_given = case
+    path = os.path.join(data, rec["file"])
+    mgf = os.path.join(tmp, f"{rec['accession']}-{int(halogens)}{int(ion_given)}.mgf")
+    with open(mgf, "w") as f:
+        f.write(f"BEGIN IONS\nPEPMASS={rec['measured_mz']}\nCHARGE={charge_of(rec['adduct'])}\n")
+        for mz, intensity in record_peaks(path):
+            f.write(f"{mz} {intensity}\n")
+        f.write("END IONS\n")
+    args = ["--input", mgf, "--ppm", "10", "--limit", "0"]
+    if halogens:
+        args += ["--elements", box_with_halogens(rec["formula"])]
+    if ion_given:
+        args += ["--adduct", rec["adduct"]]
+    ranking = ranked_ions(cli, args)
+    hits = [k for k, (formula, adduct, _) in enumerate(ranking)
+            if formula == rec["formula"] and adduct == rec["adduct"]]
+    r = Rank(hits[0] + 1 if hits else None, [f"{x[0]} {x[1]}" for x in ranking[:3]])
+    r.top_share = ranking[0][2] if ranking else None
+    return r
+
+
+# Bins of the top candidate's share, percent: how often the top candidate is right in each.
+CALIBRATION_BINS = [(0, 50), (50, 80), (80, 95), (95, 99), (99, 100.001)]
+
+
+def calibration(ranks):
+    """Rows (bin, n, mean share, right) and the expected calibration error, points."""
+    rows, error, n = [], 0.0, sum(1 for r in ranks if r.top_share is not None)
+    for lo, hi in CALIBRATION_BINS:
+        inside = [r for r in ranks if r.top_share is not None and lo <= 100 * r.top_share < hi]
+        if not inside:
+            rows.append((lo, hi, 0, None, None))
+            continue
+        share = sum(r.top_share for r in inside) / len(inside)
+        right = sum(1 for r in inside if r == 1) / len(inside)
+        error += len(inside) / n * abs(share - right)
+        rows.append((lo, hi, len(inside), share, right))
+    return rows, 100 * error
+
+
+def brier(ranks):
+    """Mean squared gap between the top share and whether the top candidate is right."""
+    scored = [r for r in ranks if r.top_share is not None]
+    return sum((r.top_share - (1.0 if r == 1 else 0.0)) ** 2 for r in scored) / max(len(scored), 1)
+
+
 def box_with_halogens(formula):
     box = KNOWN_BOX
     for halogen, rng in HALOGEN_RANGES.items():
@@ -279,7 +355,33 @@ def main():
                         if rk != 1:
                             print(f"  miss {r['accession']} {r['formula']} {r['adduct']} "
                                   f"rank {rk or 'none'}, first {' '.join(rk.first)}")
+        for case in UNKNOWN_CASES:
+            if only and "unknown" not in only:
+                break
+            ranks = list(pool.map(lambda r: unknown_job(a.cli, a.data, r, case, tmp), records))
+            print(f"| MS2, all ({len(records)}) | {case[0]} | formula and ion type | "
+                  f"{summary(ranks)} |", flush=True)
+            if a.misses:
+                for rk, r in zip(ranks, records):
+                    if rk != 1:
+                        print(f"  miss {r['accession']} {r['formula']} {r['adduct']} "
+                              f"rank {rk or 'none'}, first {', '.join(rk.first)}")
+            if case is UNKNOWN_CASES[0]:
+                calibration_rows, ece = calibration(ranks)
+                brier_score = brier(ranks)
+        if not only or "unknown" in only:
+            print()
+            print("Calibration of the top share, as it comes:")
+            print("| top share | spectra | mean share | right |")
+            print("|---|---|---|---|")
+            for lo, hi, count, share, right in calibration_rows:
+                shown = f"{100 * share:.1f} % | {100 * right:.1f} %" if count else "- | -"
+                print(f"| {lo:g}-{min(hi, 100):g} % | {count} | {shown} |")
+            print(f"Expected calibration error: {ece:.1f} points; Brier score {brier_score:.3f}")
+            print()
         for reading in MS1_READINGS:
+            if only and "ms1" not in only:
+                break
             for box in ["default", "record's halogens"]:
                 ms1_ranks = list(pool.map(
                     lambda r: ms1_job(a.cli, a.data, r, box, reading, tmp), ms1))

@@ -43,7 +43,7 @@ struct QueryInput {
 
 /// One query done: its ranking and what scoring found, with the caps met.
 struct FinishedQuery {
-  std::size_t index = 0;  ///< in the order handed over, from 0
+  std::size_t index = 0;        ///< in the order handed over, from 0
   QueryInput* input = nullptr;  ///< as handed over, valid during the delivery
   QueryResult result;
   QueryScoring scoring;

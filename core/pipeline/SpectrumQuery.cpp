@@ -82,7 +82,13 @@ SpectrumQuery QueryOfSpectrum(SpectrumRecord& record, const std::vector<Adduct>&
       result.error = parsed.error;
       return result;
     }
+    // A file's "[M]+" may be a cation that carries its own charge or a radical cation (EI-like
+    // and APCI spectra write both so): both readings, the evidence decides.
+    const Adduct& stated = *parsed.adduct;
+    const bool bare = stated.multiplier == 1 && stated.change.empty() && stated.charge != 0 &&
+                      !stated.radical && (stated.charge == 1 || stated.charge == -1);
     ions.push_back(std::move(*parsed.adduct));
+    if (bare) AppendParsed(ions, ions.front().charge > 0 ? "[M]+." : "[M]-.", table);
   } else if (!given.empty()) {
     result.ionTypesFrom = IonTypesFrom::Given;
     Peak peak;

@@ -34,7 +34,8 @@ struct SpectrumQuery {
 std::vector<Adduct> UsualIonTypes(int charge, const ElementTable& table);
 
 /// The query of `record`, its peaks moved out (its label, line and known formula stay). Ion
-/// types: the record's own; else, when `given` holds any, those of the record's charge (or ion
+/// types: the record's own (a bare "[M]+" or "[M]-" as the even-electron ion and as the
+/// radical ion both); else, when `given` holds any, those of the record's charge (or ion
 /// mode) as a peak list's are picked (PeakQueries.h), all of them when the record tells
 /// neither; else the usual ion types of its polarity, of both when it tells none. A record
 /// without a precursor m/z or whose ion type does not read gives `error`.

@@ -1,8 +1,11 @@
 #include "scoring/IonTypePrior.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace formivex {
 namespace {
@@ -42,6 +45,32 @@ double IonTypePrior(const Adduct& adduct, const ScoreModel& m) {
     if (Adds(adduct, {{"H", -3}, {"O", -1}})) return m.waterLossPrior;
   }
   return m.otherIonTypePrior;
+}
+
+double IonTypeEvidence(const Adduct& adduct, std::span<const IsotopePeak> fragments, double queryMz,
+                       const ScoreModel& model) {
+  if (fragments.empty()) return 0.0;
+  // Neutral losses (u) and ions (m/z) that show the adduct falling apart.
+  std::vector<double> expected;
+  if (adduct.charge == 1 && Adds(adduct, {{"H", 4}, {"N", 1}})) {
+    expected = {queryMz - 17.0265491};
+  } else if (adduct.charge == -1 && Adds(adduct, {{"Cl", 1}})) {
+    expected = {queryMz - 35.9766777, 34.9694013, 36.9664511};
+  } else if (adduct.charge == -1 && Adds(adduct, {{"C", 1}, {"H", 1}, {"O", 2}})) {
+    expected = {queryMz - 46.0054793, 44.9982029};
+  } else {
+    return 0.0;
+  }
+  double highest = 0.0;
+  for (const IsotopePeak& p : fragments) highest = std::max(highest, p.intensity);
+  for (const IsotopePeak& p : fragments) {
+    if (p.intensity < model.noiseShare * highest) continue;
+    for (const double mz : expected) {
+      const double tolerance = std::max(model.fragmentPpm * mz * 1e-6, model.fragmentMda * 1e-3);
+      if (std::abs(p.mz - mz) <= tolerance) return 0.0;
+    }
+  }
+  return model.adductUnseenPenalty;
 }
 
 }  // namespace formivex

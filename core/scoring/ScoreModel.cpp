@@ -12,7 +12,7 @@ namespace {
 
 using Member = std::variant<double ScoreModel::*, std::size_t ScoreModel::*>;
 
-const std::array<std::pair<std::string_view, Member>, 59> kParameters = {{
+const std::array<std::pair<std::string_view, Member>, 61> kParameters = {{
     {"accuracyPpm", &ScoreModel::accuracyPpm},
     {"sodiumAdductPrior", &ScoreModel::sodiumAdductPrior},
     {"ammoniumAdductPrior", &ScoreModel::ammoniumAdductPrior},
@@ -23,7 +23,9 @@ const std::array<std::pair<std::string_view, Member>, 59> kParameters = {{
     {"chlorideAdductPrior", &ScoreModel::chlorideAdductPrior},
     {"formateAdductPrior", &ScoreModel::formateAdductPrior},
     {"otherIonTypePrior", &ScoreModel::otherIonTypePrior},
+    {"adductUnseenPenalty", &ScoreModel::adductUnseenPenalty},
     {"shareTemperature", &ScoreModel::shareTemperature},
+    {"outsideScore", &ScoreModel::outsideScore},
     {"lewisPenalty", &ScoreModel::lewisPenalty},
     {"seniorPenalty", &ScoreModel::seniorPenalty},
     {"hcPenalty", &ScoreModel::hcPenalty},

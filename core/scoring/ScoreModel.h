@@ -109,6 +109,10 @@ struct ScoreModel {
   double chlorideAdductPrior = -3.0;
   double formateAdductPrior = -2.6;
   double otherIonTypePrior = -4.5;
+  /// An [M+NH4]+, [M+Cl]- or [M+FA-H]- reading whose MS/MS shows neither the loss by which its
+  /// adduct falls apart nor the adduct's own ion (IonTypeEvidence, IonTypePrior.h); such adducts
+  /// nearly always show one. A judgement, log(0.1).
+  double adductUnseenPenalty = -2.3;
 
   // Isotopes (isotopes/IsotopeScore.h): the intensity error of a measured cluster's peaks, as a
   // share of the peak plus a share of the cluster, and the weight of the isotope term. Real
@@ -182,11 +186,17 @@ struct ScoreModel {
   /// Explanations of one peak looked at at most, the closest first: caps the work per peak.
   std::size_t maxExplanations = 2000;
 
-  /// Shares are exp(score / this) over the query's candidates: the score's terms are not
-  /// independent evidence (a fragment's peaks are counted with the precursor's), so a share of
-  /// exp(score) alone is too sure. Fitted on the fit half so that the top candidates' shares
-  /// match how often they are right (scripts/evaluate-massbank.py prints the calibration).
+  /// Shares are exp(score / this) over the query's candidates (and the outside score below),
+  /// which would temper a score whose terms are not independent evidence; fitted on the fit
+  /// half so that the top candidates' shares match how often they are right
+  /// (scripts/evaluate-massbank.py prints the calibration): 1, the plain likelihood, fits best.
   double shareTemperature = 1.0;
+  /// The score of "none of the candidates" (the compound outside the box or the window) in a
+  /// query with MS/MS peaks: it takes its part of the shares, so that a query whose best
+  /// candidate explains its spectrum poorly is not reported as sure. Fitted on the fit half
+  /// with the temperature, by the Brier score of the top share as the spectra come (-1 and 1.0
+  /// best of -6 to 2 and 0.9 to 1.5); below -1e8: none.
+  double outsideScore = -1.0;
 };
 
 /// Sets one parameter by its name in this header ("accuracyPpm=3.5"); false when the name is

@@ -68,7 +68,10 @@ void ScoringPass::BeginList(const Adduct& adduct) {
   double term = model_.partnerIonBonus *
                 static_cast<double>(std::min(seen.size(), model_.partnerIonsCounted));
   // How common the reading is counts only where readings compete.
-  if (query_.adducts.size() > 1) term += IonTypePrior(adduct, model_);
+  if (query_.adducts.size() > 1) {
+    term += IonTypePrior(adduct, model_) +
+            IonTypeEvidence(adduct, evidence_.fragments, query_.mz, model_);
+  }
   adducts_.push_back(adduct);
   partnerTexts_.push_back(seen.empty() ? std::string() : PartnerIonsText(adduct.text, seen));
   listTerms_.push_back(term);
@@ -202,6 +205,8 @@ QueryScoring ScoringPass::Finish(QueryResult& result, SortKey sort,
     if (h.candidate.score) best = std::max(best, *h.candidate.score);
   }
   if (folded_ > 0) best = std::max(best, foldedTop_ + leastFragments);
+  const bool outside = fragments_ && model_.outsideScore > -1e8;
+  if (outside) best = std::max(best, model_.outsideScore);
   double total = 0.0;
   for (const Held& h : held_) {
     if (h.candidate.score) total += std::exp((*h.candidate.score - best) / t);
@@ -209,6 +214,7 @@ QueryScoring ScoringPass::Finish(QueryResult& result, SortKey sort,
   if (folded_ > 0) {
     total += folded_ * std::exp((foldedTop_ + leastFragments - best) / t);
   }
+  if (outside) total += std::exp((model_.outsideScore - best) / t);
   for (Held& h : held_) {
     Candidate& c = h.candidate;
     if (c.score) c.share = std::exp((*c.score - best) / t) / total;
