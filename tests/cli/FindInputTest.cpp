@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -286,6 +288,54 @@ TEST_F(FindInputTest, TheSameSpectraAsMassBankMgfAndMspRankTheSame) {
   EXPECT_NE(fromMgf.out.find("\"explained\": [{"), std::string::npos);
   EXPECT_EQ(fromMgf.out, fromMassBank.out);
   EXPECT_EQ(fromMsp.out, fromMassBank.out);
+}
+
+// A spectrum that states no ion type is searched as its polarity's usual ion types, ranked
+// together in one block of at most 20 candidates (--limit 0: all), and the run says so once.
+TEST_F(FindInputTest, ASpectrumWithoutIonTypeIsRankedOverTheUsualOnes) {
+  const std::string mgf = Write("unknown.mgf",
+                                "BEGIN IONS\nPEPMASS=195.0877\nCHARGE=1+\n138.0662 100\n"
+                                "110.0713 20\nEND IONS\n"
+                                "BEGIN IONS\nPEPMASS=179.0350\nCHARGE=1-\n135.0452 100\n"
+                                "END IONS\n");
+  const Outcome run = Tool("--input '" + mgf + "' --ppm 20");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const auto rows = TsvRows(run.out);
+  const auto column = [&](const char* title) {
+    return std::find(rows[0].begin(), rows[0].end(), title) - rows[0].begin();
+  };
+  std::map<std::string, std::vector<std::vector<std::string>>> queries;
+  for (std::size_t r = 1; r < rows.size(); ++r) queries[rows[r][0]].push_back(rows[r]);
+  ASSERT_EQ(queries.size(), 2u);
+  for (const auto& [query, list] : queries) {
+    EXPECT_LE(list.size(), 20u) << query;
+    std::set<std::string> adducts;
+    for (std::size_t k = 0; k < list.size(); ++k) {
+      adducts.insert(list[k][column("adduct")]);
+      if (k)
+        EXPECT_GE(std::stod(list[k - 1][column("score")]), std::stod(list[k][column("score")]));
+    }
+    EXPECT_GT(adducts.size(), 1u) << query;
+    const bool positive = query == "1";
+    for (const std::string& adduct : adducts)
+      EXPECT_EQ(adduct.back() == '+', positive) << query << " " << adduct;
+  }
+  EXPECT_EQ(queries["1"].front()[column("formula")], "C8H10N4O2");
+  EXPECT_EQ(queries["1"].front()[column("adduct")], "[M+H]+");
+  EXPECT_NE(run.err.find("positive spectra that state no ion type are searched as [M+H]+, "
+                         "[M+Na]+, [M+NH4]+, [M+K]+, [M-H2O+H]+, [M]+"),
+            std::string::npos)
+      << run.err;
+  EXPECT_NE(run.err.find("negative spectra that state no ion type are searched as [M-H]-"),
+            std::string::npos)
+      << run.err;
+  const auto all = TsvRows(Tool("--input '" + mgf + "' --ppm 20 --limit 0").out);
+  EXPECT_GT(all.size(), rows.size());
+  // --adduct restricts the ion types of a spectrum that states none.
+  const auto restricted =
+      TsvRows(Tool("--input '" + mgf + "' --adduct '[M+Na]+' --adduct '[M-H]-'").out);
+  for (std::size_t r = 1; r < restricted.size(); ++r)
+    EXPECT_EQ(restricted[r][column("adduct")], restricted[r][0] == "1" ? "[M+Na]+" : "[M-H]-");
 }
 
 }  // namespace
