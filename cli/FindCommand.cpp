@@ -20,6 +20,7 @@
 #include "isotopes/MeasuredPeaks.h"
 #include "scoring/ClusterInSpectrum.h"
 #include "scoring/ElementHints.h"
+#include "scoring/FragmentElementHints.h"
 #include "scoring/QueryScorer.h"
 #include "scoring/UnscoredCandidates.h"
 #include "scoring/WhyNotListed.h"
@@ -351,15 +352,24 @@ int Run(const std::vector<std::string>& arguments, FindStreams& s,
     if (const std::string said = HintSentence(*hints); !said.empty())
       s.err << kProgram << ": " << said << "\n";
   }
+  std::optional<FragmentHints> fragmentHints;
   if (o.msms) {
     evidence.fragments = ReadPeaks(*o.msms, PeakRole::Fragments, s);
     evidence.fragmentsGiven = true;
+    if (o.elements == "auto" && !o.mz.empty()) {
+      fragmentHints =
+          ReadFragmentElementHints(evidence.fragments, o.mz.front(), adducts.front().charge);
+      if (const std::string said = FragmentHintSentence(*fragmentHints); !said.empty())
+        s.err << kProgram << ": " << said << "\n";
+    }
   }
 
   // Without --elements, a cluster's hints join the default box: an M+2 that shows Cl or Br is
   // stronger evidence than the box the user did not choose.
   std::string rangesText = o.elements.value_or(hints ? "auto" : std::string(kDefaultElementRanges));
-  if (rangesText == "auto") rangesText = AutoElementRanges(*hints);
+  if (rangesText == "auto")
+    rangesText =
+        AutoElementBoxText(hints ? &*hints : nullptr, fragmentHints ? &*fragmentHints : nullptr);
   ParsedElementBox box = ParseElementRanges(rangesText, table);
   if (!box.box) Fail(s.err, 2, box.error);
   if (hints) {
