@@ -231,11 +231,14 @@ FragmentHints ReadFragmentElementHints(std::span<const IsotopePeak> peaks, doubl
 
   // The precursor's mass defect: below what C, H, N, O, P and S reach.
   const double defect = precursorMz - std::round(precursorMz * (1.0 - kOrganicDefect));
+  // Cl and Br are hinted so (iodine shows itself by its losses and its ion); each hinted
+  // halogen's range reaches the count that defect needs of it alone (tetraiodo compounds).
   if (defect < kHalogenDefect * precursorMz) {
-    for (const Halogen h : {kCl, kBr}) {
-      tally.Add(h, kHintPoints, "the precursor's low mass defect");
+    tally.Add(kCl, kHintPoints, "the precursor's low mass defect");
+    tally.Add(kBr, kHintPoints, "the precursor's low mass defect");
+    for (std::size_t h = 0; h < kHalogens; ++h) {
       const int needed = static_cast<int>(std::ceil(defect / kAtomDefect[h])) + 1;
-      tally.maxCount[h] = std::max(tally.maxCount[h], needed);
+      if (h != kF) tally.maxCount[h] = std::max(tally.maxCount[h], needed);
     }
   }
 

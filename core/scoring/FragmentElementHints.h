@@ -31,14 +31,16 @@ struct FragmentHints {
 ///   - 1 each between two fragments: HBr and HI at most 2, HCl at most 1 (other compositions
 ///     reach 36 u within a few mDa among a spectrum's many differences; HF, 20 u, counts not:
 ///     H4O and its like lie as close);
-///   - 2 for Cl, Br and I: a precursor m/z below every C, H, N, O, P, S compound's (its mass
+///   - 2 for Cl and Br: a precursor m/z below every C, H, N, O, P, S compound's (its mass
 ///     defect, against 0.0005·m for organic ions, below -0.00005·m: on the fit half of the
 ///     development set nothing without a halogen lies under -0.000012·m, polyhalogenated ions
 ///     under -0.0001·m).
-/// Counts: the precursor cluster's own, else the chemist's ranges Cl1-5, Br1-3, F1-10, I1-3
-/// (wider where the mass defect needs more). Peaks in any order, m/z in u; `charge`, the
-/// precursor's signed charge, tells negative mode. No peaks, or no precursor m/z: nothing.
-/// O(n log n) in the number of peaks.
+/// Fragments show isotope pairs only when the isolation window passed the precursor's heavier
+/// isotopologues, so with the precursor among the peaks and no peak 2 u above it, pairs count
+/// not. Counts: up to one beyond the precursor's M+2 pattern, else the chemist's ranges Cl1-5,
+/// Br1-3, F1-10, I1-3, each wider where the mass defect needs more. Peaks in any order, m/z in
+/// u; `charge`, the precursor's signed charge, tells negative mode. No peaks, or no precursor
+/// m/z: nothing. O(n log n) in the number of peaks.
 FragmentHints ReadFragmentElementHints(std::span<const IsotopePeak> peaks, double precursorMz,
                                        int charge);
 
