@@ -29,8 +29,9 @@ constexpr double kPairPpm = 5.0, kPairMda = 1.5;
 // a fragment to read its isotope pair from.
 constexpr double kNoiseShare = 0.01;
 constexpr double kPairShare = 0.02;
-// A loss between two fragments counts from a fragment of at least this share: between small
-// peaks, chance differences of 36 u within 1 mDa turned up on the fit half.
+// An HCl loss between two fragments counts from a fragment of at least this share: between
+// small peaks, chance differences of 36 u within 1 mDa turned up on the fit half (HBr and HI,
+// with their large negative mass defects, have far fewer look-alikes; at most 2 points).
 constexpr double kLossShare = 0.05;
 // Organic ions lie about 0.0005 u per u above their nominal mass; below -0.00005·m lies nothing
 // of C, H, N, O, P, S on the fit half (the lowest, a sulfonated coumarin, -0.000012·m).
@@ -222,7 +223,8 @@ FragmentHints ReadFragmentElementHints(std::span<const IsotopePeak> peaks, doubl
       if (lossPoints[loss.h] >= lossCap[loss.h] || loss.mass == kClAtom || loss.mass == kBrAtom ||
           loss.mass == kIAtom)
         continue;
-      if (p.intensity >= kLossShare * top && seen(p.mz - loss.mass, kNoiseShare)) {
+      const double from = loss.h == kCl ? kLossShare : kNoiseShare;
+      if (p.intensity >= from * top && seen(p.mz - loss.mass, kNoiseShare)) {
         ++lossPoints[loss.h];
         tally.Add(loss.h, 1, std::string(loss.what) + " lost between fragments");
       }
