@@ -22,6 +22,7 @@
 #include "pipeline/SpectrumQuery.h"
 #include "scoring/ClusterInSpectrum.h"
 #include "scoring/ElementHints.h"
+#include "scoring/FragmentElementHints.h"
 #include "scoring/QueryScorer.h"
 #include "scoring/UnscoredCandidates.h"
 #include "scoring/WhyNotListed.h"
@@ -142,14 +143,19 @@ int RunSpectra(const FindOptions& o, const ElementTable& table, ElementBox box,
 
   const std::optional<std::size_t> limit =
       o.limitAll ? std::nullopt : std::optional(o.settings.limit.value_or(kSpectrumLimit));
-  const QueryPipeline pipeline(table, RequestOf(o, std::move(box), limit));
+  // Without --elements, or with auto, each spectrum's box is the default one plus what its
+  // peaks hint.
+  FindRequest request = RequestOf(o, std::move(box), limit);
+  request.autoElements = !o.elements || *o.elements == "auto";
+  const QueryPipeline pipeline(table, std::move(request));
   CandidateColumns columns = kSpectrumColumns;
   columns.known = !o.knownFormulaField.empty();
 
   std::size_t skipped = 0, written = 0;
   std::size_t aboveCount = 0, cappedCount = 0, mismatchCount = 0, unfittedCount = 0,
-              unscoredCount = 0, cutCount = 0;
-  std::string firstAbove, firstCapped, firstMismatch, firstUnfitted, firstUnscored, firstCut;
+              unscoredCount = 0, cutCount = 0, hintedCount = 0;
+  std::string firstAbove, firstCapped, firstMismatch, firstUnfitted, firstUnscored, firstCut,
+      firstHinted;
   bool usualPositive = false, usualNegative = false, usualBoth = false;
   std::uint64_t rows = 0;
   auto note = [](std::size_t& count, std::string& first, const std::string& label) {
@@ -208,6 +214,8 @@ int RunSpectra(const FindOptions& o, const ElementTable& table, ElementBox box,
     if (scoring.clusterUnfitted) note(unfittedCount, firstUnfitted, query.label);
     if (scoring.cluster.size() < scoring.spectrumPeaks) note(cutCount, firstCut, query.label);
     if (scoring.unscored) note(unscoredCount, firstUnscored, query.label);
+    if (!done.elements.empty() && done.elements != kDefaultElementRanges)
+      note(hintedCount, firstHinted, query.label + " (" + done.elements + ")");
     if (s.errIsTerminal && written % kProgressEvery == 0)
       s.err << "\r" << kProgram << ": " << written << " spectra" << std::flush;
     return true;
@@ -238,6 +246,8 @@ int RunSpectra(const FindOptions& o, const ElementTable& table, ElementBox box,
   summary(unscoredCount, firstUnscored, "have candidates without an isotope pattern or score");
   summary(cutCount, firstCut,
           "have MS1 peaks beyond the precursor's isotope cluster: the cluster was read from them");
+  summary(hintedCount, firstHinted,
+          "were searched with elements their isotope cluster or MS/MS peaks hint");
   if (o.stats) s.err << stats.line(rows) << "\n";
   skipped += reader.skippedCount();
   if (skipped) {
@@ -341,15 +351,25 @@ int Run(const std::vector<std::string>& arguments, FindStreams& s,
     if (const std::string said = HintSentence(*hints); !said.empty())
       s.err << kProgram << ": " << said << "\n";
   }
+  std::optional<FragmentHints> fragmentHints;
   if (o.msms) {
     evidence.fragments = ReadPeaks(*o.msms, PeakRole::Fragments, s);
     evidence.fragmentsGiven = true;
+    if ((!o.elements || *o.elements == "auto") && !o.mz.empty()) {
+      fragmentHints =
+          ReadFragmentElementHints(evidence.fragments, o.mz.front(), adducts.front().charge);
+      if (const std::string said = FragmentHintSentence(*fragmentHints); !said.empty())
+        s.err << kProgram << ": " << said << "\n";
+    }
   }
 
   // Without --elements, a cluster's hints join the default box: an M+2 that shows Cl or Br is
   // stronger evidence than the box the user did not choose.
-  std::string rangesText = o.elements.value_or(hints ? "auto" : std::string(kDefaultElementRanges));
-  if (rangesText == "auto") rangesText = AutoElementRanges(*hints);
+  std::string rangesText =
+      o.elements.value_or(hints || fragmentHints ? "auto" : std::string(kDefaultElementRanges));
+  if (rangesText == "auto")
+    rangesText =
+        AutoElementBoxText(hints ? &*hints : nullptr, fragmentHints ? &*fragmentHints : nullptr);
   ParsedElementBox box = ParseElementRanges(rangesText, table);
   if (!box.box) Fail(s.err, 2, box.error);
   if (hints) {

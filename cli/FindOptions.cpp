@@ -277,10 +277,6 @@ ParsedFindCommandLine ParseFindCommandLine(const std::vector<std::string>& argum
           "--spectrum and --msms";
     else if (!o.input && (inputFormatGiven || !o.knownFormulaField.empty()))
       error = "--input-format and --known-formula-field go with --input FILE";
-    else if (o.input && o.elements && *o.elements == "auto")
-      error =
-          "--elements auto reads the elements from one isotope cluster: give ranges with "
-          "--input";
     else if (o.why && (o.input || o.peaks || o.mz.size() > 1))
       error = "--why answers one query: give it with one --mz or --spectrum";
     else if (o.input)
@@ -297,8 +293,10 @@ ParsedFindCommandLine ParseFindCommandLine(const std::vector<std::string>& argum
       error = "--msms holds one compound's fragment peaks: give it with one --mz or --spectrum";
     else if (o.msms && o.spectrum && *o.msms == "-" && *o.spectrum == "-")
       error = "--msms and --spectrum cannot both read standard input";
-    else if (o.elements && *o.elements == "auto" && !o.spectrum)
-      error = "--elements auto reads the elements from the isotope cluster: give --spectrum";
+    else if (o.elements && *o.elements == "auto" && !o.spectrum && !o.msms)
+      error =
+          "--elements auto reads the elements from the isotope cluster or the MS/MS peaks: give "
+          "--spectrum or --msms";
   }
   // Candidates are ranked by their score unless another order is asked for.
   if (!o.sortGiven) o.settings.sort = SortKey::Score;
@@ -384,8 +382,8 @@ fragments when given; see the README) and its share of the query's candidates in
   --fragment-mda X  ... or in mDa, the wider of both (default 2)
   --score-parameter NAME=VALUE
                     sets one parameter of the score model (see the README), repeatable
-  --elements auto   the default box plus the elements the --spectrum cluster shows (the
-                    default with --spectrum)
+  --elements auto   the default box plus the elements the --spectrum cluster or the --msms
+                    peaks show (the default with --spectrum)
   --why FORMULA     instead of the candidates, says why the neutral formula FORMULA is not
                     listed for the query (one --mz or --spectrum), each reason on a line, the
                     most decisive first, with the figure that decides it and what to change:

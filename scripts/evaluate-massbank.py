@@ -379,6 +379,7 @@ def main():
                 print(f"| {lo:g}-{min(hi, 100):g} % | {count} | {shown} |")
             print(f"Expected calibration error: {ece:.1f} points; Brier score {brier_score:.3f}")
             print()
+        print_halogens_unknown(a, records, pool, tmp)
         for reading in MS1_READINGS:
             if only and "ms1" not in only:
                 break
@@ -393,6 +394,48 @@ def main():
                             print(f"  miss {r['accession']} {r['formula']} "
                                   f"rank {rk or 'none'}, first {' '.join(rk.first)}")
     return 0
+
+
+# Halogens unknown: the record's ion type and its MS/MS peaks, no halogen given. "auto": the
+# tool's --elements auto, which reads the halogens from the MS/MS peaks; "all halogens": the
+# known box plus Cl0-5 Br0-3 F0-10 I0-3 for every record, as a chemist who cannot tell.
+HALOGENS_UNKNOWN = [
+    ("auto", ["--elements", "auto"]),
+    ("all halogens", ["--elements", KNOWN_BOX + " " + " ".join(HALOGEN_RANGES.values())]),
+]
+
+
+def halogens_unknown_job(cli, data, rec, extra, tmp):
+    path = os.path.join(data, rec["file"])
+    msms = os.path.join(tmp, rec["accession"] + "-unknown.msms")
+    with open(msms, "w") as f:
+        for mz, intensity in record_peaks(path):
+            f.write(f"{mz}\t{intensity}\n")
+    args = ["--mz", rec["measured_mz"], "--adduct", rec["adduct"], "--ppm", "10",
+            "--msms", msms] + extra
+    ranking = ranked_formulas(cli, args)
+    return Rank(rank_of(rec["formula"], ranking), ranking[:3])
+
+
+def print_halogens_unknown(a, records, pool, tmp):
+    """The rows of the halogens-unknown case, all records and those with a halogen."""
+    only = [s.strip() for s in a.only.split(",") if s.strip()]
+    if only and "halogens-unknown" not in only:
+        return
+    with_halogen = [r for r in records if elements_of(r["formula"]) & set(HALOGEN_RANGES)]
+    for name, extra in HALOGENS_UNKNOWN:
+        ranks = list(pool.map(lambda r: halogens_unknown_job(a.cli, a.data, r, extra, tmp),
+                              records))
+        print(f"| MS2, all ({len(records)}) | halogens unknown, {name} | score+fragments | "
+              f"{summary(ranks)} |", flush=True)
+        sub = [rk for rk, r in zip(ranks, records) if r in with_halogen]
+        print(f"| MS2, halogen ({len(sub)}) | halogens unknown, {name} | score+fragments | "
+              f"{summary(sub)} |", flush=True)
+        if a.misses:
+            for rk, r in zip(ranks, records):
+                if rk != 1:
+                    print(f"  miss {r['accession']} {r['formula']} {r['adduct']} "
+                          f"rank {rk or 'none'}, first {' '.join(rk.first)}")
 
 
 if __name__ == "__main__":

@@ -1,9 +1,13 @@
 #include "pipeline/QueryPipeline.h"
 
+#include <map>
 #include <memory>
 #include <utility>
 
 #include "finder/OrderedRun.h"
+#include "scoring/ClusterInSpectrum.h"
+#include "scoring/ElementHints.h"
+#include "scoring/FragmentElementHints.h"
 #include "scoring/FragmentSearch.h"
 #include "scoring/ScoringPass.h"
 
@@ -19,20 +23,47 @@ FindSettings FinderSettings(FindSettings settings) {
 
 }  // namespace
 
+// The queries of a batch that search one box, and what they share of it.
+struct QueryPipeline::Box {
+  std::shared_ptr<const FormulaFinder> owned;  ///< a box of the queries' own
+  const FormulaFinder* finder = nullptr;
+  std::shared_ptr<const ManyWindowSearch> search;
+  std::shared_ptr<const FragmentSearch> fragments;
+  std::string elements;  ///< with auto elements: the ranges
+  std::vector<std::size_t> queries;
+};
+
+std::string AutoElementsOf(const QueryInput& input, const Tolerance& tolerance,
+                           const Resolution& resolution, std::string* ms2Said) {
+  std::optional<ElementHints> ms1;
+  const FindQuery& query = input.query;
+  if (!input.evidence.cluster.empty()) {
+    ms1 = ReadElementHints(IsotopeClusterAt(input.evidence.cluster, query.mz, tolerance,
+                                            ClusterCharge(query), resolution));
+  }
+  std::optional<FragmentHints> ms2;
+  if (!input.evidence.fragments.empty() && !query.adducts.empty()) {
+    ms2 =
+        ReadFragmentElementHints(input.evidence.fragments, query.mz, query.adducts.front().charge);
+    if (ms2Said) *ms2Said = FragmentHintSentence(*ms2);
+  }
+  return AutoElementBoxText(ms1 ? &*ms1 : nullptr, ms2 ? &*ms2 : nullptr);
+}
+
 QueryPipeline::QueryPipeline(const ElementTable& table, FindRequest request)
     : request_(std::move(request)),
       finder_(request_.box, FinderSettings(request_.settings)),
       scorer_(table, request_.model, request_.isotope) {}
 
-FinishedQuery QueryPipeline::RunOne(QueryInput& input, std::size_t index,
-                                    const ManyWindowSearch* shared) const {
-  FinishedQuery done{.index = index, .input = &input};
+FinishedQuery QueryPipeline::RunOne(QueryInput& input, std::size_t index, const Box& box) const {
+  FinishedQuery done{.index = index, .input = &input, .elements = box.elements};
+  const ManyWindowSearch* shared = box.search.get();
   const FindSettings& s = request_.settings;
   ScoringPass pass(scorer_, input.query, input.evidence, s.tolerance, s.limit);
   std::vector<bool> overflowed;
   for (const Adduct& adduct : input.query.adducts) {
     pass.BeginList(adduct);
-    const bool listed = finder_.ForEachCandidate(
+    const bool listed = box.finder->ForEachCandidate(
         input.query.mz, adduct, shared, [&pass](const Candidate& c) { pass.Add(c); },
         request_.stop);
     overflowed.push_back(!listed);
@@ -79,23 +110,56 @@ void QueryPipeline::Run(std::vector<QueryInput>& queries,
                         const std::function<bool(FinishedQuery&)>& deliver,
                         const std::function<void(std::size_t)>& progress) const {
   if (queries.empty()) return;
-  std::vector<FindQuery> searched;
-  std::vector<QueryEvidence> evidence;
-  searched.reserve(queries.size());
-  for (const QueryInput& input : queries) searched.push_back(input.query);
-  // The queries' searches share one table of partial sums, their fragment peaks another.
-  const std::shared_ptr<const ManyWindowSearch> shared =
-      queries.size() > 1 ? finder_.ShareSearch(searched) : nullptr;
-  for (QueryInput& input : queries) evidence.push_back(std::move(input.evidence));
-  const std::shared_ptr<const FragmentSearch> fragments =
-      scorer_.ShareFragmentSearch(finder_.box(), searched, evidence);
-  for (std::size_t q = 0; q < queries.size(); ++q) queries[q].evidence = std::move(evidence[q]);
+  // The boxes searched: the request's, or each query's own read from its spectrum.
+  std::vector<Box> boxes;
+  std::vector<std::size_t> boxOf(queries.size(), 0);
+  std::vector<std::string> ms2Said(queries.size());
+  if (!request_.autoElements) {
+    boxes.emplace_back().finder = &finder_;
+    for (std::size_t q = 0; q < queries.size(); ++q) boxes.front().queries.push_back(q);
+  } else {
+    std::map<std::string, std::size_t> byText;
+    const FindSettings settings = FinderSettings(request_.settings);
+    for (std::size_t q = 0; q < queries.size(); ++q) {
+      std::string text = AutoElementsOf(queries[q], request_.settings.tolerance,
+                                        request_.isotope.resolution, &ms2Said[q]);
+      auto [at, added] = byText.emplace(text, boxes.size());
+      if (added) {
+        Box& box = boxes.emplace_back();
+        ParsedElementBox parsed = ParseElementRanges(text, scorer_.table());
+        // The default box and the hinted elements always read; a catalogue without them
+        // searches the request's box.
+        box.owned = parsed.box
+                        ? std::make_shared<const FormulaFinder>(std::move(*parsed.box), settings)
+                        : nullptr;
+        box.finder = box.owned ? box.owned.get() : &finder_;
+        box.elements = std::move(text);
+      }
+      boxOf[q] = at->second;
+      boxes[at->second].queries.push_back(q);
+    }
+  }
+  // The queries of a box share one table of partial sums, their fragment peaks another.
+  for (Box& box : boxes) {
+    std::vector<FindQuery> searched;
+    std::vector<QueryEvidence> evidence;
+    for (const std::size_t q : box.queries) {
+      searched.push_back(queries[q].query);
+      evidence.push_back(std::move(queries[q].evidence));
+    }
+    if (searched.size() > 1) box.search = box.finder->ShareSearch(searched);
+    box.fragments = scorer_.ShareFragmentSearch(box.finder->box(), searched, evidence);
+    for (std::size_t k = 0; k < box.queries.size(); ++k)
+      queries[box.queries[k]].evidence = std::move(evidence[k]);
+  }
   std::size_t done = 0;
   RunInOrder<std::optional<FinishedQuery>>(
       queries.size(), request_.threads,
       [&](std::size_t q) -> std::optional<FinishedQuery> {
         if (request_.stop && request_.stop->load()) return std::nullopt;
-        return RunOne(queries[q], q, shared.get());
+        FinishedQuery finished = RunOne(queries[q], q, boxes[boxOf[q]]);
+        finished.fragmentHints = std::move(ms2Said[q]);
+        return finished;
       },
       [&](std::size_t, std::optional<FinishedQuery>& finished) {
         if (!finished) return false;

@@ -27,6 +27,9 @@ struct FindRequest {
   IsotopeScoreSettings isotope;  ///< the measurement's resolution and mass errors
   /// One ranking per query over all its ion types; otherwise one list per ion type.
   bool oneRanking = true;
+  /// Each query searches its own box: the default box plus the elements its MS1 cluster and
+  /// its MS/MS peaks hint (AutoElementBoxText); `box` is then not searched.
+  bool autoElements = false;
   unsigned threads = 0;  ///< 0: one per core
   /// When given and it becomes true, the running queries end within a few thousand steps and
   /// no further query starts.
@@ -51,7 +54,17 @@ struct FinishedQuery {
   /// theirs is listed. Empty when none.
   std::vector<std::string> overflowed;
   std::size_t candidates = 0;  ///< candidates found over all ion types, before the cut
+  /// With FindRequest::autoElements: the element ranges searched, and what the MS/MS peaks
+  /// said of the halogens (FragmentHintSentence; empty when nothing).
+  std::string elements;
+  std::string fragmentHints;
 };
+
+/// The element ranges a query's own spectrum asks for: the default box plus what its MS1
+/// cluster (read at its m/z as the scorer reads it) and its MS/MS peaks hint; `ms2Said` gets
+/// the MS/MS hints' sentence when given.
+std::string AutoElementsOf(const QueryInput& input, const Tolerance& tolerance,
+                           const Resolution& resolution, std::string* ms2Said = nullptr);
 
 /// The one path of a query: search every ion type over the box, score each candidate as it is
 /// found (the fragment search shared by a batch), keep only what can reach the ranking, order,
@@ -78,7 +91,8 @@ class QueryPipeline {
   const QueryScorer& scorer() const { return scorer_; }
 
  private:
-  FinishedQuery RunOne(QueryInput& input, std::size_t index, const ManyWindowSearch* shared) const;
+  struct Box;
+  FinishedQuery RunOne(QueryInput& input, std::size_t index, const Box& box) const;
 
   FindRequest request_;
   FormulaFinder finder_;

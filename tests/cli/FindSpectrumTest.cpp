@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "cli/FindCommand.h"
+#include "finder/ElementBox.h"
 
 namespace formivex::cli {
 namespace {
@@ -91,6 +92,41 @@ TEST_F(FindSpectrum, RanksByScore) {
   const auto rank = std::find(ppmOrder.begin(), ppmOrder.end(), "C14H11Cl2NO2") - ppmOrder.begin();
   EXPECT_GT(rank, 20);
   EXPECT_EQ(byPpm.out.find("isotope_score"), std::string::npos);  // no spectrum, no isotope term
+}
+
+// Procyazine [M+H]+ (C10H14ClN6+; MassBank MSBNK-LCSB-LU122701, A. Elapavalore, T. Kondic,
+// R. Singh, E. Schymanski, CC BY): its fragments alone, the precursor less HCl among them, bring
+// Cl into the auto box, and the line on standard error says why.
+TEST_F(FindSpectrum, MsmsPeaksBringAHalogenIntoTheAutoBox) {
+  const std::string msms = File("procyazine.txt",
+                                "102.0105 3090.9\n110.0713 2973.1\n144.0326 7331.3\n"
+                                "186.0542 749933\n217.1197 88676.9\n226.0855 1411835\n"
+                                "236.0698 9544.3\n253.0964 2965048.5\n");
+  const std::vector<std::string> query = {"--mz", "253.0964", "--ppm", "10", "--msms", msms};
+  std::vector<std::string> fixed = query;
+  fixed.insert(fixed.end(), {"--elements", std::string(kDefaultElementRanges)});
+  const Outcome plain = Find(fixed);
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  const std::vector<std::string> without = Column(plain.out, 4);
+  EXPECT_EQ(std::find(without.begin(), without.end(), "C10H13ClN6"), without.end());
+  // Without --elements the box is the auto one.
+  EXPECT_EQ(Find(query).out, Find([&] {
+                               std::vector<std::string> automatic = query;
+                               automatic.insert(automatic.end(), {"--elements", "auto"});
+                               return automatic;
+                             }())
+                                 .out);
+  std::vector<std::string> automatic = query;
+  automatic.insert(automatic.end(), {"--elements", "auto"});
+  const Outcome hinted = Find(automatic);
+  ASSERT_EQ(hinted.status, 0) << hinted.err;
+  EXPECT_NE(hinted.err.find("formivex-cli find: the MS/MS peaks suggest Cl1-5 (HCl lost from the "
+                            "precursor)\n"),
+            std::string::npos)
+      << hinted.err;
+  const std::vector<std::string> with = Column(hinted.out, 4);
+  const auto rank = std::find(with.begin(), with.end(), "C10H13ClN6") - with.begin();
+  EXPECT_LT(rank, 3);
 }
 
 TEST_F(FindSpectrum, SortAndLimitAndJson) {
@@ -254,8 +290,8 @@ TEST_F(FindSpectrum, BadInput) {
        "formivex-cli find: --spectrum holds one compound's isotope cluster: give it with one "
        "--mz or none\n"},
       {{"--mz", "296.0244", "--elements", "auto"},
-       "formivex-cli find: --elements auto reads the elements from the isotope cluster: give "
-       "--spectrum\n"},
+       "formivex-cli find: --elements auto reads the elements from the isotope cluster or the "
+       "MS/MS peaks: give --spectrum or --msms\n"},
       {{"--mz", "296.0244", "300.1", "--msms", good},
        "formivex-cli find: --msms holds one compound's fragment peaks: give it with one --mz or "
        "--spectrum\n"},
