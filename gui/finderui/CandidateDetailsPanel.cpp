@@ -185,6 +185,20 @@ void CandidateDetailsPanel::scoreAll() {
   emit measuredPeaksChanged(measured_);
 }
 
+std::vector<IsotopePeak> CandidateDetailsPanel::peaksFor(const QString& key) const {
+  if (peaksEdit_->toPlainText().trimmed().isEmpty()) return {};
+  if (!peaksQuery_.isEmpty() && peaksQuery_ != key) return {};
+  SpectrumFilePeaks read =
+      ReadGivenPeaks(peaksEdit_->toPlainText().toStdString(), "Measured peaks", PeakRole::Cluster);
+  if (!read.error.empty() || read.spectra > 1) return {};
+  return std::move(read.peaks);
+}
+
+void CandidateDetailsPanel::setScoredPeaks(std::vector<IsotopePeak> peaks) {
+  measured_ = std::move(peaks);
+  if (widget_) widget_->setMeasuredPeaks(measured_);
+}
+
 QString CandidateDetailsPanel::peaksFault() const { return peaksFault_->text(); }
 
 void CandidateDetailsPanel::setQuery(const QString& key, const QString& name) {

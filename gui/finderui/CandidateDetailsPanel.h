@@ -41,6 +41,11 @@ class CandidateDetailsPanel : public QWidget {
   /// Peaks given for another query are cleared, box and all, and the box says so; peaks given
   /// before any query are taken as this one's.
   void setQuery(const QString& key, const QString& name);
+  /// The peaks in the box when they belong to the query `key` (given for it, or before any
+  /// query) and read; empty otherwise. Find scores a query with them.
+  std::vector<IsotopePeak> peaksFor(const QString& key) const;
+  /// The run shown was scored with `peaks` (the box's): they are overlaid again.
+  void setScoredPeaks(std::vector<IsotopePeak> peaks);
   /// Marks the measured cluster as belonging to another ion or fitting no candidate
   /// (QueryResult::clusterWarning); empty: neither.
   void showClusterWarning(const QString& text);

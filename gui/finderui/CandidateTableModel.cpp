@@ -191,6 +191,11 @@ QVariant CandidateTableModel::headerData(int section, Qt::Orientation orientatio
     return QAbstractTableModel::headerData(section, orientation, role);
   if (role == Qt::TextAlignmentRole)
     return QVariant(Qt::AlignVCenter | (TextColumn(section) ? Qt::AlignLeft : Qt::AlignRight));
+  // Share, score and isotope similarity read best first at the first click.
+  if (role == Qt::InitialSortOrderRole)
+    return section == Share || section == Score || section == Isotopes
+               ? QVariant(static_cast<int>(Qt::DescendingOrder))
+               : QVariant(static_cast<int>(Qt::AscendingOrder));
   if (role == Qt::ToolTipRole) {
     switch (section) {
       case Ppm:
