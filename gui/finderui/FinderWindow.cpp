@@ -91,6 +91,30 @@ QString UnitsText(const Tolerance& tolerance) {
   return parts.isEmpty() ? QStringLiteral("0 ppm") : parts.join(QStringLiteral(" + "));
 }
 
+// The hinted elements `rows` lack or bound below the hint, each as a row from 0 to its largest
+// count, as AutoElementRanges adds them.
+std::vector<ElementRowText> MissingHints(const ElementHints& hints,
+                                         const std::vector<ElementRowText>& rows) {
+  std::vector<ElementRowText> missing;
+  for (const ElementHint& hint : hints.elements) {
+    const auto same = std::find_if(rows.begin(), rows.end(), [&](const ElementRowText& row) {
+      return row.symbol == hint.element;
+    });
+    const std::optional<double> max =
+        same == rows.end() ? std::nullopt : ParseStrictNumber(same->max).value;
+    if (!max || *max < hint.maxCount)
+      missing.push_back({hint.element, "0", std::to_string(hint.maxCount)});
+  }
+  return missing;
+}
+
+QString RangesText(const std::vector<ElementRowText>& rows) {
+  QStringList ranges;
+  for (const ElementRowText& row : rows)
+    ranges << QString::fromStdString(row.symbol + row.min + '-' + row.max);
+  return ranges.join(u' ');
+}
+
 // Peak lists larger than this are refused before they are read into memory.
 constexpr qint64 kLargestPeakList = 512LL * 1024 * 1024;
 
@@ -208,6 +232,8 @@ FinderWindow::FinderWindow(ElementChooser chooser, QWidget* parent) : QMainWindo
   details_ = new CandidateDetailsPanel(isotopes_, this);
   connect(details_, &CandidateDetailsPanel::measuredPeaksChanged, this,
           &FinderWindow::scoreCandidates);
+  connect(details_, &CandidateDetailsPanel::addHintedElementsRequested, this,
+          &FinderWindow::addHintedElements);
   detailsDock_ = new QDockWidget(QStringLiteral("Details"), this);
   detailsDock_->setObjectName(QStringLiteral("detailsDock"));
   detailsDock_->setWidget(details_);
@@ -271,13 +297,10 @@ FinderWindow::~FinderWindow() {
 void FinderWindow::checkLastSession() {
   if (!store_.sessionRunning()) return;
   const FinderInputs inputs = panel_->inputs();
-  QStringList ranges;
-  for (const ElementRowText& row : inputs.elements)
-    ranges << QString::fromStdString(row.symbol + row.min + '-' + row.max);
   abnormalEnd_ = QStringLiteral(
                      "The last Finder session ended abnormally (closed by the system?) with the "
                      "elements %1.")
-                     .arg(ranges.join(u' '));
+                     .arg(RangesText(inputs.elements));
   const QMessageBox::StandardButton answer = UserPrompts::Current().message(
       this, kTitle,
       abnormalEnd_ +
@@ -705,6 +728,7 @@ void FinderWindow::checkFilter() {
   details_->showCandidate(std::nullopt);
   details_->showClusterWarning(QString());
   details_->showElementHints(QString());
+  details_->offerHintedElements(QString());
   status_->setText(QStringLiteral("The filter hides all %1 candidates.").arg(model_->rowCount()));
 }
 
@@ -787,6 +811,8 @@ void FinderWindow::showSelectedDetails() {
     note += (note.isEmpty() ? QString() : QStringLiteral("\n")) + sentence + u'.';
   }
   details_->showElementHints(note);
+  details_->offerHintedElements(
+      RangesText(MissingHints(ReadElementHints(cluster), panel_->elementTable()->rows())));
 }
 
 std::vector<IsotopePeak> FinderWindow::clusterOf(std::size_t query) const {
@@ -993,34 +1019,33 @@ bool FinderWindow::applyAutoElements() {
 }
 
 bool FinderWindow::addHintedElements() {
-  if (lastQueries_.size() != 1 || !lastFinder_) {
-    status_->setText(QStringLiteral("Search one query with an isotope cluster first."));
+  const QModelIndex current = proxy_->mapToSource(resultsView_->currentIndex());
+  const std::size_t query =
+      current.isValid() ? model_->rows()[static_cast<std::size_t>(current.row())].query : 0;
+  if (query >= lastQueries_.size() || !lastFinder_) {
+    status_->setText(QStringLiteral("Search a query with an isotope cluster first."));
     return false;
   }
-  const ElementHints hints = ReadElementHints(clusterOf(0));
   std::vector<ElementRowText> rows = panel_->elementTable()->rows();
-  QStringList added;
-  for (const ElementHint& hint : hints.elements) {
-    const auto same = std::find_if(rows.begin(), rows.end(), [&](const ElementRowText& row) {
-      return row.symbol == hint.element;
-    });
-    const std::string most = std::to_string(hint.maxCount);
-    if (same == rows.end()) {
-      rows.push_back({hint.element, "0", most});
-    } else {
-      const std::optional<double> max = ParseStrictNumber(same->max).value;
-      if (max && *max >= hint.maxCount) continue;
-      same->max = most;
-    }
-    added << QString::fromStdString(hint.element + "0-" + most);
-  }
-  if (added.isEmpty()) {
+  const std::vector<ElementRowText> missing =
+      MissingHints(ReadElementHints(clusterOf(query)), rows);
+  if (missing.empty()) {
     status_->setText(QStringLiteral("The box already holds every hinted element."));
     return false;
   }
+  for (const ElementRowText& add : missing) {
+    const auto same = std::find_if(rows.begin(), rows.end(), [&](const ElementRowText& row) {
+      return row.symbol == add.symbol;
+    });
+    if (same == rows.end())
+      rows.push_back(add);
+    else
+      same->max = add.max;
+  }
   panel_->elementTable()->setRows(std::move(rows));
-  status_->setText(QStringLiteral("Added %1.").arg(added.join(u' ')));
-  return searchFromPanel();
+  const bool started = searchFromPanel();
+  status_->setText(QStringLiteral("Added %1; searching again.").arg(RangesText(missing)));
+  return started;
 }
 
 void FinderWindow::saveState() {
