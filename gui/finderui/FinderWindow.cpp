@@ -1070,13 +1070,14 @@ void FinderWindow::dropEvent(QDropEvent* event) {
   const QList<QUrl> urls = event->mimeData()->urls();
   if (urls.isEmpty() || !urls.first().isLocalFile()) return;
   event->acceptProposedAction();
-  const QString path = urls.first().toLocalFile();
+  openFile(urls.first().toLocalFile());
+}
+
+bool FinderWindow::openFile(const QString& path) {
   // A spectrum file is told by its content; anything else is taken for a peak list.
   SpectraFile spectra = ReadSpectraFile(path);
-  if (spectra.unknownFormat)
-    openPeakList(path);
-  else
-    listSpectra(path, std::move(spectra));
+  if (spectra.unknownFormat) return openPeakList(path);
+  return listSpectra(path, std::move(spectra));
 }
 
 }  // namespace formivex

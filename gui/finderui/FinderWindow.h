@@ -68,6 +68,9 @@ class FinderWindow : public QMainWindow {
   bool openSpectra(const QString& path);
   /// Asks for a spectrum file (UserPrompts) and opens it.
   void chooseSpectra();
+  /// Opens a file as a dropped one: a spectrum file (told by its content) is listed, anything
+  /// else read as a peak list. False when nothing was listed or started.
+  bool openFile(const QString& path);
   /// Searches the listed spectrum of `row` as `find --input` does: its precursor m/z (put in the
   /// panel) under its ion type, else the panel's adducts, scored with its MS/MS and MS1 peaks.
   /// While the search of one query runs, that one stops and this one follows it (the newest
