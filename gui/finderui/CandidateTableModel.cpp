@@ -114,6 +114,8 @@ QString CandidateTableModel::toolTip(int row, int column) const {
       return QStringLiteral("Isotope score %1 (natural log of the likelihood, %2 measured peaks)")
           .arg(texts.value(7))
           .arg(r.clusterPeaks);
+    case Formula:  // whole, however narrow the column
+      return texts.value(0);
     case Ppm:
       return QStringLiteral("m/z error %1 ppm, %2 mDa").arg(texts.value(4), texts.value(5));
     case Share:

@@ -516,6 +516,13 @@ bool FinderWindow::listSpectra(const QString& path, SpectraFile read) {
   spectra_->showFile(name, std::move(read));
   spectraDock_->show();
   spectraDock_->raise();
+  // Room for the overview and the candidates: the list and the query panel narrow, the details
+  // as wide as their plots need.
+  if (auto* central = qobject_cast<QSplitter*>(centralWidget())) {
+    const int panelWidth = std::min(panel_->sizeHint().width(), width() / 4);
+    central->setSizes({panelWidth, width()});
+  }
+  resizeDocks({spectraDock_, detailsDock_}, {width() / 7, width() * 3 / 10}, Qt::Horizontal);
   status_->setText(QStringLiteral("%1 spectr%2 read from %3%4; choose one, or Run all.")
                        .arg(count)
                        .arg(count == 1 ? "um" : "a")
@@ -774,8 +781,10 @@ void FinderWindow::selectBest() {
                             : std::abs(a.ppm) < std::abs(b.ppm);
     if (better) best = i;
   }
-  QModelIndex shown = proxy_->mapFromSource(model_->index(static_cast<int>(best), 0));
-  if (!shown.isValid()) shown = proxy_->index(0, 0);
+  // The Formula cell, which leads the row (the Query column may be hidden).
+  constexpr int kLead = CandidateTableModel::Formula;
+  QModelIndex shown = proxy_->mapFromSource(model_->index(static_cast<int>(best), kLead));
+  if (!shown.isValid()) shown = proxy_->index(0, kLead);
   if (!shown.isValid()) {
     checkFilter();
     return;

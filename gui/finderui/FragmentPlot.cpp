@@ -91,6 +91,7 @@ FragmentPlot::FragmentPlot(QWidget* parent) : QWidget(parent) {
       tr("The explained peaks, most intense first: fragment ion, what the "
          "precursor ion lost, m/z error in ppm"));
   lossList_->setMinimumWidth(120);
+  lossList_->setMaximumWidth(240);
   auto* split = new QSplitter(Qt::Horizontal, this);
   split->setObjectName(QStringLiteral("fragmentSplitter"));
   split->addWidget(chartView_);

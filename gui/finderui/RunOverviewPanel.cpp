@@ -34,6 +34,18 @@ RunOverviewPanel::RunOverviewPanel(QWidget* parent) : QWidget(parent) {
   view_->verticalHeader()->setDefaultSectionSize(view_->fontMetrics().height() + 6);
   view_->setWordWrap(false);
   view_->horizontalHeader()->setStretchLastSection(true);
+  // What a chemist reads first leads: spectrum, formula, ion type, share, fit; the label is
+  // elided (whole in its tooltip).
+  QHeaderView* header = view_->horizontalHeader();
+  for (const int column : {RunOverviewModel::Flags, RunOverviewModel::Share,
+                           RunOverviewModel::IonType, RunOverviewModel::Formula}) {
+    header->moveSection(header->visualIndex(column), 1);
+  }
+  header->resizeSection(RunOverviewModel::Label, view_->fontMetrics().averageCharWidth() * 11);
+  header->setSectionResizeMode(RunOverviewModel::IonType, QHeaderView::ResizeToContents);
+  header->resizeSection(RunOverviewModel::Share, view_->fontMetrics().averageCharWidth() * 9);
+  header->setSectionResizeMode(RunOverviewModel::Formula, QHeaderView::ResizeToContents);
+  view_->setTextElideMode(Qt::ElideMiddle);
   connect(view_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           [this](const QModelIndex& current) {
             if (quiet_ || !current.isValid()) return;
