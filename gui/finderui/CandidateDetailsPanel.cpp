@@ -1,7 +1,6 @@
 #include "finderui/CandidateDetailsPanel.h"
 
 #include <QApplication>
-#include <QChartView>
 #include <QClipboard>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -22,9 +21,6 @@
 
 namespace formivex {
 namespace {
-
-// Pixels the isotope plot needs at the least for its axis numbers and titles.
-constexpr int kIsotopePlotHeight = 170;
 
 // A note line takes room only while it says something.
 void SetNote(QLabel* label, const QString& text) {
@@ -180,9 +176,6 @@ void CandidateDetailsPanel::showCandidate(const std::optional<CandidateRow>& row
   // Its own paste would only draw; the dock's draws and scores every candidate.
   widget_->hidePasteButton();
   if (!measured_.empty()) widget_->setMeasuredPeaks(measured_);
-  // The isotope plot keeps room for its axis numbers beside the MS/MS plot.
-  for (QChartView* chart : widget_->findChildren<QChartView*>())
-    chart->setMinimumHeight(std::max(chart->minimumHeight(), kIsotopePlotHeight));
   widgetLayout_->addWidget(widget_);
   // As tall as the details need at the least (the plot beside them takes the rest); a wrapped
   // line beyond that scrolls.
