@@ -1,11 +1,12 @@
-# Formivex: the two set-up commands are `make run` and `make test`; `make package` builds the
-# Debian package formivex_<version>_amd64.deb.
+# Formivex: the set-up commands are `make run` (the calculator), `make finder` (the Finder,
+# FILE=... to open one) and `make test`; `make package` builds the Debian package
+# formivex_<version>_amd64.deb.
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # Make's "Entering directory" lines tell a user nothing.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all deps configure build run test bench package clean
+.PHONY: all deps configure build run finder test bench package clean
 
 all: build
 
@@ -20,6 +21,10 @@ build: configure
 
 run: build
 	@./scripts/run-formivex.sh $(BUILD_DIR)/bin/formivex
+
+# The Formivex Finder; FILE=spectra.mgf opens a spectrum file (or peak list) in it.
+finder: build
+	@./scripts/run-formivex.sh $(BUILD_DIR)/bin/formivex --finder $(FILE)
 
 # Qt warns on every start without a private runtime folder, which containers and CI often lack.
 test: build

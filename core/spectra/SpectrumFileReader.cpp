@@ -414,6 +414,11 @@ void SpectrumFileReader::handleMgf(std::string_view line, std::size_t number) {
     record.ionType = value;
   } else if (key == "ionmode") {
     record.ionMode = ReadIonMode(value);
+  } else if (key == "rtinseconds") {
+    // A retention time that does not read is left out; the spectrum stays usable.
+    std::string error;
+    const std::optional<double> seconds = ReadNumber(value, error);
+    if (seconds && *seconds >= 0) record.retentionTime = seconds;
   } else if (key == "featureid") {
     pending_->featureId = value;
   } else if (key == "mslevel") {

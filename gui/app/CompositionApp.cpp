@@ -24,10 +24,11 @@ int CompositionApp::run() {
   return 0;
 }
 
-int CompositionApp::runFinder() {
+int CompositionApp::runFinder(const QString& file) {
   prepare();
   FinderWindow window(&FinderLauncher::PickElement);
   window.show();
+  if (!file.isEmpty()) window.openFile(file);
   exec();
   return 0;
 }

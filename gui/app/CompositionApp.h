@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QString>
 
 namespace formivex {
 
@@ -15,8 +16,9 @@ class CompositionApp : public QApplication {
 
   /// Runs the calculator window; returns the program's exit code (0).
   int run();
-  /// Runs the Formula Finder window alone (`formivex --finder`) until it closes; returns 0.
-  int runFinder();
+  /// Runs the Formula Finder window alone (`formivex --finder [FILE]`) until it closes, with
+  /// `file` (a spectrum file or peak list) opened in it when given; returns 0.
+  int runFinder(const QString& file = {});
 
  private:
   /// The profile key, set before any window reads its inputs, and the window icon.

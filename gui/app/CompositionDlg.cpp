@@ -52,6 +52,8 @@ const char* const CompositionDlg::kReadAsProperty = "readAs";
 namespace {
 
 constexpr unsigned kAboutCommand = 16;
+// The Finder's item, after About in the system menu (Windows): a multiple of 16 below 0xF000.
+[[maybe_unused]] constexpr unsigned kFinderCommand = 32;
 
 /// Where the controls of one slot sit in the template: element button, Min and Max edit.
 struct SlotControls {
@@ -570,6 +572,8 @@ void CompositionDlg::addSystemMenuItem() {
   if (text.isEmpty()) return;
   AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
   AppendMenuW(menu, MF_STRING, kAboutCommand, reinterpret_cast<LPCWSTR>(text.utf16()));
+  const QString finder = QStringLiteral("Formula Finder...");
+  AppendMenuW(menu, MF_STRING, kFinderCommand, reinterpret_cast<LPCWSTR>(finder.utf16()));
 }
 
 bool CompositionDlg::nativeEvent(const QByteArray& eventType, void* message, qintptr* result) {
@@ -577,6 +581,11 @@ bool CompositionDlg::nativeEvent(const QByteArray& eventType, void* message, qin
     const MSG* msg = static_cast<const MSG*>(message);
     if (msg->message == WM_SYSCOMMAND && (msg->wParam & 0xFFF0) == kAboutCommand) {
       OnSysCommand(static_cast<unsigned>(msg->wParam), static_cast<long long>(msg->lParam));
+      *result = 0;
+      return true;
+    }
+    if (msg->message == WM_SYSCOMMAND && (msg->wParam & 0xFFF0) == kFinderCommand) {
+      FinderLauncher::Open(this);
       *result = 0;
       return true;
     }

@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSplitter>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -77,11 +78,18 @@ CandidateDetailsPanel::CandidateDetailsPanel(std::shared_ptr<const IsotopeTable>
   widgetLayout_->addWidget(nothing_);
   detailsArea->setWidget(detailsHolder);
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(detailsArea, 1);
   fragmentPlot_ = new FragmentPlot(this);
   fragmentPlot_->setObjectName(QStringLiteral("fragmentPlot"));
   fragmentPlot_->setVisible(false);
-  layout->addWidget(fragmentPlot_, 2);
+  // The candidate and the MS/MS plot share the height; the edge between them moves.
+  auto* split = new QSplitter(Qt::Vertical, this);
+  split->setObjectName(QStringLiteral("detailsSplitter"));
+  split->setChildrenCollapsible(false);
+  split->addWidget(detailsArea);
+  split->addWidget(fragmentPlot_);
+  split->setStretchFactor(0, 1);
+  split->setStretchFactor(1, 1);
+  layout->addWidget(split, 1);
   layout->addWidget(new QLabel(QStringLiteral("Measured peaks (scores every candidate):"), this));
   layout->addWidget(peaksEdit_);
   layout->addLayout(buttons);
@@ -93,6 +101,18 @@ CandidateDetailsPanel::CandidateDetailsPanel(std::shared_ptr<const IsotopeTable>
   hintsNote_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   hintsNote_->hide();
   layout->addWidget(hintsNote_);
+  addHints_ = new QPushButton(this);
+  addHints_->setObjectName(QStringLiteral("addHintedElements"));
+  addHints_->setAutoDefault(false);
+  addHints_->hide();
+  connect(addHints_, &QPushButton::clicked, this,
+          &CandidateDetailsPanel::addHintedElementsRequested);
+  layout->addWidget(addHints_);
+}
+
+void CandidateDetailsPanel::offerHintedElements(const QString& ranges) {
+  addHints_->setText(QStringLiteral("Add %1 to the elements and search again").arg(ranges));
+  addHints_->setVisible(!ranges.isEmpty());
 }
 
 FormulaDetails CandidateDetailsPanel::DetailsOf(const Candidate& candidate, double measuredMz,
@@ -183,6 +203,20 @@ void CandidateDetailsPanel::scoreAll() {
   SetNote(peaksNote_, clusterWarning_);
   if (widget_) widget_->setMeasuredPeaks(measured_);
   emit measuredPeaksChanged(measured_);
+}
+
+std::vector<IsotopePeak> CandidateDetailsPanel::peaksFor(const QString& key) const {
+  if (peaksEdit_->toPlainText().trimmed().isEmpty()) return {};
+  if (!peaksQuery_.isEmpty() && peaksQuery_ != key) return {};
+  SpectrumFilePeaks read =
+      ReadGivenPeaks(peaksEdit_->toPlainText().toStdString(), "Measured peaks", PeakRole::Cluster);
+  if (!read.error.empty() || read.spectra > 1) return {};
+  return std::move(read.peaks);
+}
+
+void CandidateDetailsPanel::setScoredPeaks(std::vector<IsotopePeak> peaks) {
+  measured_ = std::move(peaks);
+  if (widget_) widget_->setMeasuredPeaks(measured_);
 }
 
 QString CandidateDetailsPanel::peaksFault() const { return peaksFault_->text(); }

@@ -12,6 +12,7 @@
 
 class QLabel;
 class QPlainTextEdit;
+class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
 
@@ -41,6 +42,11 @@ class CandidateDetailsPanel : public QWidget {
   /// Peaks given for another query are cleared, box and all, and the box says so; peaks given
   /// before any query are taken as this one's.
   void setQuery(const QString& key, const QString& name);
+  /// The peaks in the box when they belong to the query `key` (given for it, or before any
+  /// query) and read; empty otherwise. Find scores a query with them.
+  std::vector<IsotopePeak> peaksFor(const QString& key) const;
+  /// The run shown was scored with `peaks` (the box's): they are overlaid again.
+  void setScoredPeaks(std::vector<IsotopePeak> peaks);
   /// Marks the measured cluster as belonging to another ion or fitting no candidate
   /// (QueryResult::clusterWarning); empty: neither.
   void showClusterWarning(const QString& text);
@@ -50,6 +56,10 @@ class CandidateDetailsPanel : public QWidget {
   /// the element box lacks (scoring/ElementHints.h); empty: nothing.
   void showElementHints(const QString& text);
   QString elementHintsNote() const;
+  /// Offers one click that adds the hinted elements `ranges` ("Cl0-2") the box lacks; empty:
+  /// nothing to add.
+  void offerHintedElements(const QString& ranges);
+  QPushButton* addHintsButton() const { return addHints_; }
   /// The details widget of the candidate shown, nullptr when none is.
   DetailsWidget* detailsWidget() const { return widget_; }
   /// The MS/MS plot, shown while the candidate's query has MS/MS peaks.
@@ -75,6 +85,7 @@ class CandidateDetailsPanel : public QWidget {
 
  signals:
   void measuredPeaksChanged(const std::vector<formivex::IsotopePeak>& peaks);
+  void addHintedElementsRequested();
 
  private:
   std::shared_ptr<const IsotopeTable> table_;
@@ -88,6 +99,7 @@ class CandidateDetailsPanel : public QWidget {
   QLabel* peaksFault_ = nullptr;
   QLabel* peaksNote_ = nullptr;
   QLabel* hintsNote_ = nullptr;
+  QPushButton* addHints_ = nullptr;
   QString query_, queryName_;            ///< of the run shown
   QString peaksQuery_, peaksQueryName_;  ///< the query the peaks were given for
   QString cleared_, clusterWarning_;     ///< the notes under the box

@@ -114,6 +114,8 @@ QString CandidateTableModel::toolTip(int row, int column) const {
       return QStringLiteral("Isotope score %1 (natural log of the likelihood, %2 measured peaks)")
           .arg(texts.value(7))
           .arg(r.clusterPeaks);
+    case Formula:  // whole, however narrow the column
+      return texts.value(0);
     case Ppm:
       return QStringLiteral("m/z error %1 ppm, %2 mDa").arg(texts.value(4), texts.value(5));
     case Share:
@@ -191,6 +193,11 @@ QVariant CandidateTableModel::headerData(int section, Qt::Orientation orientatio
     return QAbstractTableModel::headerData(section, orientation, role);
   if (role == Qt::TextAlignmentRole)
     return QVariant(Qt::AlignVCenter | (TextColumn(section) ? Qt::AlignLeft : Qt::AlignRight));
+  // Share, score and isotope similarity read best first at the first click.
+  if (role == Qt::InitialSortOrderRole)
+    return section == Share || section == Score || section == Isotopes
+               ? QVariant(static_cast<int>(Qt::DescendingOrder))
+               : QVariant(static_cast<int>(Qt::AscendingOrder));
   if (role == Qt::ToolTipRole) {
     switch (section) {
       case Ppm:

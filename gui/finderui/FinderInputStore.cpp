@@ -118,6 +118,16 @@ void FinderInputStore::saveHiddenColumns(const QStringList& titles) {
   store_.setText(kFinderSection, FinderKeyText(FinderKey::HiddenColumns), titles.join(u'\n'));
 }
 
+bool FinderInputStore::sessionRunning() const {
+  return store_.text(kFinderSection, FinderKeyText(FinderKey::SessionRunning), QString()) ==
+         u"true";
+}
+
+void FinderInputStore::setSessionRunning(bool running) {
+  store_.setText(kFinderSection, FinderKeyText(FinderKey::SessionRunning),
+                 running ? QStringLiteral("true") : QStringLiteral("false"));
+}
+
 void FinderInputStore::sync() { store_.sync(); }
 
 }  // namespace formivex

@@ -25,6 +25,10 @@ class FinderInputStore {
   QStringList hiddenColumns(const QStringList& fallback) const;
   void saveHiddenColumns(const QStringList& titles);
 
+  /// Whether a Finder session was marked as running and not ended (SessionRunning).
+  bool sessionRunning() const;
+  void setSessionRunning(bool running);
+
   /// Writes pending changes now.
   void sync();
 

@@ -20,11 +20,12 @@ enum class FinderKey {
   Elements,       ///< element rows, one per line: symbol TAB min TAB max
   RdbMin,
   RdbMax,
-  Parity,         ///< "any", "even" or "odd"
-  Rules,          ///< required rules, comma-separated names
-  Geometry,       ///< QMainWindow::saveGeometry, base64
-  WindowState,    ///< QMainWindow::saveState (docks), base64
-  HiddenColumns,  ///< titles of the candidate table's hidden columns, one per line
+  Parity,          ///< "any", "even" or "odd"
+  Rules,           ///< required rules, comma-separated names
+  Geometry,        ///< QMainWindow::saveGeometry, base64
+  WindowState,     ///< QMainWindow::saveState (docks), base64
+  HiddenColumns,   ///< titles of the candidate table's hidden columns, one per line
+  SessionRunning,  ///< "true" while a Finder window is open: left so, the last one ended abnormally
 };
 
 struct FinderSetting {
@@ -33,7 +34,7 @@ struct FinderSetting {
 };
 
 /// The keys of "Finder". A missing key gives the first-start value (DefaultFinderInputs()).
-inline constexpr std::array<FinderSetting, 13> kFinderKeys = {{
+inline constexpr std::array<FinderSetting, 14> kFinderKeys = {{
     {FinderKey::Mz, "Mz"},
     {FinderKey::Adducts, "Adducts"},
     {FinderKey::OtherAdducts, "OtherAdducts"},
@@ -47,6 +48,7 @@ inline constexpr std::array<FinderSetting, 13> kFinderKeys = {{
     {FinderKey::Geometry, "Geometry"},
     {FinderKey::WindowState, "WindowState"},
     {FinderKey::HiddenColumns, "HiddenColumns"},
+    {FinderKey::SessionRunning, "SessionRunning"},
 }};
 
 /// The key text of `value`.

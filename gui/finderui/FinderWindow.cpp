@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDate>
 #include <QDir>
 #include <QDockWidget>
 #include <QDragEnterEvent>
@@ -14,6 +15,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QProgressBar>
@@ -34,19 +36,24 @@
 #include "finder/CandidateOutput.h"
 #include "finder/PeakList.h"
 #include "finder/PeakQueries.h"
+#include "finder/StrictNumber.h"
 #include "finderui/BatchRunner.h"
 #include "finderui/CandidateColumnChooser.h"
 #include "finderui/CandidateDetailsPanel.h"
 #include "finderui/CandidateTableModel.h"
 #include "finderui/QueryPanel.h"
+#include "finderui/RunOverviewModel.h"
+#include "finderui/RunOverviewPanel.h"
 #include "finderui/SpectraFile.h"
 #include "finderui/SpectraListPanel.h"
 #include "finderui/SpectrumListModel.h"
+#include "finderui/UserGuide.h"
 #include "finderui/WhyNotPanel.h"
 #include "listdialog/TableToPrint.h"
 #include "pipeline/SpectrumQuery.h"
 #include "scoring/ClusterInSpectrum.h"
 #include "scoring/ElementHints.h"
+#include "scoring/RunSummary.h"
 #include "uikit/ListingFile.h"
 #include "uikit/UserPrompts.h"
 
@@ -73,8 +80,40 @@ QString HintsNote(const std::vector<IsotopePeak>& cluster, const ElementBox& box
   return lines.join(u'\n');
 }
 
-// Candidates kept per spectrum of a file, as `find --input` writes them.
-constexpr std::size_t kSpectrumLimit = 20;
+// Finder windows open in this process: the first marks the session as running, the last to
+// close ends it.
+int gOpenWindows = 0;
+
+QString UnitsText(const Tolerance& tolerance) {
+  QStringList parts;
+  if (tolerance.ppm > 0) parts << QStringLiteral("%1 ppm").arg(tolerance.ppm);
+  if (tolerance.mDa > 0) parts << QStringLiteral("%1 mDa").arg(tolerance.mDa);
+  return parts.isEmpty() ? QStringLiteral("0 ppm") : parts.join(QStringLiteral(" + "));
+}
+
+// The hinted elements `rows` lack or bound below the hint, each as a row from 0 to its largest
+// count, as AutoElementRanges adds them.
+std::vector<ElementRowText> MissingHints(const ElementHints& hints,
+                                         const std::vector<ElementRowText>& rows) {
+  std::vector<ElementRowText> missing;
+  for (const ElementHint& hint : hints.elements) {
+    const auto same = std::find_if(rows.begin(), rows.end(), [&](const ElementRowText& row) {
+      return row.symbol == hint.element;
+    });
+    const std::optional<double> max =
+        same == rows.end() ? std::nullopt : ParseStrictNumber(same->max).value;
+    if (!max || *max < hint.maxCount)
+      missing.push_back({hint.element, "0", std::to_string(hint.maxCount)});
+  }
+  return missing;
+}
+
+QString RangesText(const std::vector<ElementRowText>& rows) {
+  QStringList ranges;
+  for (const ElementRowText& row : rows)
+    ranges << QString::fromStdString(row.symbol + row.min + '-' + row.max);
+  return ranges.join(u' ');
+}
 
 // Peak lists larger than this are refused before they are read into memory.
 constexpr qint64 kLargestPeakList = 512LL * 1024 * 1024;
@@ -119,7 +158,7 @@ FinderWindow::FinderWindow(ElementChooser chooser, QWidget* parent) : QMainWindo
   panelScroll->setWidget(panel_);
   panelScroll->setWidgetResizable(true);
   panelScroll->setFrameShape(QFrame::NoFrame);
-  connect(panel_, &QueryPanel::searchRequested, this, [this] { runSearch(); });
+  connect(panel_, &QueryPanel::searchRequested, this, [this] { searchFromPanel(); });
 
   model_ = new CandidateTableModel(this);
   proxy_ = new QSortFilterProxyModel(this);
@@ -141,14 +180,22 @@ FinderWindow::FinderWindow(ElementChooser chooser, QWidget* parent) : QMainWindo
   resultsView_->setWordWrap(false);
   connect(resultsView_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           &FinderWindow::showSelectedDetails);
+  resultsView_->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(resultsView_, &QWidget::customContextMenuRequested, this, &FinderWindow::showRowMenu);
+  // The formula leads and is never cut; the Query column follows it.
+  resultsView_->horizontalHeader()->moveSection(CandidateTableModel::Formula, 0);
+  resultsView_->horizontalHeader()->setSectionResizeMode(CandidateTableModel::Formula,
+                                                         QHeaderView::ResizeToContents);
   columns_ = new CandidateColumnChooser(resultsView_);
 
   filterEdit_ = new QLineEdit(this);
   filterEdit_->setObjectName(QStringLiteral("formulaFilter"));
   filterEdit_->setPlaceholderText(QStringLiteral("Filter by formula, e.g. N4"));
   filterEdit_->setClearButtonEnabled(true);
-  connect(filterEdit_, &QLineEdit::textChanged, proxy_,
-          &QSortFilterProxyModel::setFilterFixedString);
+  connect(filterEdit_, &QLineEdit::textChanged, this, [this](const QString& text) {
+    proxy_->setFilterFixedString(text);
+    checkFilter();
+  });
 
   auto* results = new QWidget(this);
   auto* resultsLayout = new QVBoxLayout(results);
@@ -163,9 +210,21 @@ FinderWindow::FinderWindow(ElementChooser chooser, QWidget* parent) : QMainWindo
   whyNot_ = new WhyNotPanel(elements_, results);
   resultsLayout->addWidget(whyNot_);
 
+  overview_ = new RunOverviewPanel(this);
+  overview_->setVisible(false);  // until a spectrum file is open
+  connect(overview_, &RunOverviewPanel::spectrumChosen, this, &FinderWindow::runSpectrum);
+  auto* runAndCandidates = new QSplitter(Qt::Vertical, this);
+  runAndCandidates->setObjectName(QStringLiteral("overviewSplitter"));
+  runAndCandidates->setChildrenCollapsible(false);
+  runAndCandidates->addWidget(overview_);
+  runAndCandidates->addWidget(results);
+  runAndCandidates->setStretchFactor(0, 2);
+  runAndCandidates->setStretchFactor(1, 3);
+
   auto* splitter = new QSplitter(Qt::Horizontal, this);
+  splitter->setObjectName(QStringLiteral("centralSplitter"));
   splitter->addWidget(panelScroll);
-  splitter->addWidget(results);
+  splitter->addWidget(runAndCandidates);
   splitter->setStretchFactor(0, 0);
   splitter->setStretchFactor(1, 1);
   setCentralWidget(splitter);
@@ -173,6 +232,8 @@ FinderWindow::FinderWindow(ElementChooser chooser, QWidget* parent) : QMainWindo
   details_ = new CandidateDetailsPanel(isotopes_, this);
   connect(details_, &CandidateDetailsPanel::measuredPeaksChanged, this,
           &FinderWindow::scoreCandidates);
+  connect(details_, &CandidateDetailsPanel::addHintedElementsRequested, this,
+          &FinderWindow::addHintedElements);
   detailsDock_ = new QDockWidget(QStringLiteral("Details"), this);
   detailsDock_->setObjectName(QStringLiteral("detailsDock"));
   detailsDock_->setWidget(details_);
@@ -219,9 +280,44 @@ FinderWindow::FinderWindow(ElementChooser chooser, QWidget* parent) : QMainWindo
   restoreGeometry(store_.geometry());
   restoreState(store_.windowState());
   panel_->mzEdit()->setFocus();
+  if (gOpenWindows++ == 0) {
+    checkLastSession();
+    store_.setSessionRunning(true);
+    store_.sync();
+  }
 }
 
-FinderWindow::~FinderWindow() = default;
+FinderWindow::~FinderWindow() {
+  if (--gOpenWindows == 0) {
+    store_.setSessionRunning(false);
+    store_.sync();
+  }
+}
+
+void FinderWindow::checkLastSession() {
+  if (!store_.sessionRunning()) return;
+  const FinderInputs inputs = panel_->inputs();
+  abnormalEnd_ = QStringLiteral(
+                     "The last Finder session ended abnormally (closed by the system?) with the "
+                     "elements %1.")
+                     .arg(RangesText(inputs.elements));
+  const QMessageBox::StandardButton answer = UserPrompts::Current().message(
+      this, kTitle,
+      abnormalEnd_ +
+          QStringLiteral("\n\nOK: search with the default elements (%1). Cancel: keep "
+                         "the elements of the last session.")
+              .arg(QString::fromLatin1(kDefaultElementRanges.data(),
+                                       static_cast<qsizetype>(kDefaultElementRanges.size()))),
+      QMessageBox::Warning, QMessageBox::Ok | QMessageBox::Cancel);
+  if (answer == QMessageBox::Ok) {
+    FinderInputs safe = inputs;
+    safe.elements = DefaultFinderInputs().elements;
+    panel_->showInputs(safe);
+    store_.save(safe);
+    abnormalEnd_ += QStringLiteral(" The default elements are set.");
+  }
+  status_->setText(abnormalEnd_);
+}
 
 void FinderWindow::loadCatalogue() {
   std::vector<CatalogueEntry> entries;
@@ -250,6 +346,9 @@ void FinderWindow::createActions() {
   QAction* exportAction =
       file->addAction(QStringLiteral("&Export..."), this, &FinderWindow::exportCandidates);
   exportAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+  file->addAction(QStringLiteral("Export run o&verview..."), this, &FinderWindow::exportOverview);
+  file->addAction(QStringLiteral("Export &top candidates per spectrum..."), this,
+                  &FinderWindow::exportKeptCandidates);
   QAction* print =
       file->addAction(QStringLiteral("&Print..."), this, &FinderWindow::printCandidates);
   print->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
@@ -269,13 +368,51 @@ void FinderWindow::createActions() {
   paste->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V));
 
   QMenu* search = menuBar()->addMenu(QStringLiteral("&Search"));
-  search->addAction(QStringLiteral("&Find"), this, [this] { runSearch(); });
+  search->addAction(QStringLiteral("&Find"), this, [this] { searchFromPanel(); });
   search->addAction(QStringLiteral("Run &all spectra"), this, &FinderWindow::runAllSpectra);
   search->addAction(QStringLiteral("&Cancel"), this, &FinderWindow::cancelRun);
 
   QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
   view->addAction(detailsDock_->toggleViewAction());
   view->addAction(spectraDock_->toggleViewAction());
+
+  // The element box from the query's isotope cluster, as `find --elements auto` reads it.
+  search->addSeparator();
+  search->addAction(QStringLiteral("&Elements auto: from the isotope cluster"), this,
+                    &FinderWindow::applyAutoElements);
+  search->addAction(QStringLiteral("A&dd the hinted elements, search again"), this,
+                    &FinderWindow::addHintedElements);
+
+  QMenu* help = menuBar()->addMenu(QStringLiteral("He&lp"));
+  QAction* guide =
+      help->addAction(QStringLiteral("&User's guide"), this, &FinderWindow::openUserGuide);
+  guide->setShortcut(QKeySequence::HelpContents);
+  guide->setShortcutContext(Qt::ApplicationShortcut);
+}
+
+void FinderWindow::openUserGuide() {
+  if (!UserGuide::open())
+    status_->setText(QStringLiteral("The user's guide was not found: ") + UserGuide::searched());
+}
+
+QString FinderWindow::QueryKey(const std::vector<FindQuery>& queries) {
+  QStringList key;
+  for (const FindQuery& query : queries) {
+    key << QString::fromStdString(MeasuredMzText(query.mz) + ' ' + query.label);
+    for (const Adduct& adduct : query.adducts) key << QString::fromStdString(adduct.text);
+  }
+  return key.join(u'\n');
+}
+
+bool FinderWindow::searchFromPanel() {
+  const std::vector<SpectrumRecord>& records = spectra_->model()->records();
+  if (shownSpectrum_ >= 0 && static_cast<std::size_t>(shownSpectrum_) < records.size()) {
+    const SpectrumRecord& record = records[static_cast<std::size_t>(shownSpectrum_)];
+    if (record.precursorMz && panel_->mzEdit()->text().trimmed() ==
+                                  QString::fromStdString(MeasuredMzText(*record.precursorMz)))
+      return runSpectrum(shownSpectrum_);
+  }
+  return runSearch();
 }
 
 bool FinderWindow::running() const { return runner_->running(); }
@@ -292,8 +429,18 @@ bool FinderWindow::runSearch() {
   FinderQuery& query = *read;
   auto finder = SearchFinder(query);
   std::vector<FindQuery> queries = {{query.mz, "", std::move(query.adducts)}};
-  return startRun(std::move(finder), std::move(queries), {},
-                  QStringLiteral("Searching m/z %1...").arg(panel_->mzEdit()->text().trimmed()));
+  // Peaks pasted for this query score it.
+  std::vector<QueryEvidence> evidence;
+  if (std::vector<IsotopePeak> peaks = details_->peaksFor(QueryKey(queries)); !peaks.empty()) {
+    evidence.emplace_back();
+    evidence.back().cluster = std::move(peaks);
+  }
+  const bool withPeaks = !evidence.empty();
+  if (!startRun(std::move(finder), std::move(queries), std::move(evidence),
+                QStringLiteral("Searching m/z %1...").arg(panel_->mzEdit()->text().trimmed())))
+    return false;
+  runningWithBoxPeaks_ = withPeaks;
+  return true;
 }
 
 void FinderWindow::choosePeakList() {
@@ -362,9 +509,20 @@ bool FinderWindow::listSpectra(const QString& path, SpectraFile read) {
   const std::size_t count = read.records.size(), skipped = read.skipped;
   const QString name = QFileInfo(path).fileName();
   pendingSpectrum_.reset();  // its row would name a spectrum of the new file
+  overview_->model()->setSpectra(read.records);
+  overview_->setVisible(true);
+  kept_.reset(count);
+  shownSpectrum_ = -1;
   spectra_->showFile(name, std::move(read));
   spectraDock_->show();
   spectraDock_->raise();
+  // Room for the overview and the candidates: the list and the query panel narrow, the details
+  // as wide as their plots need.
+  if (auto* central = qobject_cast<QSplitter*>(centralWidget())) {
+    const int panelWidth = std::min(panel_->sizeHint().width(), width() / 4);
+    central->setSizes({panelWidth, width()});
+  }
+  resizeDocks({spectraDock_, detailsDock_}, {width() / 7, width() * 3 / 10}, Qt::Horizontal);
   status_->setText(QStringLiteral("%1 spectr%2 read from %3%4; choose one, or Run all.")
                        .arg(count)
                        .arg(count == 1 ? "um" : "a")
@@ -378,6 +536,8 @@ bool FinderWindow::runSpectrum(int row) {
   const std::vector<SpectrumRecord>& records = spectra_->model()->records();
   if (row < 0 || static_cast<std::size_t>(row) >= records.size()) return false;
   const SpectrumRecord& record = records[static_cast<std::size_t>(row)];
+  spectra_->highlight(row);
+  overview_->highlight(row);
   if (running() && runningQueries_ == 1) {
     // Stepping through the list: the newest choice wins, the running search of one query stops
     // and this one follows it. A longer run (Run all, a peak list) is never dropped by a click.
@@ -416,6 +576,7 @@ bool FinderWindow::runSpectra(const std::vector<int>& rows, const QString& what)
   // Each spectrum as `find --input` searches it.
   std::vector<FindQuery> queries;
   std::vector<QueryEvidence> evidence;
+  std::vector<int> searched;
   QStringList faults;
   for (const int row : rows) {
     SpectrumRecord record = spectra_->model()->records()[static_cast<std::size_t>(row)];
@@ -430,6 +591,7 @@ bool FinderWindow::runSpectra(const std::vector<int>& rows, const QString& what)
     }
     queries.push_back(std::move(spectrum.input.query));
     evidence.push_back(std::move(spectrum.input.evidence));
+    searched.push_back(row);
   }
   spectra_->addMessages(faults);
   if (queries.empty()) {
@@ -438,9 +600,13 @@ bool FinderWindow::runSpectra(const std::vector<int>& rows, const QString& what)
   }
   store_.save(inputs);
   auto finder = SearchFinder(*panelQuery);
-  if (!startRun(std::move(finder), std::move(queries), std::move(evidence), what, kSpectrumLimit))
+  // A run of several spectra keeps the best of each; one spectrum is listed whole.
+  const std::optional<std::size_t> limit =
+      rows.size() > 1 ? std::optional<std::size_t>(kKeptCandidates) : std::nullopt;
+  if (!startRun(std::move(finder), std::move(queries), std::move(evidence), what, limit))
     return false;
   runningColumns_ = kSpectrumColumns;
+  runningRows_ = std::move(searched);
   return true;
 }
 
@@ -460,6 +626,8 @@ bool FinderWindow::startRun(std::shared_ptr<const FormulaFinder> finder,
     inputs.push_back({.query = std::move(queries[q]), .evidence = EvidenceOf(evidence, q)});
   if (!runner_->start(elements_, std::move(request), std::move(inputs))) return false;
   runningQueries_ = total;
+  runningRows_.clear();
+  runningWithBoxPeaks_ = false;
   runningFinder_ = std::move(finder);
   for (QueryEvidence& e : evidence) e.fragmentSearch = nullptr;
   runningEvidence_ = std::move(evidence);
@@ -482,6 +650,8 @@ void FinderWindow::endRun(const QString& message) {
   runningFinder_.reset();
   runningEvidence_.clear();
   runningColumns_.reset();
+  runningRows_.clear();
+  runningWithBoxPeaks_ = false;
   rescoring_ = false;
   runningQueries_ = 0;
   status_->setText(message);
@@ -498,15 +668,17 @@ void FinderWindow::takeRunResults() {
   lastColumns_ = runningColumns_.value_or(ColumnsOf(lastEvidence_));
   // A new search ties the peaks box to its query; scoring with the peaks keeps them.
   if (!rescoring_) {
-    QStringList key;
-    for (const FindQuery& query : lastQueries_) {
-      key << QString::fromStdString(MeasuredMzText(query.mz) + ' ' + query.label);
-      for (const Adduct& adduct : query.adducts) key << QString::fromStdString(adduct.text);
-    }
-    details_->setQuery(key.join(u'\n'),
-                       lastQueries_.size() == 1
-                           ? QStringLiteral("m/z ") + key.first().trimmed()
-                           : QStringLiteral("%1 queries").arg(lastQueries_.size()));
+    lastRows_ = std::move(runningRows_);
+    const QString key = QueryKey(lastQueries_);
+    details_->setQuery(key, lastQueries_.size() == 1
+                                ? QStringLiteral("m/z ") + key.section(u'\n', 0, 0).trimmed()
+                                : QStringLiteral("%1 queries").arg(lastQueries_.size()));
+    if (runningWithBoxPeaks_ && !lastEvidence_.empty())
+      details_->setScoredPeaks(lastEvidence_.front().cluster);
+    if (lastRows_.empty())
+      shownSpectrum_ = -1;
+    else
+      takeSpectraResults();
   }
   showResults();
   resultsView_->resizeColumnsToContents();
@@ -514,11 +686,53 @@ void FinderWindow::takeRunResults() {
   for (const QueryResult& result : lastResults_) {
     for (const CandidateList& list : result.lists) count += list.candidates.size();
   }
-  endRun(QStringLiteral("%1 candidate%2 for %3 quer%4.")
-             .arg(count)
-             .arg(count == 1 ? "" : "s")
-             .arg(lastQueries_.size())
-             .arg(lastQueries_.size() == 1 ? "y" : "ies"));
+  QString said = QStringLiteral("%1 candidate%2 for %3 quer%4.")
+                     .arg(count)
+                     .arg(count == 1 ? "" : "s")
+                     .arg(lastQueries_.size())
+                     .arg(lastQueries_.size() == 1 ? "y" : "ies");
+  if (lastRows_.size() > 1)
+    said = QStringLiteral(
+               "%1 spectra searched; the best %2 candidates of each ion type kept per "
+               "spectrum (%3 candidates).")
+               .arg(lastRows_.size())
+               .arg(kKeptCandidates)
+               .arg(count);
+  if (proxy_->rowCount() == 0 && model_->rowCount() > 0)
+    said += QStringLiteral(" The filter hides all %1 candidates.").arg(model_->rowCount());
+  endRun(said);
+}
+
+void FinderWindow::takeSpectraResults() {
+  const std::vector<SpectrumRecord>& records = spectra_->model()->records();
+  for (std::size_t q = 0;
+       q < lastRows_.size() && q < lastQueries_.size() && q < lastResults_.size(); ++q) {
+    const int row = lastRows_[q];
+    if (row < 0 || static_cast<std::size_t>(row) >= records.size()) continue;
+    const std::optional<double> rt = records[static_cast<std::size_t>(row)].retentionTime;
+    overview_->model()->setSummary(row, SummarizeQuery(lastQueries_[q], lastResults_[q],
+                                                       clusterOf(q), lastFinder_->box(), rt));
+    kept_.keep(row, lastQueries_[q], lastResults_[q]);
+  }
+  // The spectrum highlighted in the list is the one shown, its m/z in the panel.
+  int shown = lastRows_.size() == 1 ? lastRows_.front() : spectra_->currentRow();
+  if (std::find(lastRows_.begin(), lastRows_.end(), shown) == lastRows_.end())
+    shown = lastRows_.front();
+  shownSpectrum_ = shown;
+  const SpectrumRecord& record = records[static_cast<std::size_t>(shown)];
+  if (record.precursorMz)
+    panel_->mzEdit()->setText(QString::fromStdString(MeasuredMzText(*record.precursorMz)));
+  spectra_->highlight(shown);
+  overview_->highlight(shown);
+}
+
+void FinderWindow::checkFilter() {
+  if (proxy_->rowCount() > 0 || model_->rowCount() == 0) return;
+  details_->showCandidate(std::nullopt);
+  details_->showClusterWarning(QString());
+  details_->showElementHints(QString());
+  details_->offerHintedElements(QString());
+  status_->setText(QStringLiteral("The filter hides all %1 candidates.").arg(model_->rowCount()));
 }
 
 void FinderWindow::showResults() {
@@ -544,9 +758,18 @@ void FinderWindow::selectBest() {
     details_->showCandidate(std::nullopt);
     return;
   }
-  // Best: the highest score when scored, else the smallest |ppm|; the first of equals.
+  // Best: the highest score when scored, else the smallest |ppm|; the first of equals. After a
+  // run of spectra, the best of the spectrum shown.
+  std::optional<std::size_t> query;
+  for (std::size_t q = 0; lastRows_.size() > 1 && q < lastRows_.size(); ++q) {
+    if (lastRows_[q] == shownSpectrum_) query = q;
+  }
   std::size_t best = 0;
-  for (std::size_t i = 1; i < rows.size(); ++i) {
+  if (query) {
+    while (best + 1 < rows.size() && rows[best].query != *query) ++best;
+  }
+  for (std::size_t i = best + 1; i < rows.size(); ++i) {
+    if (query && rows[i].query != *query) continue;
     const Candidate& a = rows[i].candidate;
     const Candidate& b = rows[best].candidate;
     const bool better = (a.score || b.score)
@@ -554,13 +777,19 @@ void FinderWindow::selectBest() {
                             : std::abs(a.ppm) < std::abs(b.ppm);
     if (better) best = i;
   }
-  QModelIndex shown = proxy_->mapFromSource(model_->index(static_cast<int>(best), 0));
-  if (!shown.isValid()) shown = proxy_->index(0, 0);
-  if (!shown.isValid()) return;
+  // The Formula cell, which leads the row (the Query column may be hidden).
+  constexpr int kLead = CandidateTableModel::Formula;
+  QModelIndex shown = proxy_->mapFromSource(model_->index(static_cast<int>(best), kLead));
+  if (!shown.isValid()) shown = proxy_->index(0, kLead);
+  if (!shown.isValid()) {
+    checkFilter();
+    return;
+  }
   resultsView_->selectionModel()->setCurrentIndex(
       shown, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
   resultsView_->scrollTo(shown);
   showSelectedDetails();
+  checkFilter();
 }
 
 void FinderWindow::showSelectedDetails() {
@@ -587,6 +816,8 @@ void FinderWindow::showSelectedDetails() {
     note += (note.isEmpty() ? QString() : QStringLiteral("\n")) + sentence + u'.';
   }
   details_->showElementHints(note);
+  details_->offerHintedElements(
+      RangesText(MissingHints(ReadElementHints(cluster), panel_->elementTable()->rows())));
 }
 
 std::vector<IsotopePeak> FinderWindow::clusterOf(std::size_t query) const {
@@ -668,11 +899,157 @@ void FinderWindow::exportCandidates() {
 
 void FinderWindow::printCandidates() {
   const PrintOptions options = LoadPrintOptions(PrintOptionsReader::Printer);
-  const auto table = [&] { return TableToPrint(*resultsView_, nullptr, options.resizeColumns); };
+  const auto table = [&] {
+    PrintedTable printed = TableToPrint(*resultsView_, nullptr, options.resizeColumns);
+    printed.headerLines = printedQuery();
+    return printed;
+  };
   if (!printer_.print(this, options, table, kTitle) && !printer_.failureText().isEmpty()) {
     UserPrompts::Current().message(this, kTitle, printer_.failureText(), QMessageBox::Warning,
                                    QMessageBox::Ok);
   }
+}
+
+QStringList FinderWindow::printedQuery() const {
+  if (lastQueries_.empty() || !lastFinder_) return {};
+  QString query;
+  if (lastRows_.size() > 1)
+    query = QStringLiteral("%1 spectra of %2").arg(lastRows_.size()).arg(spectra_->fileName());
+  else if (lastQueries_.size() > 1)
+    query = QStringLiteral("%1 queries").arg(lastQueries_.size());
+  else if (!lastQueries_.front().label.empty())
+    query = QStringLiteral("Spectrum %1, precursor m/z %2")
+                .arg(QString::fromStdString(lastQueries_.front().label),
+                     QString::fromStdString(MeasuredMzText(lastQueries_.front().mz)));
+  else
+    query = QStringLiteral("m/z %1").arg(
+        QString::fromStdString(MeasuredMzText(lastQueries_.front().mz)));
+  QStringList ionTypes;
+  for (const FindQuery& q : lastQueries_) {
+    for (const Adduct& adduct : q.adducts) {
+      const QString text = QString::fromStdString(adduct.text);
+      if (!ionTypes.contains(text)) ionTypes << text;
+    }
+  }
+  return {
+      query + QStringLiteral("; tolerance ") + UnitsText(lastFinder_->settings().tolerance),
+      QStringLiteral("Ion types: ") + ionTypes.join(QStringLiteral(", ")),
+      QStringLiteral("Elements: ") + QString::fromStdString(ElementRangesText(lastFinder_->box())),
+      QStringLiteral("Printed ") + QDate::currentDate().toString(Qt::ISODate)};
+}
+
+void FinderWindow::exportOverview() {
+  const std::vector<SpectrumSummaryRow> rows = overview_->model()->searchedSummaries();
+  if (rows.empty()) {
+    UserPrompts::Current().message(this, kTitle,
+                                   QStringLiteral("No spectrum has been searched yet (Run all)."),
+                                   QMessageBox::Information, QMessageBox::Ok);
+    return;
+  }
+  const std::optional<QString> path = UserPrompts::Current().saveFileName(
+      this, QStringLiteral("overview.tsv"),
+      QStringLiteral("Tab-separated (*.tsv *.txt);;CSV (*.csv)"), QStringLiteral("tsv"));
+  if (!path) return;
+  const SummaryFormat format =
+      QFileInfo(*path).suffix().toLower() == u"csv" ? SummaryFormat::Csv : SummaryFormat::Tsv;
+  if (SaveListingFile(this, *path, SpectrumSummaryText(rows, format)))
+    status_->setText(
+        QStringLiteral("Run overview written to %1.").arg(QDir::toNativeSeparators(*path)));
+}
+
+void FinderWindow::exportKeptCandidates() {
+  if (kept_.count() == 0) {
+    UserPrompts::Current().message(this, kTitle,
+                                   QStringLiteral("No spectrum has been searched yet (Run all)."),
+                                   QMessageBox::Information, QMessageBox::Ok);
+    return;
+  }
+  const std::optional<QString> path = UserPrompts::Current().saveFileName(
+      this, QStringLiteral("top-candidates.tsv"),
+      QStringLiteral("Tab-separated (*.tsv *.txt);;CSV (*.csv);;JSON (*.json)"),
+      QStringLiteral("tsv"));
+  if (!path) return;
+  const QString suffix = QFileInfo(*path).suffix().toLower();
+  const CandidateFormat format = suffix == u"json"  ? CandidateFormat::Json
+                                 : suffix == u"csv" ? CandidateFormat::Csv
+                                                    : CandidateFormat::Tsv;
+  if (SaveListingFile(this, *path, kept_.text(format, kSpectrumColumns)))
+    status_->setText(QStringLiteral("The best %1 candidates per spectrum written to %2.")
+                         .arg(kKeptCandidates)
+                         .arg(QDir::toNativeSeparators(*path)));
+}
+
+void FinderWindow::showRowMenu(const QPoint& at) {
+  const QModelIndex index = resultsView_->indexAt(at);
+  if (!index.isValid()) return;
+  const QModelIndex source = proxy_->mapToSource(index);
+  const QString formula = model_->cellText(source.row(), CandidateTableModel::Formula);
+  QMenu menu(this);
+  menu.addAction(QStringLiteral("Copy formula"), this, [formula, this] {
+    QApplication::clipboard()->setText(formula);
+    status_->setText(QStringLiteral("%1 copied.").arg(formula));
+  });
+  menu.addAction(QStringLiteral("Copy row"), this, [this, row = source.row()] {
+    QApplication::clipboard()->setText(model_->tabSeparatedText({row}));
+    status_->setText(QStringLiteral("1 row copied."));
+  });
+  menu.addAction(QStringLiteral("Why not ..."), this, [this, formula] {
+    whyNot_->formulaEdit()->setText(formula);
+    whyNot_->formulaEdit()->setFocus();
+    whyNot_->formulaEdit()->selectAll();
+  });
+  menu.exec(resultsView_->viewport()->mapToGlobal(at));
+}
+
+bool FinderWindow::applyAutoElements() {
+  std::vector<IsotopePeak> cluster;
+  const std::vector<SpectrumRecord>& records = spectra_->model()->records();
+  if (!lastQueries_.empty() && lastQueries_.size() == 1) cluster = clusterOf(0);
+  if (cluster.empty() && shownSpectrum_ >= 0 &&
+      static_cast<std::size_t>(shownSpectrum_) < records.size())
+    cluster = records[static_cast<std::size_t>(shownSpectrum_)].ms1;
+  if (cluster.empty() && !lastQueries_.empty())
+    cluster = details_->peaksFor(QueryKey(lastQueries_));
+  if (cluster.empty()) {
+    status_->setText(QStringLiteral(
+        "Auto elements read an isotope cluster: choose a spectrum with MS1 peaks or paste one."));
+    return false;
+  }
+  const std::string ranges = AutoElementRanges(ReadElementHints(cluster));
+  panel_->elementTable()->setRows(ElementRowsOfRanges(ranges));
+  status_->setText(
+      QStringLiteral("Elements from the isotope cluster: %1.").arg(QString::fromStdString(ranges)));
+  return true;
+}
+
+bool FinderWindow::addHintedElements() {
+  const QModelIndex current = proxy_->mapToSource(resultsView_->currentIndex());
+  const std::size_t query =
+      current.isValid() ? model_->rows()[static_cast<std::size_t>(current.row())].query : 0;
+  if (query >= lastQueries_.size() || !lastFinder_) {
+    status_->setText(QStringLiteral("Search a query with an isotope cluster first."));
+    return false;
+  }
+  std::vector<ElementRowText> rows = panel_->elementTable()->rows();
+  const std::vector<ElementRowText> missing =
+      MissingHints(ReadElementHints(clusterOf(query)), rows);
+  if (missing.empty()) {
+    status_->setText(QStringLiteral("The box already holds every hinted element."));
+    return false;
+  }
+  for (const ElementRowText& add : missing) {
+    const auto same = std::find_if(rows.begin(), rows.end(), [&](const ElementRowText& row) {
+      return row.symbol == add.symbol;
+    });
+    if (same == rows.end())
+      rows.push_back(add);
+    else
+      same->max = add.max;
+  }
+  panel_->elementTable()->setRows(std::move(rows));
+  const bool started = searchFromPanel();
+  status_->setText(QStringLiteral("Added %1; searching again.").arg(RangesText(missing)));
+  return started;
 }
 
 void FinderWindow::saveState() {
@@ -697,13 +1074,14 @@ void FinderWindow::dropEvent(QDropEvent* event) {
   const QList<QUrl> urls = event->mimeData()->urls();
   if (urls.isEmpty() || !urls.first().isLocalFile()) return;
   event->acceptProposedAction();
-  const QString path = urls.first().toLocalFile();
+  openFile(urls.first().toLocalFile());
+}
+
+bool FinderWindow::openFile(const QString& path) {
   // A spectrum file is told by its content; anything else is taken for a peak list.
   SpectraFile spectra = ReadSpectraFile(path);
-  if (spectra.unknownFormat)
-    openPeakList(path);
-  else
-    listSpectra(path, std::move(spectra));
+  if (spectra.unknownFormat) return openPeakList(path);
+  return listSpectra(path, std::move(spectra));
 }
 
 }  // namespace formivex

@@ -10,6 +10,7 @@
 #include "finder/FormulaFinder.h"
 #include "finderui/ElementTableWidget.h"
 #include "finderui/FinderInputStore.h"
+#include "finderui/KeptResults.h"
 #include "finderui/SpectraFile.h"
 #include "isotopes/IsotopePattern.h"
 #include "isotopes/IsotopeTable.h"
@@ -30,6 +31,7 @@ class BatchRunner;
 class CandidateColumnChooser;
 class CandidateDetailsPanel;
 class CandidateTableModel;
+class RunOverviewPanel;
 class WhyNotPanel;
 class QueryPanel;
 class SpectraListPanel;
@@ -66,13 +68,24 @@ class FinderWindow : public QMainWindow {
   bool openSpectra(const QString& path);
   /// Asks for a spectrum file (UserPrompts) and opens it.
   void chooseSpectra();
+  /// Opens a file as a dropped one: a spectrum file (told by its content) is listed, anything
+  /// else read as a peak list. False when nothing was listed or started.
+  bool openFile(const QString& path);
   /// Searches the listed spectrum of `row` as `find --input` does: its precursor m/z (put in the
   /// panel) under its ion type, else the panel's adducts, scored with its MS/MS and MS1 peaks.
   /// While the search of one query runs, that one stops and this one follows it (the newest
   /// choice wins); a longer run is kept. False when nothing was started or queued.
   bool runSpectrum(int row);
-  /// Searches every listed spectrum so in the background; the table then holds them all.
+  /// Searches every listed spectrum so in the background, keeping the best kKeptCandidates of
+  /// each ion type per spectrum (KeptResults); the table then holds them, the run overview one
+  /// row per spectrum, and the spectrum highlighted in the list is selected in both.
   bool runAllSpectra();
+  /// Find, Enter or an edit of the panel: while the panel shows a spectrum's m/z, that spectrum
+  /// again with its ion type, MS1 cluster and MS/MS peaks (runSpectrum); else the panel's m/z
+  /// (runSearch), scored with the peaks in the details' box when they are this query's.
+  bool searchFromPanel();
+  /// The spectrum whose query the panel shows, -1 when none.
+  int shownSpectrum() const { return shownSpectrum_; }
   /// Stops a running search; its results are dropped.
   void cancelRun();
   bool running() const;
@@ -89,8 +102,26 @@ class FinderWindow : public QMainWindow {
   /// Asks for a file (UserPrompts) and writes the last run's candidates as CSV, TSV or JSON (by
   /// the extension), all or nothing.
   void exportCandidates();
-  /// Prints the table as shown through the list print engine (printer asked through UserPrompts).
+  /// Prints the table as shown through the list print engine (printer asked through UserPrompts),
+  /// the query on every page: m/z or spectrum, tolerance, elements, ion types.
   void printCandidates();
+  /// Asks for a file and writes the run overview, one row per searched spectrum, as CSV or TSV
+  /// (SpectrumSummaryText).
+  void exportOverview();
+  /// Asks for a file and writes the kept candidates of every searched spectrum as `find
+  /// --input --limit 20` writes them (CSV, TSV or JSON by the extension).
+  void exportKeptCandidates();
+  /// The lines printed under the title of every page: the query of the run shown.
+  QStringList printedQuery() const;
+  /// Replaces the element table by the command line's `--elements auto` box for the cluster of
+  /// the spectrum shown (or the peaks in the details' box): the default box plus each hinted
+  /// element up to its largest count. False, with a status, when there is no cluster.
+  bool applyAutoElements();
+  /// Adds each element the shown query's cluster hints and the box lacks, up to its largest
+  /// count, and searches again. False when there is nothing to add.
+  bool addHintedElements();
+  /// Opens the user's guide (UserGuide).
+  void openUserGuide();
 
   QueryPanel* queryPanel() const { return panel_; }
   QTableView* resultsView() const { return resultsView_; }
@@ -102,6 +133,10 @@ class FinderWindow : public QMainWindow {
   CandidateDetailsPanel* detailsPanel() const { return details_; }
   QDockWidget* detailsDock() const { return detailsDock_; }
   SpectraListPanel* spectraPanel() const { return spectra_; }
+  RunOverviewPanel* overviewPanel() const { return overview_; }
+  const KeptResults& keptResults() const { return kept_; }
+  /// The status of the last start: said when the last session ended abnormally, else empty.
+  QString abnormalEndNote() const { return abnormalEnd_; }
   QDockWidget* spectraDock() const { return spectraDock_; }
   QProgressBar* progressBar() const { return progress_; }
   QPushButton* cancelButton() const { return cancelButton_; }
@@ -141,6 +176,15 @@ class FinderWindow : public QMainWindow {
   std::vector<IsotopePeak> clusterOf(std::size_t query) const;
   std::vector<int> shownRows(bool selectedOnly) const;
   void saveState();
+  /// The key the details' peaks box ties its peaks to, for `queries`.
+  static QString QueryKey(const std::vector<FindQuery>& queries);
+  /// The run overview, the kept candidates and the shown spectrum from the finished run.
+  void takeSpectraResults();
+  void showRowMenu(const QPoint& at);
+  /// After a change of the filter: when it hides every candidate, says so and clears Details.
+  void checkFilter();
+  /// Says so when the last session ended while running, and offers the default box.
+  void checkLastSession();
 
   std::shared_ptr<const ElementTable> elements_;
   std::shared_ptr<const IsotopeTable> isotopes_;
@@ -155,7 +199,13 @@ class FinderWindow : public QMainWindow {
   std::shared_ptr<const FormulaFinder> runningFinder_;
   std::vector<QueryEvidence> runningEvidence_;
   bool rescoring_ = false;
-  int runningQueries_ = 0;              ///< of the running run, 0 when none
+  int runningQueries_ = 0;                   ///< of the running run, 0 when none
+  std::vector<int> runningRows_, lastRows_;  ///< spectrum row of each query of a spectra run
+  std::optional<std::size_t> runningLimit_;  ///< candidates kept per list, none: all
+  bool runningWithBoxPeaks_ = false;         ///< Find scored with the details' peaks box
+  int shownSpectrum_ = -1;
+  KeptResults kept_;
+  QString abnormalEnd_;
   std::optional<int> pendingSpectrum_;  ///< chosen while a one-query run stopped; runs next  ///<
                                         ///< the running run scores the last one's queries again
   std::optional<CandidateColumns> runningColumns_;  ///< the run's own export columns
@@ -172,6 +222,7 @@ class FinderWindow : public QMainWindow {
   CandidateDetailsPanel* details_ = nullptr;
   QDockWidget* detailsDock_ = nullptr;
   SpectraListPanel* spectra_ = nullptr;
+  RunOverviewPanel* overview_ = nullptr;
   QDockWidget* spectraDock_ = nullptr;
   QProgressBar* progress_ = nullptr;
   QPushButton* cancelButton_ = nullptr;

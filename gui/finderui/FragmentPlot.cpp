@@ -8,10 +8,14 @@
 #include <QGraphicsLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLegendMarker>
 #include <QLineSeries>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScatterSeries>
+#include <QSplitter>
 #include <QToolTip>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QValueAxis>
 #include <algorithm>
@@ -19,26 +23,28 @@
 
 #include "chemistry/Formula.h"
 #include "finder/CandidateOutput.h"
+#include "finderui/LabelPlacement.h"
 
 namespace formivex {
 namespace {
 
 const QColor kUnexplained(0xa0, 0xa0, 0xa0);
-
-// Distinct, print-safe colours for the explained peaks, used in turn.
-const QColor kExplainedColours[] = {QColor(0x1f, 0x77, 0xb4), QColor(0xd6, 0x27, 0x28),
-                                    QColor(0x2c, 0xa0, 0x2c), QColor(0x94, 0x67, 0xbd),
-                                    QColor(0xff, 0x7f, 0x0e), QColor(0x8c, 0x56, 0x4b),
-                                    QColor(0xe3, 0x77, 0xc2), QColor(0x17, 0xbe, 0xcf)};
+// Measured explained peaks and their calculated mirror: two print-safe colours that differ for
+// colour-blind readers too (blue and vermilion of the Okabe-Ito palette).
+const QColor kExplained(0x00, 0x72, 0xb2), kCalculated(0xd5, 0x5e, 0x00);
+const QColor kLabel(0x20, 0x20, 0x20);
 
 // The plot area assumed before the chart is laid out, pixels.
 constexpr double kAssumedPlotWidth = 360.0, kAssumedPlotHeight = 160.0;
 
-// The intensity axis (%): calculated peaks reach -100, labels stack up to the highest top.
-constexpr double kBottom = -110.0, kLowestTop = 120.0, kHighestTop = 170.0;
+// The intensity axis (%): calculated peaks reach -100; room for a label above the highest.
+constexpr double kBottom = -110.0, kTop = 130.0;
 
 // An explained peak's measured m/z is the scored peak's own.
 constexpr double kSamePeakMz = 1e-9;
+
+// A hover finds the nearest peak within this many pixels.
+constexpr double kHoverPixels = 8.0;
 
 double CalculatedMz(const ExplainedPeak& peak) { return peak.mz - peak.mDa / 1000.0; }
 
@@ -54,7 +60,8 @@ FragmentPlot::FragmentPlot(QWidget* parent) : QWidget(parent) {
   chart_ = new QChart;
   chart_->setMargins(QMargins(2, 2, 2, 2));
   chart_->layout()->setContentsMargins(0, 0, 0, 0);
-  chart_->legend()->hide();
+  chart_->legend()->setAlignment(Qt::AlignTop);
+  chart_->legend()->setVisible(true);
   xAxis_ = new QValueAxis;
   xAxis_->setTitleText(tr("m/z"));
   xAxis_->setTickType(QValueAxis::TicksDynamic);
@@ -63,7 +70,7 @@ FragmentPlot::FragmentPlot(QWidget* parent) : QWidget(parent) {
   yAxis_->setTickType(QValueAxis::TicksDynamic);
   yAxis_->setTickAnchor(0);
   yAxis_->setTickInterval(50);
-  yAxis_->setRange(kBottom, kLowestTop);
+  yAxis_->setRange(kBottom, kTop);
   yAxis_->setLabelFormat(QStringLiteral("%.0f"));
   chart_->addAxis(xAxis_, Qt::AlignBottom);
   chart_->addAxis(yAxis_, Qt::AlignLeft);
@@ -71,10 +78,30 @@ FragmentPlot::FragmentPlot(QWidget* parent) : QWidget(parent) {
   chartView_ = new QChartView(chart_, this);
   chartView_->setObjectName(QStringLiteral("fragmentChart"));
   chartView_->setRenderHint(QPainter::Antialiasing);
-  chartView_->setMinimumSize(320, 200);
+  chartView_->setMinimumSize(240, 200);
+  chartView_->setMouseTracking(true);
+  chartView_->viewport()->setMouseTracking(true);
+  chartView_->viewport()->installEventFilter(this);
+
+  lossList_ = new QTreeWidget(this);
+  lossList_->setObjectName(QStringLiteral("lossList"));
+  lossList_->setRootIsDecorated(false);
+  lossList_->setHeaderLabels({tr("Fragment"), tr("Loss"), tr("ppm")});
+  lossList_->setToolTip(
+      tr("The explained peaks, most intense first: fragment ion, what the "
+         "precursor ion lost, m/z error in ppm"));
+  lossList_->setMinimumWidth(120);
+  lossList_->setMaximumWidth(240);
+  auto* split = new QSplitter(Qt::Horizontal, this);
+  split->setObjectName(QStringLiteral("fragmentSplitter"));
+  split->addWidget(chartView_);
+  split->addWidget(lossList_);
+  split->setStretchFactor(0, 3);
+  split->setStretchFactor(1, 1);
 
   summary_ = new QLabel(this);
   summary_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  summary_->setWordWrap(true);
   auto* copy = new QPushButton(tr("Copy peaks"), this);
   copy->setAutoDefault(false);
   connect(copy, &QPushButton::clicked, this, &FragmentPlot::copyPeaks);
@@ -83,7 +110,7 @@ FragmentPlot::FragmentPlot(QWidget* parent) : QWidget(parent) {
   row->addWidget(copy);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(chartView_, 1);
+  layout->addWidget(split, 1);
   layout->addLayout(row);
 }
 
@@ -110,63 +137,68 @@ void FragmentPlot::showSpectrum(const std::vector<IsotopePeak>& peaks, const Can
 void FragmentPlot::redraw() {
   labels_.clear();  // their series go with the chart's
   chart_->removeAllSeries();
-  auto attach = [this](QXYSeries* series) {
+  auto attach = [this](QXYSeries* series, bool inLegend) {
     chart_->addSeries(series);
     series->attachAxis(xAxis_);
     series->attachAxis(yAxis_);
-    connect(series, &QXYSeries::hovered, this, [this](const QPointF& point, bool state) {
-      if (state)
-        QToolTip::showText(QCursor::pos(), peakText(point.x()), chartView_);
-      else
-        QToolTip::hideText();
-    });
+    if (!inLegend) {
+      for (QLegendMarker* marker : chart_->legend()->markers(series)) marker->setVisible(false);
+    }
   };
   auto* unexplained = new QLineSeries;
   unexplained->setName(tr("Unexplained"));
   unexplained->setPen(QPen(kUnexplained, 1.5));
-  std::size_t explainedCount = 0;
-  std::vector<QXYSeries*> explainedSeries;
-  std::vector<QScatterSeries*> labels;
+  auto* measured = new QLineSeries;
+  measured->setName(tr("Explained, measured"));
+  measured->setPen(QPen(kExplained, 2));
+  auto* calculated = new QLineSeries;
+  calculated->setName(tr("Calculated"));
+  calculated->setPen(QPen(kCalculated, 2));
+  std::vector<const ShownPeak*> explained;
   for (const ShownPeak& peak : shown_) {
     if (!peak.explained) {
       unexplained->append({{peak.mz, 0}, {peak.mz, peak.intensity}, {peak.mz, 0}});
       continue;
     }
-    const QColor colour = kExplainedColours[explainedCount++ % std::size(kExplainedColours)];
+    const double at = CalculatedMz(*peak.explained);
+    measured->append({{peak.mz, 0}, {peak.mz, peak.intensity}, {peak.mz, 0}});
+    calculated->append({{at, 0}, {at, -peak.intensity}, {at, 0}});
+    explained.push_back(&peak);
+  }
+  std::stable_sort(explained.begin(), explained.end(), [](const ShownPeak* a, const ShownPeak* b) {
+    return a->intensity > b->intensity;
+  });
+  // Grey first, so the coloured peaks are drawn over it.
+  attach(unexplained, true);
+  attach(measured, true);
+  attach(calculated, true);
+  lossList_->clear();
+  for (const ShownPeak* peak : explained) {
     const QString fragment =
-        QString::fromStdString(IonText(peak.explained->fragment, candidate_.charge));
-    const double calculated = CalculatedMz(*peak.explained);
-    auto* sticks = new QLineSeries;
-    sticks->setName(fragment);
-    sticks->setPen(QPen(colour, 2));
-    sticks->append({{peak.mz, 0},
-                    {peak.mz, peak.intensity},
-                    {peak.mz, 0},
-                    {calculated, 0},
-                    {calculated, -peak.intensity},
-                    {calculated, 0}});
+        QString::fromStdString(IonText(peak->explained->fragment, candidate_.charge));
     auto* label = new QScatterSeries;
     label->setName(fragment);
     label->setMarkerSize(1);
     label->setColor(Qt::transparent);
     label->setBorderColor(Qt::transparent);
     label->setPointLabelsFormat(fragment);
-    label->setPointLabelsColor(colour);
+    label->setPointLabelsColor(kLabel);
     label->setPointLabelsVisible(true);
     label->setPointLabelsClipping(false);
-    label->append(peak.mz, peak.intensity);
-    explainedSeries.push_back(sticks);
-    labels.push_back(label);
+    label->append(peak->mz, peak->intensity);
+    labels_.push_back({label, QPointF(peak->mz, peak->intensity)});
+    attach(label, false);
+    auto* item = new QTreeWidgetItem(lossList_);
+    item->setText(0, fragment);
+    item->setText(1, peak->explained->loss.empty()
+                         ? tr("none")
+                         : QString::fromStdString(peak->explained->loss.hillText()));
+    item->setText(2, Fixed(peak->explained->ppm, 2));
+    item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
+    item->setToolTip(0, peakText(peak->mz));
   }
-  std::sort(labels.begin(), labels.end(),
-            [](QScatterSeries* a, QScatterSeries* b) { return a->at(0).y() > b->at(0).y(); });
-  for (QScatterSeries* label : labels) {
-    labels_.push_back({label, label->at(0)});
-    explainedSeries.push_back(label);
-  }
-  // Grey first, so the coloured peaks are drawn over it.
-  attach(unexplained);
-  for (QXYSeries* series : explainedSeries) attach(series);
+  lossList_->setVisible(!explained.empty());
+  for (int column = 0; column < 3; ++column) lossList_->resizeColumnToContents(column);
 
   double low = shown_.empty() ? 0.0 : shown_.front().mz;
   double high = shown_.empty() ? 100.0 : shown_.back().mz;
@@ -174,22 +206,27 @@ void FragmentPlot::redraw() {
   low = std::max(0.0, low - margin);
   high += margin;
   xAxis_->setRange(low, high);
-  // About five ticks a step of 1, 2 or 5 times a power of ten apart.
-  const double rough = (high - low) / 5;
+  // About four ticks a step of 1, 2 or 5 times a power of ten apart, so the numbers keep room.
+  const double rough = (high - low) / 4;
   const double power = std::pow(10.0, std::floor(std::log10(rough)));
-  const double step = rough / power < 2 ? power : rough / power < 5 ? 2 * power : 5 * power;
+  const double step = rough / power < 2 ? 2 * power : rough / power < 5 ? 5 * power : 10 * power;
   xAxis_->setTickInterval(step);
   xAxis_->setTickAnchor(std::ceil(low / step) * step);
   xAxis_->setLabelFormat(step < 1 ? QStringLiteral("%.1f") : QStringLiteral("%.0f"));
   placeLabels();
+  summary_->setText(summaryText());
+}
+
+QString FragmentPlot::summaryText() const {
   const std::size_t peaks = shown_.size();
-  summary_->setText(candidate_.fragments
-                        ? tr("MS/MS, measured up, calculated down: %1 of %2 peaks explained (%3 % "
-                             "of the intensity scored)")
-                              .arg(explainedCount)
-                              .arg(peaks)
-                              .arg(Fixed(100.0 * candidate_.fragments->explainedIntensity, 1))
-                        : tr("MS/MS: %1 peaks; no fragments scored").arg(peaks));
+  if (!candidate_.fragments) return tr("MS/MS: %1 peaks; no fragments scored").arg(peaks);
+  const FragmentEvidence& f = *candidate_.fragments;
+  return tr("Explained: %1 of the %2 peaks scored, %3 % of their intensity (%4 peaks shown, "
+            "measured up, calculated down)")
+      .arg(f.explained.size())
+      .arg(f.peaks)
+      .arg(Fixed(100.0 * f.explainedIntensity, 1))
+      .arg(peaks);
 }
 
 void FragmentPlot::placeLabels() {
@@ -199,34 +236,52 @@ void FragmentPlot::placeLabels() {
   const double width = area.width() > 50 ? area.width() : kAssumedPlotWidth;
   const double height = area.height() > 50 ? area.height() : kAssumedPlotHeight;
   const double xSpan = std::max(xAxis_->max() - xAxis_->min(), 1e-9);
-  const double unitsPerPixel = (kHighestTop - kBottom) / height;
-  // Labels of neighbouring peaks are stacked upwards in pixels, the most intense peak's lowest;
-  // one that finds no room below the highest top stays at its peak.
-  std::vector<QRectF> placed;
-  double highest = 0.0;
+  const double unitsPerPixel = (kTop - kBottom) / height;
+  const auto pixelX = [&](double mz) { return (mz - xAxis_->min()) / xSpan * width; };
+  const auto pixelY = [&](double y) { return (kTop - y) / unitsPerPixel; };
+  std::vector<LabelRequest> requests;
   for (const auto& [series, peak] : labels_) {
     const QFontMetricsF metrics(series->pointLabelsFont());
-    const double labelWidth = metrics.horizontalAdvance(series->pointLabelsFormat()) + 4;
-    const double labelHeight = metrics.height();
-    const QRectF atPeak((peak.x() - xAxis_->min()) / xSpan * width - labelWidth / 2,
-                        peak.y() / unitsPerPixel, labelWidth, labelHeight);
-    QRectF box = atPeak;
-    for (bool moved = true; moved;) {
-      moved = false;
-      for (const QRectF& other : placed) {
-        if (box.intersects(other)) {
-          box.moveTop(other.bottom());
-          moved = true;
-        }
-      }
-    }
-    if (box.bottom() * unitsPerPixel > kHighestTop) box = atPeak;
-    placed.push_back(box);
-    series->replace(0, QPointF(peak.x(), box.top() * unitsPerPixel));
-    highest = std::max(highest, box.bottom() * unitsPerPixel);
+    requests.push_back(
+        {QPointF(pixelX(peak.x()), pixelY(peak.y())),
+         QSizeF(metrics.horizontalAdvance(series->pointLabelsFormat()) + 4, metrics.height()),
+         peak.y()});
   }
-  yAxis_->setRange(kBottom, std::clamp(std::ceil(highest / 10) * 10, kLowestTop, kHighestTop));
+  // Labels stay above the zero line, inside the plot.
+  const std::vector<std::optional<QRectF>> boxes =
+      PlaceLabels(requests, QRectF(0, 0, width, pixelY(0)));
+  labelBoxes_.clear();
+  for (std::size_t i = 0; i < labels_.size(); ++i) {
+    QScatterSeries* series = labels_[i].series;
+    series->setPointLabelsVisible(boxes[i].has_value());
+    if (!boxes[i]) continue;
+    labelBoxes_.push_back(*boxes[i]);
+    // A point's label is drawn centred above it.
+    series->replace(0, QPointF(xAxis_->min() + boxes[i]->center().x() / width * xSpan,
+                               kTop - boxes[i]->bottom() * unitsPerPixel));
+  }
   placing_ = false;
+}
+
+bool FragmentPlot::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == chartView_->viewport() && event->type() == QEvent::MouseMove) {
+    const QPointF at = static_cast<QMouseEvent*>(event)->position();
+    const QPointF value = chart_->mapToValue(chartView_->mapToScene(at.toPoint()));
+    const double pixelsPerMz =
+        chart_->plotArea().width() / std::max(xAxis_->max() - xAxis_->min(), 1e-9);
+    const QString text = peakText(value.x());
+    bool near = false;
+    for (const ShownPeak& peak : shown_) {
+      near = near || std::abs(peak.mz - value.x()) * pixelsPerMz < kHoverPixels ||
+             (peak.explained &&
+              std::abs(CalculatedMz(*peak.explained) - value.x()) * pixelsPerMz < kHoverPixels);
+    }
+    if (near && !text.isEmpty())
+      QToolTip::showText(chartView_->viewport()->mapToGlobal(at.toPoint()), text, chartView_);
+    else
+      QToolTip::hideText();
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 QString FragmentPlot::peakText(double mz) const {

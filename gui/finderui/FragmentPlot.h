@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPointF>
+#include <QRectF>
 #include <QWidget>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "isotopes/IsotopePattern.h"
 
 class QChart;
+class QTreeWidget;
 class QChartView;
 class QLabel;
 class QScatterSeries;
@@ -16,10 +18,12 @@ class QValueAxis;
 namespace formivex {
 
 /// A query's MS/MS spectrum and what one candidate explains of it, as a mirror plot: measured
-/// peaks point up (intensity relative to the largest = 100), each explained peak in its own
-/// colour and labelled with its fragment ion, the others grey; the explained fragments'
-/// calculated m/z point down. Hovering a peak shows its m/z, intensity, fragment, loss and error
-/// in ppm; Copy puts the peaks on the clipboard as text.
+/// peaks point up (intensity relative to the largest = 100), explained ones in one colour, the
+/// others grey; the explained fragments' calculated m/z point down in another; a legend names
+/// the three. Only the most intense explained peaks whose labels fit without overlap are
+/// labelled with their fragment ion, next to their peaks (PlaceLabels); hovering any peak shows
+/// its m/z, intensity, fragment, loss and error in ppm. Beside the plot, the explained peaks'
+/// fragments and losses with their errors; Copy puts the peaks on the clipboard as text.
 class FragmentPlot : public QWidget {
   Q_OBJECT
 
@@ -39,6 +43,15 @@ class FragmentPlot : public QWidget {
   void copyPeaks();
 
   QChart* chart() const { return chart_; }
+  /// The fragments and losses of the explained peaks, most intense first.
+  QTreeWidget* lossList() const { return lossList_; }
+  /// The sentence under the plot: how many peaks the candidate explains and how much intensity.
+  QString summaryText() const;
+  /// The label boxes placed at the last layout, in plot pixels; none intersects another.
+  const std::vector<QRectF>& labelBoxes() const { return labelBoxes_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   struct ShownPeak {
@@ -48,7 +61,7 @@ class FragmentPlot : public QWidget {
   };
 
   void redraw();
-  /// Stacks the labels of neighbouring explained peaks so that none covers another.
+  /// Labels the most intense explained peaks that fit without overlap (PlaceLabels).
   void placeLabels();
 
   std::vector<ShownPeak> shown_;
@@ -58,12 +71,14 @@ class FragmentPlot : public QWidget {
     QPointF peak;  ///< the top of its peak
   };
   std::vector<Label> labels_;  ///< most intense peak first
+  std::vector<QRectF> labelBoxes_;
   bool placing_ = false;
   QChart* chart_ = nullptr;
   QChartView* chartView_ = nullptr;
   QValueAxis* xAxis_ = nullptr;
   QValueAxis* yAxis_ = nullptr;
   QLabel* summary_ = nullptr;
+  QTreeWidget* lossList_ = nullptr;
 };
 
 }  // namespace formivex

@@ -29,7 +29,7 @@ SpectraListPanel::SpectraListPanel(QWidget* parent) : QWidget(parent) {
   view_->horizontalHeader()->setStretchLastSection(true);
   connect(view_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           [this](const QModelIndex& current) {
-            if (current.isValid()) emit spectrumChosen(current.row());
+            if (!quiet_ && current.isValid()) emit spectrumChosen(current.row());
           });
 
   messages_ = new QPlainTextEdit(this);
@@ -72,6 +72,20 @@ void SpectraListPanel::addMessages(const QStringList& messages) {
   if (messages.isEmpty()) return;
   for (const QString& message : messages) messages_->appendPlainText(message);
   messages_->setVisible(true);
+}
+
+void SpectraListPanel::highlight(int row) {
+  const QModelIndex index = model_->index(row, 0);
+  if (!index.isValid() || view_->currentIndex().row() == row) return;
+  quiet_ = true;
+  view_->selectionModel()->setCurrentIndex(
+      index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  view_->scrollTo(index);
+  quiet_ = false;
+}
+
+int SpectraListPanel::currentRow() const {
+  return view_->currentIndex().isValid() ? view_->currentIndex().row() : -1;
 }
 
 }  // namespace formivex

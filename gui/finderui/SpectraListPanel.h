@@ -28,6 +28,10 @@ class SpectraListPanel : public QWidget {
   void showFile(const QString& name, SpectraFile file);
   /// Adds lines to the messages shown (e.g. spectra a run could not search).
   void addMessages(const QStringList& messages);
+  /// Makes row `row` current without asking for it (the overview chose it).
+  void highlight(int row);
+  /// The current row, -1 when none.
+  int currentRow() const;
 
   /// The file listed, empty when none is.
   QString fileName() const { return fileName_; }
@@ -48,6 +52,7 @@ class SpectraListPanel : public QWidget {
   QTableView* view_ = nullptr;
   QPlainTextEdit* messages_ = nullptr;
   QPushButton* runAll_ = nullptr;
+  bool quiet_ = false;  ///< a row made current by highlight(), not by the user
 };
 
 }  // namespace formivex

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "finder/CandidateOutput.h"
+#include "finder/FormulaFinder.h"
+
+namespace formivex {
+
+/// Candidates a run of spectra keeps per spectrum: the best kKeptCandidates of each ion type,
+/// as `find --input --limit 20` lists them (shares taken over every candidate before the cut).
+/// The window holds these and the run overview, whatever the length of the run; a spectrum's
+/// full list is searched again when it is chosen.
+inline constexpr std::size_t kKeptCandidates = 20;
+
+class KeptResults {
+ public:
+  /// Forgets everything; room for `spectra` rows.
+  void reset(std::size_t spectra);
+  /// Keeps the query of spectrum `row` with the first kKeptCandidates of each of its lists
+  /// (lists ordered best first). Out of range: ignored.
+  void keep(int row, const FindQuery& query, QueryResult result);
+  bool has(int row) const;
+  std::size_t count() const;
+
+  /// What `find` writes for the kept spectra in file order, numbered from 1 in that order.
+  std::string text(CandidateFormat format, CandidateColumns columns) const;
+
+ private:
+  struct Kept {
+    FindQuery query;
+    QueryResult result;
+  };
+  std::vector<std::optional<Kept>> kept_;
+};
+
+}  // namespace formivex
