@@ -48,6 +48,10 @@ struct FindSettings {
   /// Without a limit, a list of more candidates than this is refused (CandidateList::overflowed)
   /// rather than exhausting memory.
   std::size_t maxCandidates = 5'000'000;
+  /// Candidates handed out as the search finds them, in no set order and none held, `sort`
+  /// and `limit` not applied: for a caller that orders and cuts them itself (the query
+  /// pipeline). More than maxCandidates are still refused, after those handed out.
+  bool unordered = false;
 };
 
 }  // namespace formivex

@@ -306,6 +306,22 @@ bool FormulaFinder::ForEachCandidateView(double measuredMz, const Adduct& adduct
                          : 0.0;
 
   bool overflowed = false;
+  std::size_t streamed = 0;
+  CandidateView view;
+  view.charge = adduct.charge;
+  view.adduct = adduct.text;
+  auto visitFound = [&](CountsView neutral, CountsView ionCounts, double mass, double mz,
+                        double rdb, const RuleVerdicts& rules) {
+    view.formula = neutral;
+    view.ion = ionCounts;
+    view.mass = mass;
+    view.mz = mz;
+    view.ppm = (measuredMz - mz) / mz * 1e6;
+    view.mDa = (measuredMz - mz) * 1e3;
+    view.rdb = rdb;
+    view.rules = rules;
+    visit(view);
+  };
   auto decide = [&](const Counts& counts, double mass) {
     if (overflowed) return;
     if (std::all_of(counts.begin(), counts.begin() + used, [](auto n) { return n == 0; })) return;
@@ -336,6 +352,21 @@ bool FormulaFinder::ForEachCandidateView(double measuredMz, const Adduct& adduct
     // An ion never holds a negative count (PlanQuery raised the minima so that none does).
     for (const auto& [slot, change] : plan->losses) {
       if (std::int64_t{adduct.multiplier} * counts[slot] + change < 0) return;
+    }
+    if (s.unordered) {
+      // Handed out as found, none held.
+      if (++streamed > s.maxCandidates) {
+        overflowed = true;
+        return;
+      }
+      formula.clear();
+      for (const std::size_t i : symbolOrder_) {
+        if (counts[i] != 0) formula.emplace_back(box_.elements[i].element.symbol, counts[i]);
+      }
+      ion.clear();
+      AppendIonCounts(adduct, formula, ion);
+      visitFound(formula, ion, mass, mz, rdb, verdicts);
+      return;
     }
     found.push_back({foundCounts.size(), mass, mz, (measuredMz - mz) / mz * 1e6,
                      (measuredMz - mz) * 1e3, rdb, verdicts});
@@ -390,12 +421,10 @@ bool FormulaFinder::ForEachCandidateView(double measuredMz, const Adduct& adduct
     search->ForEachInWindow(plan->lo, plan->hi, plan->lower, plan->upper, decide, stop);
   }
   if (overflowed) return false;
+  if (s.unordered) return true;
   const std::vector<std::size_t> ranked = order(found);
   const std::size_t count = std::min(ranked.size(), s.limit.value_or(ranked.size()));
 
-  CandidateView view;
-  view.charge = adduct.charge;
-  view.adduct = adduct.text;
   for (std::size_t k = 0; k < count; ++k) {
 #if defined(__GNUC__)
     // The ranked order jumps about the found formulas: ask for the next ones early.
@@ -410,15 +439,7 @@ bool FormulaFinder::ForEachCandidateView(double measuredMz, const Adduct& adduct
     setFormula(f);
     ion.clear();
     AppendIonCounts(adduct, formula, ion);
-    view.formula = formula;
-    view.ion = ion;
-    view.mass = f.mass;
-    view.mz = f.mz;
-    view.ppm = f.ppm;
-    view.mDa = f.mDa;
-    view.rdb = f.rdb;
-    view.rules = f.rules;
-    visit(view);
+    visitFound(formula, ion, f.mass, f.mz, f.rdb, f.rules);
   }
   if (found.capacity() <= kKeptFound) {
     kept = std::move(found);

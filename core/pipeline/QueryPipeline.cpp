@@ -14,10 +14,12 @@
 namespace formivex {
 namespace {
 
-// The finder lists every candidate in the window, in its own order; the pass orders and cuts.
+// The finder hands out every candidate in the window as it finds it, holding none; the pass
+// orders and cuts.
 FindSettings FinderSettings(FindSettings settings) {
   settings.limit.reset();
   settings.sort = SortKey::AbsPpm;
+  settings.unordered = true;
   return settings;
 }
 
@@ -67,7 +69,10 @@ FinishedQuery QueryPipeline::RunOne(QueryInput& input, std::size_t index, const 
         input.query.mz, adduct, shared, [&pass](const Candidate& c) { pass.Add(c); },
         request_.stop);
     overflowed.push_back(!listed);
-    if (!listed) done.overflowed.push_back(adduct.text);
+    if (!listed) {
+      pass.AbandonList();
+      done.overflowed.push_back(adduct.text);
+    }
   }
   done.candidates = pass.seen();
   done.scoring = pass.Finish(done.result, s.sort, s.limit, request_.oneRanking, overflowed);

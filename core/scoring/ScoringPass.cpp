@@ -75,19 +75,34 @@ void ScoringPass::BeginList(const Adduct& adduct) {
   adducts_.push_back(adduct);
   partnerTexts_.push_back(seen.empty() ? std::string() : PartnerIonsText(adduct.text, seen));
   listTerms_.push_back(term);
+  folded_.emplace_back();
 }
 
-void ScoringPass::Fold(double before) {
+void ScoringPass::AbandonList() {
+  if (adducts_.empty()) return;
+  const std::size_t list = adducts_.size() - 1;
+  std::erase_if(held_, [list](const Held& h) { return h.list == list; });
+  if (keep_ && held_.size() >= *keep_) {
+    std::make_heap(held_.begin(), held_.end(), [](const Held& a, const Held& b) {
+      return Better(a.before, a.order, b.before, b.order);
+    });
+  }
+  folded_[list] = {};
+}
+
+void ScoringPass::Fold(double before, std::size_t list) {
   if (!std::isfinite(before)) return;
-  if (before > foldedTop_) {
-    folded_ = folded_ * std::exp(foldedTop_ - before) + 1.0;
-    foldedTop_ = before;
+  Folded& f = folded_[list];
+  if (before > f.top) {
+    f.sum = f.sum * std::exp(f.top - before) + 1.0;
+    f.top = before;
   } else {
-    folded_ += std::exp(before - foldedTop_);
+    f.sum += std::exp(before - f.top);
   }
 }
 
 void ScoringPass::Add(Candidate candidate) {
+  if (adducts_.empty()) BeginList(Adduct{.text = candidate.adduct, .charge = candidate.charge});
   ++seen_;
   Candidate& c = candidate;
   double routine = MassErrorTerm(c.ppm, model_.accuracyPpm);
@@ -136,11 +151,11 @@ void ScoringPass::Add(Candidate candidate) {
   // Full: the newcomer replaces the worst held one when it is better, else is left out.
   if (Better(before, order, held_.front().before, held_.front().order)) {
     std::pop_heap(held_.begin(), held_.end(), worse);
-    Fold(held_.back().before);
+    Fold(held_.back().before, held_.back().list);
     held_.back() = {std::move(candidate), list, order, before};
     std::push_heap(held_.begin(), held_.end(), worse);
   } else {
-    Fold(before);
+    Fold(before, list);
   }
 }
 
@@ -165,6 +180,12 @@ QueryScoring ScoringPass::Finish(QueryResult& result, SortKey sort,
       result.clusterWarning = UnfittedClusterText(bestFitFormula_, chance);
     }
   }
+  // The left-out candidates of every reading, as one sum.
+  double foldedSum = 0.0, foldedTop = -HUGE_VAL;
+  for (const Folded& f : folded_) foldedTop = std::max(foldedTop, f.top);
+  for (const Folded& f : folded_) {
+    if (f.sum > 0) foldedSum += f.sum * std::exp(f.top - foldedTop);
+  }
   // Back in the finder's order, so that ties keep it.
   std::sort(held_.begin(), held_.end(),
             [](const Held& a, const Held& b) { return a.order < b.order; });
@@ -177,7 +198,7 @@ QueryScoring ScoringPass::Finish(QueryResult& result, SortKey sort,
     for (Held& h : held_) {
       if (h.candidate.score) explained.push_back(&h.candidate);
     }
-    scoring.fragmentWorkCapped = explained.size() > model_.maxFragmentCandidates || folded_ > 0;
+    scoring.fragmentWorkCapped = explained.size() > model_.maxFragmentCandidates || foldedSum > 0;
     if (explained.size() > model_.maxFragmentCandidates) {
       std::stable_sort(
           explained.begin(), explained.end(),
@@ -204,15 +225,15 @@ QueryScoring ScoringPass::Finish(QueryResult& result, SortKey sort,
   for (const Held& h : held_) {
     if (h.candidate.score) best = std::max(best, *h.candidate.score);
   }
-  if (folded_ > 0) best = std::max(best, foldedTop_ + leastFragments);
+  if (foldedSum > 0) best = std::max(best, foldedTop + leastFragments);
   const bool outside = fragments_ && model_.outsideScore > -1e8;
   if (outside) best = std::max(best, model_.outsideScore);
   double total = 0.0;
   for (const Held& h : held_) {
     if (h.candidate.score) total += std::exp((*h.candidate.score - best) / t);
   }
-  if (folded_ > 0) {
-    total += folded_ * std::exp((foldedTop_ + leastFragments - best) / t);
+  if (foldedSum > 0) {
+    total += foldedSum * std::exp((foldedTop + leastFragments - best) / t);
   }
   if (outside) total += std::exp((model_.outsideScore - best) / t);
   for (Held& h : held_) {

@@ -34,6 +34,8 @@ class ScoringPass {
   void BeginList(const Adduct& adduct);
   /// Scores `candidate` by every term but the fragments; held or folded into the shares' sum.
   void Add(Candidate candidate);
+  /// Forgets every candidate added since the last BeginList: a reading whose list is refused.
+  void AbandonList();
 
   /// The result: one list per reading, each ordered by `sort` and cut to `limit`; with
   /// `oneRanking`, one list of every reading's candidates together instead, ordered by `sort`
@@ -51,7 +53,7 @@ class ScoringPass {
     std::uint64_t order = 0;  ///< arrival: ties keep the finder's order
     double before = 0.0;      ///< score without fragments; -inf: unscored
   };
-  void Fold(double before);
+  void Fold(double before, std::size_t list);
 
   const QueryScorer& scorer_;
   const ScoreModel& model_;
@@ -72,9 +74,12 @@ class ScoringPass {
   std::vector<Held> held_;         ///< a heap, worst on top, once over keep_
   std::size_t seen_ = 0;
   std::uint64_t arrivals_ = 0;
-  // The left-out candidates' part of the shares' sum: Σ exp(before - foldedTop_).
-  double folded_ = 0.0;
-  double foldedTop_ = -HUGE_VAL;
+  // The left-out candidates' part of the shares' sum, per reading: Σ exp(before - top).
+  struct Folded {
+    double sum = 0.0;
+    double top = -HUGE_VAL;
+  };
+  std::vector<Folded> folded_;
   std::optional<double> bestFit_;  ///< best isotope score seen
   std::string bestFitFormula_;
 };
