@@ -126,7 +126,11 @@ int RunSpectra(const FindOptions& o, const ElementTable& table, ElementBox box,
   }
   std::istream& in = *o.input == "-" ? s.in : file;
   SpectrumFileReader reader(in, name,
-                            {.format = o.inputFormat, .knownFormulaField = o.knownFormulaField});
+                            {.format = o.inputFormat,
+                             .knownFormulaField = o.knownFormulaField,
+                             .allowMissingPrecursor = false,
+                             .keepLoneMs1 = false,
+                             .run = o.merge});
 
   FindSettings settings = o.settings;
   settings.limit.reset();
@@ -135,6 +139,8 @@ int RunSpectra(const FindOptions& o, const ElementTable& table, ElementBox box,
   const QueryScorer scorer(table, o.model, {.resolution = o.resolution});
   CandidateColumns columns = kSpectrumColumns;
   columns.known = !o.knownFormulaField.empty();
+  // An LC-MS run's queries say where in the run they lie.
+  columns.run = reader.readsRun();
 
   std::size_t skipped = 0, written = 0;
   std::size_t aboveCount = 0, cappedCount = 0, mismatchCount = 0, unfittedCount = 0,
@@ -153,6 +159,7 @@ int RunSpectra(const FindOptions& o, const ElementTable& table, ElementBox box,
   std::vector<FindQuery> queries;
   std::vector<QueryEvidence> evidence;
   std::vector<KnownFormula> known;
+  std::vector<RunPlace> places;
   std::vector<QueryScoring> scorings;
   std::string text;
   bool ended = false;
@@ -160,6 +167,7 @@ int RunSpectra(const FindOptions& o, const ElementTable& table, ElementBox box,
     queries.clear();
     evidence.clear();
     known.clear();
+    places.clear();
     while (queries.size() < kSpectraPerBatch) {
       std::optional<SpectrumRecord> record = reader.next();
       if (!record) {
@@ -175,6 +183,7 @@ int RunSpectra(const FindOptions& o, const ElementTable& table, ElementBox box,
       queries.push_back(std::move(spectrum.query));
       evidence.push_back(std::move(spectrum.evidence));
       known.push_back({std::move(record->knownFormula), std::nullopt});
+      if (columns.run) places.push_back({record->retentionTime, std::move(record->scans)});
     }
     flushMessages();
     if (queries.empty()) continue;
@@ -211,7 +220,8 @@ int RunSpectra(const FindOptions& o, const ElementTable& table, ElementBox box,
                                                      : KnownFormulaRank(result, known[q].formula);
             answer = &known[q];
           }
-          AppendQueryText(text, written++, queries[q], result, o.format, columns, answer);
+          AppendQueryText(text, written++, queries[q], result, o.format, columns, answer,
+                          columns.run ? &places[q] : nullptr);
           s.out << text;
           if (!s.out) Fail(s.err, 1, "cannot write the results: " + StreamFault(s.out));
           const QueryScoring& scoring = scorings[q];

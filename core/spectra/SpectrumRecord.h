@@ -20,6 +20,10 @@ struct SpectrumRecord {
   std::vector<IsotopePeak> ms1;       ///< MS1 peaks (isotope cluster) in file order
   std::string knownFormula;  ///< only the field the caller named; for method validation only
   std::size_t line = 0;      ///< 1-based line where the record starts
+  /// Runs (mzML, mzXML) only: the retention time of the first MS/MS scan, in seconds, and the
+  /// scan numbers of the MS/MS scans merged into this record, in file order.
+  std::optional<double> retentionTime;
+  std::vector<long long> scans;
 };
 
 }  // namespace formivex
