@@ -241,8 +241,6 @@ std::optional<RunScan> MzmlReader::next() {
     if (got == 0) {
       if (!input_.error().empty()) note(fileName_ + ": " + input_.error());
       if (!searching_) feed(nullptr, 0, true);
-      if (!rootSeen_ && messages_.empty())
-        note(fileName_ + ": not an mzML or mzXML file: no root element");
       done_ = true;
       break;
     }

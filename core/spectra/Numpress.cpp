@@ -82,6 +82,7 @@ std::string DecodeNumpress(const std::vector<std::uint8_t>& bytes, NumpressKind 
   }
   if (bytes.size() < 8) return fail("a block of " + std::to_string(bytes.size()) + " bytes");
   const double fixedPoint = FixedPoint(bytes.data());
+  if (bytes.size() == 8) return {};  // the fixed point of no values
   if (!std::isfinite(fixedPoint) || !(fixedPoint > 0))
     return fail("a fixed point that is not a number above 0");
   if (kind == NumpressKind::Slof) {
