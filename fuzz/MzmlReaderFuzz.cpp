@@ -45,9 +45,10 @@ std::string RunAround(const std::string& array, unsigned pick) {
     run += (pick & 0x40) ? "<cvParam accession=\"MS:1000128\"/>" : "";
     run += "<scanList><scan><cvParam accession=\"MS:1000016\" value=\"1\"/></scan></scanList>";
     if (level == 2)
-      run += "<precursorList><precursor><selectedIonList><selectedIon><cvParam "
-             "accession=\"MS:1000744\" value=\"300\"/></selectedIon></selectedIonList>"
-             "</precursor></precursorList>";
+      run +=
+          "<precursorList><precursor><selectedIonList><selectedIon><cvParam "
+          "accession=\"MS:1000744\" value=\"300\"/></selectedIon></selectedIonList>"
+          "</precursor></precursorList>";
     run += "<binaryDataArrayList><binaryDataArray>" + mzEncoding +
            "<cvParam accession=\"MS:1000514\"/><binary>" + array +
            "</binary></binaryDataArray><binaryDataArray>" + intensityEncoding +
@@ -79,8 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   while (std::optional<formivex::SpectrumRecord> record = reader.next()) {
     if (++records > text.size()) std::abort();
     if (record->label.empty()) std::abort();
-    if (!record->precursorMz || !std::isfinite(*record->precursorMz) ||
-        !(*record->precursorMz > 0))
+    if (!record->precursorMz || !std::isfinite(*record->precursorMz) || !(*record->precursorMz > 0))
       std::abort();
     CheckPeaks(record->msms);
     CheckPeaks(record->ms1);

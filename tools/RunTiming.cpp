@@ -34,7 +34,6 @@ std::string Inflated(const char* path) {
 // `block` with its scan start time moved by `minutes` and its scan numbers by `scans`.
 std::string Shifted(const std::string& block, double minutes, long long scans) {
   std::string out;
-  std::size_t at = 0;
   const std::string time = "accession=\"MS:1000016\"";
   const std::size_t param = block.find(time);
   const std::size_t value = param == std::string::npos ? param : block.find("value=\"", param);
@@ -54,7 +53,6 @@ std::string Shifted(const std::string& block, double minutes, long long scans) {
     }
     out += block[i++];
   }
-  (void)at;
   return out;
 }
 
@@ -67,8 +65,8 @@ int Make(const char* sample, const char* outPath, long long megabytes) {
     return 1;
   }
   const std::string head = text.substr(0, first), body = text.substr(first, last - first);
-  // The run's span: its first and last scan start times (minutes) and scan numbers.
-  const double span = 1.1 * 60;   // minutes between repetitions, beyond any merge window
+  // Each repetition starts beyond the run's retention times and scan numbers.
+  const double span = 1.1 * 60;    // minutes between repetitions, beyond any merge window
   const long long scans = 100000;  // scan numbers between repetitions
   std::ofstream out(outPath, std::ios::binary);
   out << head;
@@ -120,9 +118,10 @@ int Read(const char* path) {
   in.clear();
   in.seekg(0, std::ios::end);
   const double megabytes = static_cast<double>(in.tellg()) / 1048576.0;
-  std::printf("run reader: %.0f MB in %.2f s, %.0f MB/s, %zu precursors of %zu MS/MS scans, %zu "
-              "skipped\n",
-              megabytes, seconds, megabytes / seconds, records, scans, reader.skippedCount());
+  std::printf(
+      "run reader: %.0f MB in %.2f s, %.0f MB/s, %zu precursors of %zu MS/MS scans, %zu "
+      "skipped\n",
+      megabytes, seconds, megabytes / seconds, records, scans, reader.skippedCount());
   return reader.skippedCount() ? 1 : 0;
 }
 

@@ -121,10 +121,10 @@ DecodedArray DecodeBinaryArray(std::string_view base64, const ArrayEncoding& enc
     bytes = std::move(inflated);
   }
   if (numpress) {
-    const NumpressKind kind = encoding.numpress == ArrayEncoding::Numpress::Linear ? NumpressKind::Linear
-                              : encoding.numpress == ArrayEncoding::Numpress::Pic
-                                  ? NumpressKind::Pic
-                                  : NumpressKind::Slof;
+    const NumpressKind kind =
+        encoding.numpress == ArrayEncoding::Numpress::Linear ? NumpressKind::Linear
+        : encoding.numpress == ArrayEncoding::Numpress::Pic  ? NumpressKind::Pic
+                                                             : NumpressKind::Slof;
     if (std::string error = DecodeNumpress(bytes, kind, maxValues, result.values); !error.empty())
       result.error = "a damaged Numpress block (" + error + ")";
   } else {

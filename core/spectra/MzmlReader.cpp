@@ -236,8 +236,8 @@ void MzmlReader::fault(std::string what) {
 
 std::optional<RunScan> MzmlReader::next() {
   while (ready_.empty() && !done_) {
-    const std::size_t got =
-        static_cast<std::size_t>(input_.sgetn(chunk_.data(), static_cast<std::streamsize>(chunk_.size())));
+    const std::size_t got = static_cast<std::size_t>(
+        input_.sgetn(chunk_.data(), static_cast<std::streamsize>(chunk_.size())));
     if (got == 0) {
       if (!input_.error().empty()) note(fileName_ + ": " + input_.error());
       if (!searching_) feed(nullptr, 0, true);
@@ -296,7 +296,8 @@ bool MzmlReader::feed(const char* data, std::size_t size, bool last) {
   std::size_t errorAt = 0;  // offset in `data`
   if (status == XML_STATUS_ERROR) {
     problem = XML_ErrorString(XML_GetErrorCode(parser));
-    const auto index = static_cast<std::size_t>(std::max<XML_Index>(0, XML_GetCurrentByteIndex(parser)));
+    const auto index =
+        static_cast<std::size_t>(std::max<XML_Index>(0, XML_GetCurrentByteIndex(parser)));
     errorAt = index > before ? std::min(index - before, size) : 0;
   } else if (fedBytes_ - eventByte_ > kMaxTokenBytes) {
     problem = "an XML token (a tag, comment or declaration) longer than 16 MB";
@@ -675,7 +676,8 @@ void MzmlReader::finishScan() {
       return skip("no precursor m/z (neither a selected ion m/z nor an isolation window target)");
     if (!(*out.precursorMz > 0)) return skip("the precursor m/z is not above 0");
   }
-  if (out.id.empty()) out.id = "index=" + std::to_string(scan.index.value_or(static_cast<long long>(ordinal_ - 1)));
+  if (out.id.empty())
+    out.id = "index=" + std::to_string(scan.index.value_or(static_cast<long long>(ordinal_ - 1)));
   if (const std::optional<long long> number = ScanNumberOf(out.id))
     out.scanNumber = *number;
   else if (kind_ == Kind::Mzml)
@@ -685,7 +687,8 @@ void MzmlReader::finishScan() {
   for (std::size_t i = 0; i < scan.mz.size(); ++i) {
     const double mz = scan.mz[i], intensity = scan.intensity[i];
     if (!std::isfinite(mz) || !(mz > 0))
-      return skip("peak " + std::to_string(i + 1) + ": m/z " + std::to_string(mz) + " is not above 0");
+      return skip("peak " + std::to_string(i + 1) + ": m/z " + std::to_string(mz) +
+                  " is not above 0");
     if (!std::isfinite(intensity) || intensity < 0) {
       return skip("peak " + std::to_string(i + 1) + ": intensity " + std::to_string(intensity) +
                   " is not 0 or more");
@@ -699,7 +702,8 @@ void MzmlReader::finishScan() {
     std::stable_sort(out.peaks.begin(), out.peaks.end(),
                      [](const IsotopePeak& a, const IsotopePeak& b) { return a.mz < b.mz; });
   }
-  if (scan.profile && !LooksCentroided(out.peaks)) out.peaks = CentroidProfile(std::move(out.peaks));
+  if (scan.profile && !LooksCentroided(out.peaks))
+    out.peaks = CentroidProfile(std::move(out.peaks));
   ready_.push_back(std::move(out));
 }
 
@@ -815,7 +819,8 @@ void MzmlReader::endMzxml(std::string_view name) {
     scan->text.clear();
     if (!decoded.error.empty()) return fault("peaks: " + decoded.error);
     if (decoded.values.size() % 2 != 0)
-      return fault("peaks: " + std::to_string(decoded.values.size()) + " values, not m/z-intensity pairs");
+      return fault("peaks: " + std::to_string(decoded.values.size()) +
+                   " values, not m/z-intensity pairs");
     const std::size_t pairs = decoded.values.size() / 2;
     if (scan->peaksCount && static_cast<std::size_t>(*scan->peaksCount) != pairs) {
       return fault("peaks: " + std::to_string(pairs) + " pairs where peaksCount says " +

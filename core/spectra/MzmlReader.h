@@ -108,9 +108,9 @@ class MzmlReader {
   Kind kind_ = Kind::Unknown;
   bool rootSeen_ = false;
   bool done_ = false;
-  bool stopped_ = false;  // the handlers asked the parser to stop
-  bool searching_ = false;  // after malformed XML: looking for the next scan's start tag
-  std::string carry_;       // while searching: the end of the last chunk, for a tag cut in two
+  bool stopped_ = false;        // the handlers asked the parser to stop
+  bool searching_ = false;      // after malformed XML: looking for the next scan's start tag
+  std::string carry_;           // while searching: the end of the last chunk, for a tag cut in two
   std::size_t searchLine_ = 0;  // while searching: the line the search has reached
   std::exception_ptr failure_;  // thrown inside a handler, rethrown outside the parser
   std::size_t lineOffset_ = 0;

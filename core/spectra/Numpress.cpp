@@ -52,8 +52,7 @@ std::string Integers(HalfBytes& halves, std::size_t maxValues, std::vector<std::
     if (halves.onlyPadding()) break;
     std::int32_t value = 0;
     if (!ReadInteger(halves, value)) return "the block ends inside a number";
-    if (out.size() >= maxValues)
-      return "more than " + std::to_string(maxValues) + " values";
+    if (out.size() >= maxValues) return "more than " + std::to_string(maxValues) + " values";
     out.push_back(value);
   }
   return {};
@@ -99,10 +98,12 @@ std::string DecodeNumpress(const std::vector<std::uint8_t>& bytes, NumpressKind 
   // Linear: the first two values whole, then differences from the linear prediction.
   std::vector<std::int64_t> ints;
   const std::size_t whole = std::min<std::size_t>(2, (bytes.size() - 8) / 4);
-  if (8 + whole * 4 != bytes.size() && whole < 2) return fail("a block cut inside its first values");
+  if (8 + whole * 4 != bytes.size() && whole < 2)
+    return fail("a block cut inside its first values");
   for (std::size_t i = 0; i < whole; ++i) {
     std::uint32_t bits = 0;
-    for (int b = 3; b >= 0; --b) bits = (bits << 8) | bytes[8 + 4 * i + static_cast<std::size_t>(b)];
+    for (int b = 3; b >= 0; --b)
+      bits = (bits << 8) | bytes[8 + 4 * i + static_cast<std::size_t>(b)];
     ints.push_back(static_cast<std::int64_t>(bits));
   }
   if (whole > maxValues) return fail("more than " + std::to_string(maxValues) + " values");
@@ -115,7 +116,8 @@ std::string DecodeNumpress(const std::vector<std::uint8_t>& bytes, NumpressKind 
     ints.push_back(2 * ints[n - 1] - ints[n - 2] + difference);
   }
   values.resize(ints.size());
-  for (std::size_t i = 0; i < ints.size(); ++i) values[i] = static_cast<double>(ints[i]) / fixedPoint;
+  for (std::size_t i = 0; i < ints.size(); ++i)
+    values[i] = static_cast<double>(ints[i]) / fixedPoint;
   return {};
 }
 

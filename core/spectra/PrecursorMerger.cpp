@@ -120,12 +120,10 @@ void PrecursorMerger::TakeSurvey(Group& group, double precursorMz, int polarity)
   const double intensity = IntensityAt(survey, precursorMz, options_.ppm);
   if (!(intensity > group.surveyIntensity)) return;
   group.surveyIntensity = intensity;
-  const auto low = std::lower_bound(
-      survey.begin(), survey.end(), precursorMz - kMs1WindowU,
-      [](const IsotopePeak& p, double v) { return p.mz < v; });
-  const auto high = std::upper_bound(
-      low, survey.end(), precursorMz + kMs1WindowU,
-      [](double v, const IsotopePeak& p) { return v < p.mz; });
+  const auto low = std::lower_bound(survey.begin(), survey.end(), precursorMz - kMs1WindowU,
+                                    [](const IsotopePeak& p, double v) { return p.mz < v; });
+  const auto high = std::upper_bound(low, survey.end(), precursorMz + kMs1WindowU,
+                                     [](double v, const IsotopePeak& p) { return v < p.mz; });
   group.record.ms1.assign(low, high);
 }
 

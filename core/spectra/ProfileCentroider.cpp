@@ -64,7 +64,8 @@ std::vector<IsotopePeak> CentroidProfile(std::vector<IsotopePeak> points) {
   if (points.empty()) return peaks;
   std::vector<double> spacings;
   spacings.reserve(points.size());
-  for (std::size_t i = 1; i < points.size(); ++i) spacings.push_back(points[i].mz - points[i - 1].mz);
+  for (std::size_t i = 1; i < points.size(); ++i)
+    spacings.push_back(points[i].mz - points[i - 1].mz);
   const double gap = kGapSpacings * Median(std::move(spacings));
   // Walk the runs of joined points; within a run, a peak ends at each local minimum.
   std::size_t start = 0;

@@ -50,10 +50,11 @@ struct SpectrumReadOptions {
 /// next(), reading line by line (memory does not grow with the file; lines over 1 MB are
 /// refused); or out of an LC-MS run in mzML or mzXML, one record per precursor (MzmlReader.h
 /// reads the scans, PrecursorMerger.h pairs and merges them; their messages come here). A
-/// gzip-compressed file is read inflated (SpectrumInput.h). A record that cannot be used (no precursor m/z, a number or peak line that does
-/// not read, m/z not above 0, negative intensity, a line over 1 MB, a record cut off by the
-/// end of the file) is skipped with one message "FILE: line N: FIELD: what is wrong"; fields
-/// are quoted up to 80 characters with control bytes escaped (\x1b). Never throws.
+/// gzip-compressed file is read inflated (SpectrumInput.h). A record that cannot be used (no
+/// precursor m/z, a number or peak line that does not read, m/z not above 0, negative intensity, a
+/// line over 1 MB, a record cut off by the end of the file) is skipped with one message "FILE: line
+/// N: FIELD: what is wrong"; fields are quoted up to 80 characters with control bytes escaped
+/// (\x1b). Never throws.
 ///
 /// Format rules, each documented where it is read:
 ///   - a text whose first byte after a UTF-8 byte order mark and blanks is "<" is an XML file,

@@ -80,8 +80,8 @@ std::size_t SpectrumInput::produce(char* into, std::size_t room) {
         inflateReset(&zlib_);
       }
     } else if (status != Z_OK && status != Z_BUF_ERROR) {
-      error_ = std::string("a damaged gzip stream (") + (zlib_.msg ? zlib_.msg : "unknown fault") +
-               ")";
+      error_ =
+          std::string("a damaged gzip stream (") + (zlib_.msg ? zlib_.msg : "unknown fault") + ")";
       streamEnded_ = true;
     }
     if (made > 0 && made >= kHeadBytes) break;

@@ -1,7 +1,5 @@
 // The run reader on real runs against their reference figures, and on hand-made runs: every
 // encoding, and each kind of damage skipping the one scan it hits, named by its id.
-#include "spectra/MzmlReader.h"
-
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -10,6 +8,7 @@
 #include <map>
 #include <sstream>
 
+#include "spectra/MzmlReader.h"
 #include "spectra/SpectrumFileReader.h"
 #include "tests/spectra/RunFixture.h"
 
@@ -69,13 +68,31 @@ struct SampleCase {
 const std::vector<SampleCase> kSamples = {
     {"SiriusAdapter_4_input.mzML",
      {{"1-", 45}, {"2-", 47}},
-     255, 53, 215502825.04492188, 190850.92016601562, 635.15886, 669.5958, 46,
-     "controllerType=0 controllerNumber=1 scan=5190", 588.8979, 1, 2,
+     255,
+     53,
+     215502825.04492188,
+     190850.92016601562,
+     635.15886,
+     669.5958,
+     46,
+     "controllerType=0 controllerNumber=1 scan=5190",
+     588.8979,
+     1,
+     2,
      {{388.5009460449219, 2440.91552734375}, {383.35174560546875, 2312.426513671875}}},
     {"AssayGeneratorMetabo_input.mzML",
      {{"1+", 46}, {"2+", 213}},
-     6900, 2642, 60329380.11431885, 1461255.6481866837, 430.017, 469.917, 0,
-     "sample=1 period=1 cycle=676 experiment=9", 629.197290271399, 0, 12,
+     6900,
+     2642,
+     60329380.11431885,
+     1461255.6481866837,
+     430.017,
+     469.917,
+     0,
+     "sample=1 period=1 cycle=676 experiment=9",
+     629.197290271399,
+     0,
+     12,
      {{326.09386185091154, 8172.0},
       {326.15299961184627, 287.64306640625},
       {325.1071584727748, 60.0},
@@ -83,8 +100,17 @@ const std::vector<SampleCase> kSamples = {
       {328.3137874351253, 45.0}}},
     {"S30657.mzXML",
      {{"1+", 481}, {"1-", 480}, {"2+", 101}, {"2-", 11}},
-     28972, 3814, 126423232417.46973, 2068960687.755371, 240.418, 899.485, 112,
-     "scan=1595", 290.135040283203, 1, 37,
+     28972,
+     3814,
+     126423232417.46973,
+     2068960687.755371,
+     240.418,
+     899.485,
+     112,
+     "scan=1595",
+     290.135040283203,
+     1,
+     37,
      {{58.06604766845703, 303390.375},
       {161.09237670898438, 226560.3125},
       {215.10324096679688, 94771.671875},
@@ -92,8 +118,17 @@ const std::vector<SampleCase> kSamples = {
       {84.04515075683594, 63295.13671875}}},
     {"171103_PMA_TK_QC_04-4to5min.mzML.gz",
      {{"1+", 126}, {"2+", 381}},
-     133086, 9850, 18009170175.07373, 1172203632.9348145, 240.13694999999998, 299.937234, 313,
-     "controllerType=0 controllerNumber=1 scan=2375", 225.065841674805, 1, 22,
+     133086,
+     9850,
+     18009170175.07373,
+     1172203632.9348145,
+     240.13694999999998,
+     299.937234,
+     313,
+     "controllerType=0 controllerNumber=1 scan=2375",
+     225.065841674805,
+     1,
+     22,
      {{225.0658721923828, 955379.25},
       {207.05538940429688, 563565.4375},
       {179.06036376953125, 163216.734375},
@@ -182,16 +217,15 @@ TEST(MzmlReader, GivesEachSamplePrecursorItsMergedSpectrumAndSurveyCluster) {
     }
     EXPECT_EQ(merged, ms2);
     EXPECT_EQ(reader.skippedCount(), 0u);
-    EXPECT_EQ(reader.format(),
-              c.file.find("mzXML") != std::string::npos ? SpectrumFormat::MzXml
-                                                        : SpectrumFormat::Mzml);
+    EXPECT_EQ(reader.format(), c.file.find("mzXML") != std::string::npos ? SpectrumFormat::MzXml
+                                                                         : SpectrumFormat::Mzml);
     ASSERT_TRUE(listed);
     EXPECT_EQ(listed->charge, c.charge * (listed->ionMode == "negative" ? -1 : 1));
     // Every one of the listed scan's most intense peaks is in the merged spectrum.
     for (const Top& top : c.top) {
-      const bool found = std::any_of(listed->msms.begin(), listed->msms.end(), [&](const IsotopePeak& p) {
-        return std::abs(p.mz - top.mz) <= top.mz * 10e-6;
-      });
+      const bool found = std::any_of(
+          listed->msms.begin(), listed->msms.end(),
+          [&](const IsotopePeak& p) { return std::abs(p.mz - top.mz) <= top.mz * 10e-6; });
       EXPECT_TRUE(found) << top.mz;
     }
   }
@@ -201,7 +235,9 @@ TEST(MzmlReader, GivesEachSamplePrecursorItsMergedSpectrumAndSurveyCluster) {
 // scan, the monoisotopic peak among them (scan 5102 of the negative run: m/z 398.09).
 TEST(MzmlReader, TakesTheClusterFromTheSurveyScanBeforeTheMsms) {
   std::ifstream in(kRuns + "SiriusAdapter_4_input.mzML", std::ios::binary);
-  SpectrumFileReader reader(in, "run", {.run = {.rtWindowS = 0, .ppm = 10}});
+  SpectrumReadOptions options;
+  options.run.rtWindowS = 0;  // each MS/MS scan its own record
+  SpectrumFileReader reader(in, "run", options);
   const ReadScans scans = ScansOfFile("SiriusAdapter_4_input.mzML");
   std::size_t checked = 0;
   while (std::optional<SpectrumRecord> record = reader.next()) {
@@ -250,7 +286,7 @@ TEST(MzmlReader, DecodesEveryEncoding) {
     Encoding mz, intensity;
   };
   const std::vector<Case> cases = {
-      {Encoding::Float64, Encoding::Float32},   {Encoding::Float32, Encoding::Float64},
+      {Encoding::Float64, Encoding::Float32},         {Encoding::Float32, Encoding::Float64},
       {Encoding::Float64Zlib, Encoding::Float64Zlib}, {Encoding::Linear, Encoding::Pic},
       {Encoding::LinearZlib, Encoding::Slof},
   };
@@ -372,8 +408,13 @@ TEST(MzmlReader, RefusesAnUnknownCompressionAndMalformedXmlScanByScan) {
   EXPECT_EQ(read.scans[0].id, "controllerType=0 scan=1");
   EXPECT_EQ(read.scans[1].id, "controllerType=0 scan=4");
   // Lines are counted on across the fault.
-  EXPECT_EQ(read.scans[1].line, static_cast<std::size_t>(std::count(
-                                    text.begin(), text.begin() + static_cast<std::ptrdiff_t>(text.find("id=\"controllerType=0 scan=4\"")), '\n')) + 1);
+  EXPECT_EQ(
+      read.scans[1].line,
+      static_cast<std::size_t>(std::count(
+          text.begin(),
+          text.begin() + static_cast<std::ptrdiff_t>(text.find("id=\"controllerType=0 scan=4\"")),
+          '\n')) +
+          1);
 }
 
 TEST(MzmlReader, SaysFirstThatAFileIsNotAnMzmlOrMzxmlRun) {
@@ -440,7 +481,8 @@ TEST(MzmlReader, ReadsNestedMzxmlScans) {
       const float f = static_cast<float>(v);
       std::uint32_t bits;
       std::memcpy(&bits, &f, 4);
-      for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(static_cast<std::uint8_t>(bits >> shift));
+      for (int shift = 24; shift >= 0; shift -= 8)
+        bytes.push_back(static_cast<std::uint8_t>(bits >> shift));
     }
     return bytes;
   }();

@@ -1,11 +1,11 @@
 // Our MS-Numpress decoder against libmsnumpress on many generated arrays (differential), and on
 // damaged blocks: a fault, never a crash or numbers beyond the cap.
-#include "spectra/Numpress.h"
-
 #include <gtest/gtest.h>
 
 #include <libmsnumpress/MSNumpress.hpp>
 #include <random>
+
+#include "spectra/Numpress.h"
 
 namespace formivex {
 namespace {
@@ -46,7 +46,8 @@ TEST(Numpress, DecodesAsLibmsnumpressDoes) {
                    np::optimalSlofFixedPoint(intensity.data(), intensity.size()));
     np::decodeSlof(blocks[2].bytes, blocks[2].expected);
     for (const Block& block : blocks) {
-      SCOPED_TRACE(testing::Message() << "round " << round << " kind " << static_cast<int>(block.kind));
+      SCOPED_TRACE(testing::Message()
+                   << "round " << round << " kind " << static_cast<int>(block.kind));
       std::vector<double> values;
       const std::vector<std::uint8_t> bytes(block.bytes.begin(), block.bytes.end());
       EXPECT_EQ(DecodeNumpress(bytes, block.kind, 1 << 20, values), "");
@@ -68,7 +69,8 @@ TEST(Numpress, RefusesDamagedBlocks) {
   cut.push_back(0x31);  // a count that wants more half-bytes than there are
   const std::vector<Case> cases = {
       {{1, 2, 3}, NumpressKind::Linear, "a block of 3 bytes"},
-      {{0, 0, 0, 0, 0, 0, 0, 0, 1}, NumpressKind::Slof,
+      {{0, 0, 0, 0, 0, 0, 0, 0, 1},
+       NumpressKind::Slof,
        "a fixed point that is not a number above 0"},
       {{0x2f}, NumpressKind::Pic, "the block ends inside a number"},
       {cut, NumpressKind::Linear, "the block ends inside a number"},

@@ -1,10 +1,9 @@
 // Pairing and merging of a run's scans, and the centroiding of profile scans.
-#include "spectra/PrecursorMerger.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 
+#include "spectra/PrecursorMerger.h"
 #include "spectra/ProfileCentroider.h"
 
 namespace formivex {
@@ -60,7 +59,7 @@ TEST(PrecursorMerger, MergesScansOfOnePrecursorWithinTheWindowOnly) {
       ASSERT_EQ(records[0].scans.size(), 2u);
       ASSERT_EQ(records[0].msms.size(), 1u);
       EXPECT_NEAR(records[0].msms[0].mz, 100.000375, 1e-9);  // intensity-weighted
-      EXPECT_EQ(records[0].msms[0].intensity, 20.0);        // (10 + 30) / 2 scans
+      EXPECT_EQ(records[0].msms[0].intensity, 20.0);         // (10 + 30) / 2 scans
     }
   }
 }

@@ -108,22 +108,24 @@ inline std::string MakeMzml(const std::vector<FixtureScan>& scans, bool indexed 
   out += "<spectrumList count=\"" + std::to_string(scans.size()) + "\">\n";
   for (std::size_t i = 0; i < scans.size(); ++i) {
     const FixtureScan& s = scans[i];
-    out += "<spectrum index=\"" + std::to_string(i) + "\" id=\"controllerType=0 scan=" +
-           std::to_string(i + 1) + "\" defaultArrayLength=\"" + std::to_string(s.mz.size()) +
-           "\">\n";
+    out += "<spectrum index=\"" + std::to_string(i) +
+           "\" id=\"controllerType=0 scan=" + std::to_string(i + 1) + "\" defaultArrayLength=\"" +
+           std::to_string(s.mz.size()) + "\">\n";
     out += "<cvParam accession=\"MS:1000511\" name=\"ms level\" value=\"" +
            std::to_string(s.msLevel) + "\"/>\n";
     out += s.negative ? "<cvParam accession=\"MS:1000129\" name=\"negative scan\"/>\n"
                       : "<cvParam accession=\"MS:1000130\" name=\"positive scan\"/>\n";
     out += "<cvParam accession=\"MS:1000127\" name=\"centroid spectrum\"/>\n";
-    out += "<scanList count=\"1\"><scan><cvParam accession=\"MS:1000016\" name=\"scan start "
-           "time\" value=\"" +
-           std::to_string(s.rtMinutes) +
-           "\" unitAccession=\"UO:0000031\" unitName=\"minute\"/></scan></scanList>\n";
+    out +=
+        "<scanList count=\"1\"><scan><cvParam accession=\"MS:1000016\" name=\"scan start "
+        "time\" value=\"" +
+        std::to_string(s.rtMinutes) +
+        "\" unitAccession=\"UO:0000031\" unitName=\"minute\"/></scan></scanList>\n";
     if (s.precursorMz > 0) {
-      out += "<precursorList count=\"1\"><precursor><selectedIonList count=\"1\"><selectedIon>"
-             "<cvParam accession=\"MS:1000744\" name=\"selected ion m/z\" value=\"" +
-             std::to_string(s.precursorMz) + "\"/>";
+      out +=
+          "<precursorList count=\"1\"><precursor><selectedIonList count=\"1\"><selectedIon>"
+          "<cvParam accession=\"MS:1000744\" name=\"selected ion m/z\" value=\"" +
+          std::to_string(s.precursorMz) + "\"/>";
       if (s.charge)
         out += "<cvParam accession=\"MS:1000041\" name=\"charge state\" value=\"" +
                std::to_string(s.charge) + "\"/>";
@@ -131,14 +133,15 @@ inline std::string MakeMzml(const std::vector<FixtureScan>& scans, bool indexed 
     }
     out += s.extra;
     out += "<binaryDataArrayList count=\"2\">\n";
-    out += ArrayXml(s.mz, s.mzEncoding,
-                    "<cvParam accession=\"MS:1000514\" name=\"m/z array\"/>", s.mzText);
+    out += ArrayXml(s.mz, s.mzEncoding, "<cvParam accession=\"MS:1000514\" name=\"m/z array\"/>",
+                    s.mzText);
     out += ArrayXml(s.intensity, s.intensityEncoding,
                     "<cvParam accession=\"MS:1000515\" name=\"intensity array\"/>", "");
     out += "</binaryDataArrayList>\n</spectrum>\n";
   }
   out += "</spectrumList>\n</run>\n</mzML>\n";
-  if (indexed) out += "<indexList count=\"1\"><index name=\"spectrum\"></index></indexList>\n</indexedmzML>\n";
+  if (indexed)
+    out += "<indexList count=\"1\"><index name=\"spectrum\"></index></indexList>\n</indexedmzML>\n";
   return out;
 }
 
