@@ -139,7 +139,11 @@ int RunSpectra(const FindOptions& o, const ElementTable& table, ElementBox box,
   }
   std::istream& in = *o.input == "-" ? s.in : file;
   SpectrumFileReader reader(in, name,
-                            {.format = o.inputFormat, .knownFormulaField = o.knownFormulaField});
+                            {.format = o.inputFormat,
+                             .knownFormulaField = o.knownFormulaField,
+                             .allowMissingPrecursor = false,
+                             .keepLoneMs1 = false,
+                             .run = o.merge});
 
   const std::optional<std::size_t> limit =
       o.limitAll ? std::nullopt : std::optional(o.settings.limit.value_or(kSpectrumLimit));
@@ -150,6 +154,8 @@ int RunSpectra(const FindOptions& o, const ElementTable& table, ElementBox box,
   const QueryPipeline pipeline(table, std::move(request));
   CandidateColumns columns = kSpectrumColumns;
   columns.known = !o.knownFormulaField.empty();
+  // An LC-MS run's queries say where in the run they lie.
+  columns.run = reader.readsRun();
 
   std::size_t skipped = 0, written = 0;
   std::size_t aboveCount = 0, cappedCount = 0, mismatchCount = 0, unfittedCount = 0,
@@ -183,6 +189,7 @@ int RunSpectra(const FindOptions& o, const ElementTable& table, ElementBox box,
         (spectrum.input.query.adducts.front().charge > 0 ? usualPositive : usualNegative) = true;
       }
       usualBoth = usualBoth || spectrum.ionTypesFrom == IonTypesFrom::BothUsual;
+      if (columns.run) spectrum.input.place = {record->retentionTime, std::move(record->scans)};
       return std::move(spectrum.input);
     }
   };
@@ -204,7 +211,7 @@ int RunSpectra(const FindOptions& o, const ElementTable& table, ElementBox box,
           known.formula.empty() ? std::nullopt : KnownFormulaRank(done.result, known.formula);
     }
     AppendQueryText(text, written++, query, done.result, o.format, columns,
-                    columns.known ? &known : nullptr);
+                    columns.known ? &known : nullptr, columns.run ? &done.input->place : nullptr);
     s.out << text;
     if (!s.out) Fail(s.err, 1, "cannot write the results: " + StreamFault(s.out));
     const QueryScoring& scoring = done.scoring;

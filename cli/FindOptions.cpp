@@ -61,6 +61,8 @@ ParsedFindCommandLine ParseFindCommandLine(const std::vector<std::string>& argum
     kInput,
     kInputFormat,
     kKnownFormulaField,
+    kMergeRt,
+    kMergePpm,
     kSpectrum,
     kMsms,
     kAccuracy,
@@ -91,6 +93,8 @@ ParsedFindCommandLine ParseFindCommandLine(const std::vector<std::string>& argum
                                       {kInput, "--input", One},
                                       {kInputFormat, "--input-format", One},
                                       {kKnownFormulaField, "--known-formula-field", One},
+                                      {kMergeRt, "--merge-rt", One},
+                                      {kMergePpm, "--merge-ppm", One},
                                       {kSpectrum, "--spectrum", One},
                                       {kMsms, "--msms", One},
                                       {kAccuracy, "--accuracy", One},
@@ -112,7 +116,7 @@ ParsedFindCommandLine ParseFindCommandLine(const std::vector<std::string>& argum
   FindOptions& o = parsed.options;
   std::string& error = parsed.error;
   std::optional<double> ppm, mDa;
-  bool inputFormatGiven = false;
+  bool inputFormatGiven = false, mergeGiven = false;
   for (const GivenOption& option : given.options) {
     const std::string& name = option.name;
     const std::string& v = option.value();
@@ -198,6 +202,16 @@ ParsedFindCommandLine ParseFindCommandLine(const std::vector<std::string>& argum
         if (v.empty()) error = "--known-formula-field needs a field name";
         o.knownFormulaField = v;
         break;
+      case kMergeRt:
+      case kMergePpm:
+        mergeGiven = true;
+        if (const auto n = number()) {
+          if (!(*n >= 0.0))
+            error = name + " must be 0 or more";
+          else
+            (option.id == kMergeRt ? o.merge.rtWindowS : o.merge.ppm) = *n;
+        }
+        break;
       case kSpectrum:
         o.spectrum = v;
         break;
@@ -277,6 +291,8 @@ ParsedFindCommandLine ParseFindCommandLine(const std::vector<std::string>& argum
           "--spectrum and --msms";
     else if (!o.input && (inputFormatGiven || !o.knownFormulaField.empty()))
       error = "--input-format and --known-formula-field go with --input FILE";
+    else if (!o.input && mergeGiven)
+      error = "--merge-rt and --merge-ppm go with --input FILE";
     else if (o.why && (o.input || o.peaks || o.mz.size() > 1))
       error = "--why answers one query: give it with one --mz or --spectrum";
     else if (o.input)
@@ -315,6 +331,7 @@ std::string FindUsageText() {
                         [--accuracy PPM] [--fragment-ppm X] [--fragment-mda X]
                         [--score-parameter NAME=VALUE]... [--stats]
                         [--input-format mgf|msp|massbank|sirius] [--known-formula-field NAME]
+                        [--merge-rt SECONDS] [--merge-ppm PPM]
                         [--why FORMULA]
 
 Lists the neutral molecules whose ions match measured m/z values, best first: each candidate
@@ -326,14 +343,24 @@ fragments when given; see the README) and its share of the query's candidates in
                     m/z first or under a header (mz, m/z, mass, intensity, label, id,
                     adduct, charge)
   --input FILE      spectra to annotate (- for standard input): MGF, MSP, MassBank records
-                    or SIRIUS .ms, told by the first line. Each spectrum is one query: its
+                    or SIRIUS .ms, told by the first line, or an LC-MS run in mzML or mzXML
+                    (also gzip-compressed, .mzML.gz), told by its root element, where each
+                    precursor is one spectrum: its MS/MS scans merged, its MS1 peaks from the
+                    survey scan before them, its retention time and scan numbers in columns
+                    retention_time_s and scans after measured_mz. Each spectrum is one query: its
                     precursor m/z, its ion type (else its charge or ion mode picks --adduct
                     entries of that charge, or [M+H]+ / [M-H]-, else all --adduct), its MS/MS
                     peaks as fragments and its MS1 cluster when it has one; its label heads its
                     block. Spectra without precursor m/z or with an unreadable ion type or peak
-                    are skipped with a message "FILE: line N: FIELD: ..." on standard error.
-                    Fields that state the answer (formula, annotations) are never read
+                    are skipped with a message "FILE: line N: FIELD: ..." on standard error
+                    (a run's scans: "FILE: scan \"ID\": ..."). Fields that state the answer
+                    (formula, annotations) are never read
   --input-format F  read --input as mgf, msp, massbank or sirius whatever its first line
+  --merge-rt SECONDS
+                    a run's MS/MS scans of one precursor within SECONDS of its first are
+                    merged into one spectrum (default 20; 0 merges none) ...
+  --merge-ppm PPM   ... when their precursor m/z agree within PPM (default 10), which also
+                    joins their fragment peaks
   --known-formula-field NAME
                     reads the formula the file states under NAME (CH$FORMULA, Formula,
                     formula ...) and writes it with its rank among the candidates (tsv, csv:

@@ -31,6 +31,7 @@ struct FindOptions {
   std::optional<std::string> input;  ///< --input FILE of spectra, "-" for standard input
   SpectrumFormat inputFormat = SpectrumFormat::Detect;  ///< --input-format
   std::string knownFormulaField;  ///< --known-formula-field NAME; empty: none is read
+  RunMergeOptions merge;          ///< --merge-rt SECONDS, --merge-ppm PPM (mzML, mzXML runs)
   CandidateFormat format = CandidateFormat::Tsv;
   unsigned threads = 0;  ///< 0: one per core
   bool stats = false;    ///< --stats: the search's time, rows and peak memory on stderr

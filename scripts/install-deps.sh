@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   qt6-charts-dev libqt6opengl6-dev
   libisospec++-dev
+  libexpat1-dev zlib1g-dev libmsnumpress-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation poppler-utils
   xvfb xauth

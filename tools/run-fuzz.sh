@@ -10,7 +10,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-180}
 build=${2:-"$root/build-fuzz"}
 [ $# -ge 2 ] && shift 2 || shift $#
-targets=${*:-"catalogue_reader text_number command_line finder_texts measured_peaks spectrum_file"}
+targets=${*:-"catalogue_reader text_number command_line finder_texts measured_peaks spectrum_file mzml_reader"}
 cmake -S "$root/fuzz" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j2
 seed() {  # seed TARGET NAME TEXT
@@ -33,6 +33,14 @@ seed measured_peaks cluster 'm/z,intensity\r\n195.0877,100\r\n196.0911,9.8\r\n'
 seed spectrum_file mgf 'BEGIN IONS\nTITLE=caffeine\nPEPMASS=195.0877\nCHARGE=1+\n138.0662 100\nEND IONS\n'
 seed spectrum_file msp 'Name: caffeine\nPrecursorMZ: 195.0877\nNum Peaks: 1\n138.0662 100\n\n'
 seed spectrum_file sirius '>compound caffeine\n>parentmass 195.0877\n>ms2\n138.0662 100\n'
+# Runs: a small real one, one zlib array and one Numpress array (first byte: what follows).
+mkdir -p "$build/corpus-mzml_reader"
+{ printf '\000'; head -c 60000 "$root/tests/spectra/data/mzml/SiriusAdapter_4_input.mzML"; } \
+  > "$build/corpus-mzml_reader/sirius-head"
+{ printf '\000'; cat "$root/tests/spectra/data/mzml/171103_PMA_TK_QC_04-4to5min.mzML.gz" | head -c 60000; } \
+  > "$build/corpus-mzml_reader/gzip-head"
+seed mzml_reader zlib '\240eJxjYGD4z8DAAAAE/AF/'
+seed mzml_reader numpress '\202\100\217\100\000\000\000\000\000\240\206\001\000\100\015\003\000\210'
 cd "$build"
 for target in $targets; do
   dict=""

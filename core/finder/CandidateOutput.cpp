@@ -203,6 +203,7 @@ CandidateColumns CandidateColumns::Of(const std::vector<QueryResult>& results) {
 
 std::vector<std::string> CandidateColumnTitles(CandidateColumns columns) {
   std::vector<std::string> titles = {"query", "label", "measured_mz"};
+  if (columns.run) titles.insert(titles.end(), {"retention_time_s", "scans"});
   if (columns.known) titles.insert(titles.end(), {"known_formula", "known_rank"});
   titles.emplace_back("adduct");
   titles.insert(titles.end(), std::begin(kOwnColumns), std::end(kOwnColumns));
@@ -260,10 +261,19 @@ std::string CandidateTextHead(CandidateFormat format, CandidateColumns columns) 
 
 QueryTextWriter::QueryTextWriter(std::string& out, std::size_t index, const FindQuery& query,
                                  CandidateFormat format, CandidateColumns columns,
-                                 const Notes& notes, const KnownFormula* known)
+                                 const Notes& notes, const KnownFormula* known,
+                                 const RunPlace* place)
     : out_(out), format_(format), columns_(columns) {
   const std::string knownFormula = known ? known->formula : std::string();
   const std::string knownRank = known && known->rank ? std::to_string(*known->rank) : std::string();
+  std::string retentionTime, scans;
+  if (place && place->retentionTimeS) AppendFixed(retentionTime, *place->retentionTimeS, 3);
+  if (place) {
+    for (const long long scan : place->scans) {
+      if (!scans.empty()) scans += format == CandidateFormat::Json ? ", " : ";";
+      scans += std::to_string(scan);
+    }
+  }
   if (format == CandidateFormat::Json) {
     out += index ? ",\n  " : "\n  ";
     out += "{\"mz\": ";
@@ -278,6 +288,11 @@ QueryTextWriter::QueryTextWriter(std::string& out, std::size_t index, const Find
       out += key;
       out += "\": ";
       AppendJsonString(out, text, JsonControls::Unicode);
+    }
+    if (columns.run) {
+      out += ", \"retention_time_s\": ";
+      out += retentionTime.empty() ? "null" : retentionTime;
+      out += ", \"scans\": [" + scans + "]";
     }
     if (columns.known) {
       out += ", \"known_formula\": ";
@@ -296,6 +311,12 @@ QueryTextWriter::QueryTextWriter(std::string& out, std::size_t index, const Find
   lead_ += separator;
   AppendField(lead_, format, MeasuredMzText(query.mz));
   lead_ += separator;
+  if (columns.run) {
+    lead_ += retentionTime;
+    lead_ += separator;
+    lead_ += scans;
+    lead_ += separator;
+  }
   if (columns.known) {
     AppendField(lead_, format, knownFormula);
     lead_ += separator;
@@ -338,7 +359,7 @@ void QueryTextWriter::finish() {
 
 void AppendQueryText(std::string& out, std::size_t index, const FindQuery& query,
                      const QueryResult& result, CandidateFormat format, CandidateColumns columns,
-                     const KnownFormula* known) {
+                     const KnownFormula* known, const RunPlace* place) {
   std::string partnerIons;
   for (const CandidateList& list : result.lists) {
     if (list.partnerIons.empty()) continue;
@@ -346,7 +367,7 @@ void AppendQueryText(std::string& out, std::size_t index, const FindQuery& query
     partnerIons += list.partnerIons;
   }
   QueryTextWriter writer(out, index, query, format, columns,
-                         {result.elementHints, partnerIons, result.clusterWarning}, known);
+                         {result.elementHints, partnerIons, result.clusterWarning}, known, place);
   for (const CandidateList& list : result.lists) {
     for (const Candidate& c : list.candidates) writer.add(c);
   }

@@ -21,6 +21,9 @@ struct CandidateColumns {
   /// "known_formula", "known_rank" after "measured_mz": a file stated each query's formula.
   /// Never set by Of().
   bool known = false;
+  /// "retention_time_s", "scans" after "measured_mz": the queries come from an LC-MS run
+  /// (mzML, mzXML). Never set by Of().
+  bool run = false;
   /// The columns the candidates of `results` carry values for.
   static CandidateColumns Of(const std::vector<QueryResult>& results);
   friend bool operator==(const CandidateColumns&, const CandidateColumns&) = default;
@@ -33,14 +36,21 @@ struct KnownFormula {
   std::optional<std::size_t> rank;  ///< KnownFormulaRank()
 };
 
+/// Where a query's spectrum lies in an LC-MS run: the retention time of its first MS/MS scan
+/// in seconds and the numbers of the MS/MS scans merged into it.
+struct RunPlace {
+  std::optional<double> retentionTimeS;
+  std::vector<long long> scans;
+};
+
 /// Where `formula` ranks among the listed candidates of a query, all adducts together: 1 + the
 /// number of candidates scored above the best-scored candidate whose neutral formula is
 /// `formula` (compared as Hill text when it reads as a formula, else as given). Nothing when
 /// no listed candidate has it; an unscored candidate counts as scored below every score.
 std::optional<std::size_t> KnownFormulaRank(const QueryResult& result, std::string_view formula);
 
-/// Column titles of a candidate row, in order: "query", "label", "measured_mz", ["known_formula",
-/// "known_rank"], "adduct",
+/// Column titles of a candidate row, in order: "query", "label", "measured_mz",
+/// ["retention_time_s", "scans"], ["known_formula", "known_rank"], "adduct",
 /// "formula", "ion", "mass", "mz", "ppm", "mda", "rdb", then as `columns` says "isotope_score",
 /// "explained_peaks", "explained_intensity", "score", "share", then one column per rule
 /// ("nitrogen", "senior", "lewis", "hc", "ratios", "golden").
@@ -78,10 +88,13 @@ std::string FormatCandidates(const std::vector<FindQuery>& queries,
 /// The score columns must be known before the head. With columns.known, `known` gives the
 /// query's known formula (tsv, csv: after "measured_mz", the rank empty when none; json: keys
 /// "known_formula" and "known_rank" (null when none) after "label"); null writes them empty.
+/// With columns.run, `place` gives the query's place in its run (tsv, csv: the retention time
+/// "%.3f" s and the scan numbers joined by ";" after "measured_mz"; json: keys
+/// "retention_time_s" (null when none) and "scans" (an array) after "label"); null: empty.
 std::string CandidateTextHead(CandidateFormat format, CandidateColumns columns);
 void AppendQueryText(std::string& out, std::size_t index, const FindQuery& query,
                      const QueryResult& result, CandidateFormat format, CandidateColumns columns,
-                     const KnownFormula* known = nullptr);
+                     const KnownFormula* known = nullptr, const RunPlace* place = nullptr);
 std::string CandidateTextTail(CandidateFormat format, std::size_t queries);
 
 /// One query's part of FormatCandidates, candidate by candidate, for lists written without
@@ -97,7 +110,7 @@ class QueryTextWriter {
   };
   QueryTextWriter(std::string& out, std::size_t index, const FindQuery& query,
                   CandidateFormat format, CandidateColumns columns, const Notes& notes = {},
-                  const KnownFormula* known = nullptr);
+                  const KnownFormula* known = nullptr, const RunPlace* place = nullptr);
   void add(const Candidate& candidate);
   void add(const CandidateView& candidate);
   void finish();

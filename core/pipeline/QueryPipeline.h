@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "chemistry/ElementTable.h"
+#include "finder/CandidateOutput.h"
 #include "finder/ElementBox.h"
 #include "finder/FindSettings.h"
 #include "finder/FormulaFinder.h"
@@ -42,6 +43,7 @@ struct QueryInput {
   QueryEvidence evidence;
   std::string knownFormula;  ///< stated by a file, for checking a method only; never read
   std::size_t line = 0;      ///< where a file states it, 1-based; 0: not from a file
+  RunPlace place;            ///< where an LC-MS run holds it; empty otherwise
 };
 
 /// One query done: its ranking and what scoring found, with the caps met.

@@ -35,7 +35,8 @@ SpectrumFilePeaks ReadSpectrumFilePeaks(std::string_view text, const std::string
   // An MS1 record states no precursor, and an MS1 block may stand alone: the query's m/z comes
   // from the command line.
   SpectrumFileReader reader(
-      in, name, {.knownFormulaField = {}, .allowMissingPrecursor = true, .keepLoneMs1 = true});
+      in, name,
+      {.knownFormulaField = {}, .allowMissingPrecursor = true, .keepLoneMs1 = true, .run = {}});
   std::optional<SpectrumRecord> record = reader.next();
   result.spectra = record ? 1 : 0;
   while (reader.next()) ++result.spectra;

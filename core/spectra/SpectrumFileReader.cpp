@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "finder/StrictNumber.h"
+#include "spectra/MzmlReader.h"
 
 namespace formivex {
 namespace {
@@ -152,6 +153,8 @@ std::string_view PrecursorField(SpectrumFormat format) {
       return "MS$FOCUSED_ION: PRECURSOR_M/Z";
     case SpectrumFormat::Sirius:
       return ">parentmass";
+    case SpectrumFormat::Mzml:
+    case SpectrumFormat::MzXml:
     case SpectrumFormat::Detect:
       break;
   }
@@ -198,6 +201,10 @@ std::string_view SpectrumFormatName(SpectrumFormat format) {
       return "MassBank";
     case SpectrumFormat::Sirius:
       return "SIRIUS .ms";
+    case SpectrumFormat::Mzml:
+      return "mzML";
+    case SpectrumFormat::MzXml:
+      return "mzXML";
     case SpectrumFormat::Detect:
       break;
   }
@@ -228,14 +235,65 @@ struct SpectrumFileReader::MgfGroup {
   std::vector<SpectrumRecord> held;
 };
 
+// An LC-MS run being read: its scans, and the precursors they are merged into.
+struct SpectrumFileReader::Run {
+  Run(SpectrumInput& input, const std::string& fileName, RunMergeOptions options)
+      : scans(input, fileName), merger(options) {}
+  MzmlReader scans;
+  PrecursorMerger merger;
+  bool ended = false;
+};
+
 SpectrumFileReader::SpectrumFileReader(std::istream& in, std::string fileName,
                                        SpectrumReadOptions options)
-    : source_(in),
+    : input_(in),
+      stream_(&input_),
+      source_(stream_),
       fileName_(std::move(fileName)),
       options_(std::move(options)),
       format_(options_.format) {}
 
 SpectrumFileReader::~SpectrumFileReader() = default;
+
+bool SpectrumFileReader::readsRun() {
+  detect();
+  return run_ != nullptr;
+}
+
+// An XML file is a run; the text formats are told line by line (handleLine).
+void SpectrumFileReader::detect() {
+  if (detected_) return;
+  detected_ = true;
+  bool xml = format_ == SpectrumFormat::Mzml || format_ == SpectrumFormat::MzXml;
+  if (format_ == SpectrumFormat::Detect) {
+    std::string_view head = input_.head();
+    if (head.substr(0, 3) == "\xEF\xBB\xBF") head.remove_prefix(3);
+    const auto first = head.find_first_not_of(" \t\r\n");
+    xml = first != std::string_view::npos && head[first] == '<';
+  }
+  if (xml) run_ = std::make_unique<Run>(input_, fileName_, options_.run);
+}
+
+std::optional<SpectrumRecord> SpectrumFileReader::nextOfRun() {
+  Run& run = *run_;
+  std::optional<SpectrumRecord> record = run.merger.Take();
+  while (!record && !run.ended) {
+    if (std::optional<RunScan> scan = run.scans.next()) {
+      run.merger.Add(std::move(*scan));
+    } else {
+      run.merger.Finish();
+      run.ended = true;
+    }
+    record = run.merger.Take();
+  }
+  for (std::string& message : run.scans.takeMessages()) note(std::move(message));
+  skipped_ = run.scans.skippedCount();
+  if (run.scans.kind() == MzmlReader::Kind::Mzml) format_ = SpectrumFormat::Mzml;
+  if (run.scans.kind() == MzmlReader::Kind::MzXml) format_ = SpectrumFormat::MzXml;
+  if (run.scans.kind() == MzmlReader::Kind::Unknown) format_ = SpectrumFormat::Detect;
+  if (record) ++recordCount_;
+  return record;
+}
 
 std::vector<std::string> SpectrumFileReader::takeMessages() {
   messagesCut_ = false;
@@ -243,6 +301,8 @@ std::vector<std::string> SpectrumFileReader::takeMessages() {
 }
 
 std::optional<SpectrumRecord> SpectrumFileReader::next() {
+  detect();
+  if (run_) return nextOfRun();
   while (ready_.empty()) {
     if (finished_) return std::nullopt;
     if (!source_.next(line_)) {
@@ -251,6 +311,7 @@ std::optional<SpectrumRecord> SpectrumFileReader::next() {
       } else {
         finishFile();
       }
+      if (!input_.error().empty()) note(fileName_ + ": " + input_.error());
       finished_ = true;
       continue;
     }
@@ -352,6 +413,8 @@ void SpectrumFileReader::handleLine(std::string_view line, std::size_t number) {
       return handleMassBank(line, number);
     case SpectrumFormat::Sirius:
       return handleSirius(line, number);
+    case SpectrumFormat::Mzml:
+    case SpectrumFormat::MzXml:
     case SpectrumFormat::Detect:
       break;
   }

@@ -10,21 +10,23 @@
 #include <vector>
 
 #include "spectra/LineSource.h"
+#include "spectra/PrecursorMerger.h"
+#include "spectra/SpectrumInput.h"
 #include "spectra/SpectrumRecord.h"
 
 namespace formivex {
 
 /// The file formats a SpectrumFileReader reads.
-enum class SpectrumFormat { Detect, Mgf, Msp, MassBank, Sirius };
+enum class SpectrumFormat { Detect, Mgf, Msp, MassBank, Sirius, Mzml, MzXml };
 
 /// "mgf", "msp", "massbank", "sirius" (or "ms") without regard to case; anything else gives
-/// nothing. "detect" gives Detect.
+/// nothing. "detect" gives Detect. Runs (Mzml, MzXml) are told by their content only.
 std::optional<SpectrumFormat> ParseSpectrumFormat(std::string_view name);
 /// The format a file's first line (not blank, not a # comment) starts: "BEGIN IONS" or
 /// KEY=value (MGF), "Name:" (MSP), "ACCESSION:" (MassBank), ">..." (SIRIUS); Detect for any
 /// other line, such as a peak list's.
 SpectrumFormat FormatOfFirstLine(std::string_view line);
-/// "MGF", "MSP", "MassBank", "SIRIUS .ms", or "unknown" for Detect.
+/// "MGF", "MSP", "MassBank", "SIRIUS .ms", "mzML", "mzXML", or "unknown" for Detect.
 std::string_view SpectrumFormatName(SpectrumFormat format);
 
 /// How a SpectrumFileReader reads.
@@ -40,19 +42,26 @@ struct SpectrumReadOptions {
   /// feature next to it) as a record of its own, its peaks in `ms1`, instead of a note: a
   /// caller after one spectrum's MS1 peaks wants it.
   bool keepLoneMs1 = false;
+  /// LC-MS runs (mzML, mzXML): how MS/MS scans of one precursor are merged.
+  RunMergeOptions run;
 };
 
 /// Streams spectra out of an MGF, MSP, MassBank record or SIRIUS .ms text, one record per
 /// next(), reading line by line (memory does not grow with the file; lines over 1 MB are
-/// refused). A record that cannot be used (no precursor m/z, a number or peak line that does
-/// not read, m/z not above 0, negative intensity, a line over 1 MB, a record cut off by the
-/// end of the file) is skipped with one message "FILE: line N: FIELD: what is wrong"; fields
-/// are quoted up to 80 characters with control bytes escaped (\x1b). Never throws.
+/// refused); or out of an LC-MS run in mzML or mzXML, one record per precursor (MzmlReader.h
+/// reads the scans, PrecursorMerger.h pairs and merges them; their messages come here). A
+/// gzip-compressed file is read inflated (SpectrumInput.h). A record that cannot be used (no
+/// precursor m/z, a number or peak line that does not read, m/z not above 0, negative intensity, a
+/// line over 1 MB, a record cut off by the end of the file) is skipped with one message "FILE: line
+/// N: FIELD: what is wrong"; fields are quoted up to 80 characters with control bytes escaped
+/// (\x1b). Never throws.
 ///
 /// Format rules, each documented where it is read:
-///   - the format is told by the first line that is not blank or a # comment: "BEGIN IONS" or
-///     KEY=value (MGF), "Name:" (MSP), "ACCESSION:" (MassBank), a line starting with ">"
-///     (SIRIUS); an explicit format in the options overrides;
+///   - a text whose first byte after a UTF-8 byte order mark and blanks is "<" is an XML file,
+///     read as mzML or mzXML by its root element (any other says so in its first message);
+///   - else the format is told by the first line that is not blank or a # comment: "BEGIN
+///     IONS" or KEY=value (MGF), "Name:" (MSP), "ACCESSION:" (MassBank), a line starting with
+///     ">" (SIRIUS); an explicit format in the options overrides;
 ///   - CR LF line ends and a UTF-8 byte order mark are read; UTF-16 or an unknown format give
 ///     one message and no records;
 ///   - fields that state an answer (CH$FORMULA, MSP Formula:, SIRIUS >formula,
@@ -92,12 +101,19 @@ class SpectrumFileReader {
   /// The format being read: the explicit one, the one detected, or Detect before the first
   /// line and for a file whose format is unknown.
   SpectrumFormat format() const { return format_; }
+  /// Whether the file is read as an LC-MS run (mzML, mzXML), whose records carry retention
+  /// times and scan numbers; reads the file's first bytes if nothing was read yet.
+  bool readsRun();
 
   static constexpr std::size_t kMaxMessages = 1000;
 
  private:
   struct Pending;
   struct MgfGroup;
+  struct Run;
+
+  void detect();
+  std::optional<SpectrumRecord> nextOfRun();
 
   void handleLine(std::string_view line, std::size_t number);
   void handleMgf(std::string_view line, std::size_t number);
@@ -117,12 +133,16 @@ class SpectrumFileReader {
                 std::vector<IsotopePeak>& into);
   bool wantsKnown(std::string_view key) const;
 
+  SpectrumInput input_;
+  std::istream stream_;
   LineSource source_;
   std::string fileName_;
   SpectrumReadOptions options_;
   SpectrumFormat format_;
   std::unique_ptr<Pending> pending_;
   std::unique_ptr<MgfGroup> group_;
+  std::unique_ptr<Run> run_;
+  bool detected_ = false;
   std::deque<SpectrumRecord> ready_;
   std::vector<std::string> messages_;
   bool messagesCut_ = false;

@@ -62,7 +62,8 @@ namespace {
 
 const QString kTitle = QStringLiteral("Formivex Finder");
 const QString kPeakListFilter = QStringLiteral("Peak lists (*.csv *.tsv *.txt);;All files (*)");
-const QString kSpectraFilter = QStringLiteral("Spectra (*.mgf *.msp *.ms *.txt);;All files (*)");
+const QString kSpectraFilter = QStringLiteral(
+    "Spectra (*.mgf *.msp *.ms *.txt *.mzML *.mzXML *.mzML.gz *.mzXML.gz);;All files (*)");
 
 // What a query's measured cluster says of its elements, in the command line's words: the
 // hints as a sentence, then a warning for each hinted element the box lacks.

@@ -28,10 +28,6 @@ SpectraFile ReadSpectraFile(const QString& path) {
     file.error = QStringLiteral("Cannot read %1: a folder.").arg(name);
     return file;
   }
-  if (info.size() > kLargestSpectraFile) {
-    file.error = QStringLiteral("Cannot read %1: larger than 512 MB.").arg(name);
-    return file;
-  }
   QFile probe(path);
   if (!probe.open(QIODevice::ReadOnly)) {
     file.error = QStringLiteral("Cannot read %1: %2.").arg(name, probe.errorString());
@@ -45,6 +41,11 @@ SpectraFile ReadSpectraFile(const QString& path) {
   }
   try {
     SpectrumFileReader reader(in, name.toStdString());
+    // An LC-MS run is streamed into one record per precursor: its size is not held.
+    if (info.size() > kLargestSpectraFile && !reader.readsRun()) {
+      file.error = QStringLiteral("Cannot read %1: larger than 512 MB.").arg(name);
+      return file;
+    }
     while (std::optional<SpectrumRecord> record = reader.next())
       file.records.push_back(std::move(*record));
     for (const std::string& message : reader.messages())

@@ -20,8 +20,9 @@ struct SpectraFile {
   QString error;
 };
 
-/// Reads every spectrum of an MGF, MSP, MassBank or SIRIUS .ms file (told by its content) with
-/// SpectrumFileReader. Files over 512 MB are refused before reading. Never throws.
+/// Reads every spectrum of an MGF, MSP, MassBank or SIRIUS .ms file, or every precursor of an
+/// mzML or mzXML run (told by its content) with SpectrumFileReader. Files over 512 MB are
+/// refused before reading, except runs. Never throws.
 SpectraFile ReadSpectraFile(const QString& path);
 
 }  // namespace formivex
