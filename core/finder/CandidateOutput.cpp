@@ -211,6 +211,10 @@ std::vector<std::string> CandidateColumnTitles(CandidateColumns columns) {
   if (columns.fragments) titles.insert(titles.end(), {"explained_peaks", "explained_intensity"});
   if (columns.score) titles.insert(titles.end(), {"score", "share"});
   for (const std::string_view rule : kRuleNames) titles.emplace_back(rule);
+  if (columns.notes) {
+    titles.insert(titles.end(),
+                  {"rank", "fit_flags", "element_hints", "cluster_warning", "partner_ions"});
+  }
   return titles;
 }
 
@@ -300,6 +304,19 @@ QueryTextWriter::QueryTextWriter(std::string& out, std::size_t index, const Find
       out += ", \"known_rank\": ";
       out += knownRank.empty() ? "null" : knownRank;
     }
+    if (columns.notes) {
+      out += ", \"fit_flags\": [";
+      std::string_view flags = notes.fitFlags;
+      bool firstFlag = true;
+      while (!flags.empty()) {
+        const std::size_t end = std::min(flags.find(';'), flags.size());
+        if (!firstFlag) out += ", ";
+        firstFlag = false;
+        AppendJsonString(out, flags.substr(0, end), JsonControls::Unicode);
+        flags.remove_prefix(std::min(end + 1, flags.size()));
+      }
+      out += "]";
+    }
     out += ", \"candidates\": [";
     return;
   }
@@ -323,14 +340,26 @@ QueryTextWriter::QueryTextWriter(std::string& out, std::size_t index, const Find
     lead_ += knownRank;
     lead_ += separator;
   }
+  if (columns.notes) {
+    for (const std::string_view text :
+         {notes.fitFlags, notes.elementHints, notes.clusterWarning, notes.partnerIons}) {
+      trail_ += separator;
+      AppendField(trail_, format, text);
+    }
+  }
 }
 
 template <typename T>
 void QueryTextWriter::append(const T& c) {
+  ++rank_;
   if (format_ == CandidateFormat::Json) {
     if (!first_) out_ += ", ";
     first_ = false;
     AppendCandidateJson(out_, c, columns_, scratch_);
+    if (columns_.notes) {
+      out_.pop_back();  // the candidate's closing brace
+      out_ += ", \"rank\": " + std::to_string(rank_) + "}";
+    }
     return;
   }
   const char separator = format_ == CandidateFormat::Csv ? ',' : '\t';
@@ -347,6 +376,11 @@ void QueryTextWriter::append(const T& c) {
       AppendField(out_, format_, scratch_);
     }
   });
+  if (columns_.notes) {
+    out_ += separator;
+    out_ += std::to_string(rank_);
+    out_ += trail_;
+  }
   out_ += '\n';
 }
 
@@ -367,7 +401,8 @@ void AppendQueryText(std::string& out, std::size_t index, const FindQuery& query
     partnerIons += list.partnerIons;
   }
   QueryTextWriter writer(out, index, query, format, columns,
-                         {result.elementHints, partnerIons, result.clusterWarning}, known, place);
+                         {result.elementHints, partnerIons, result.clusterWarning, result.fitFlags},
+                         known, place);
   for (const CandidateList& list : result.lists) {
     for (const Candidate& c : list.candidates) writer.add(c);
   }

@@ -24,6 +24,11 @@ struct CandidateColumns {
   /// "retention_time_s", "scans" after "measured_mz": the queries come from an LC-MS run
   /// (mzML, mzXML). Never set by Of().
   bool run = false;
+  /// "rank" (the candidate's place in its query, from 1), then the query's "fit_flags",
+  /// "element_hints", "cluster_warning" and "partner_ions" after the rule columns (json: "rank"
+  /// in each candidate, "fit_flags" as a list in each query): what a window shows beside a
+  /// spectrum's candidates, on each of its rows. Never set by Of().
+  bool notes = false;
   /// The columns the candidates of `results` carry values for.
   static CandidateColumns Of(const std::vector<QueryResult>& results);
   friend bool operator==(const CandidateColumns&, const CandidateColumns&) = default;
@@ -107,6 +112,7 @@ class QueryTextWriter {
     std::string_view elementHints;
     std::string_view partnerIons;
     std::string_view clusterWarning;
+    std::string_view fitFlags;  ///< names joined by ";"
   };
   QueryTextWriter(std::string& out, std::size_t index, const FindQuery& query,
                   CandidateFormat format, CandidateColumns columns, const Notes& notes = {},
@@ -123,7 +129,9 @@ class QueryTextWriter {
   CandidateFormat format_;
   CandidateColumns columns_;
   bool first_ = true;
-  std::string lead_;     ///< tsv, csv: the query's fields before each candidate's
+  std::string lead_;   ///< tsv, csv: the query's fields before each candidate's
+  std::string trail_;  ///< tsv, csv: its notes after them
+  std::size_t rank_ = 0;
   std::string scratch_;  ///< one text at a time
 };
 

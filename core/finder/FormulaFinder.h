@@ -45,6 +45,10 @@ struct QueryResult {
   /// (scoring/ClusterMismatch.h) or that no candidate fits it (scoring/ClusterFit.h); empty
   /// when neither.
   std::string clusterWarning = {};
+  /// Why the best candidate may not be the compound, as flag names joined by ";"
+  /// ("low_explained;hint_outside_box"; scoring/FitFlags.h), once the query is scored through
+  /// the query pipeline; empty when none.
+  std::string fitFlags = {};
 };
 
 /// How a batch runs.

@@ -7,8 +7,10 @@
 #include "finder/OrderedRun.h"
 #include "scoring/ClusterInSpectrum.h"
 #include "scoring/ElementHints.h"
+#include "scoring/FitFlags.h"
 #include "scoring/FragmentElementHints.h"
 #include "scoring/FragmentSearch.h"
+#include "scoring/RunSummary.h"
 #include "scoring/ScoringPass.h"
 
 namespace formivex {
@@ -76,6 +78,20 @@ FinishedQuery QueryPipeline::RunOne(QueryInput& input, std::size_t index, const 
   }
   done.candidates = pass.seen();
   done.scoring = pass.Finish(done.result, s.sort, s.limit, request_.oneRanking, overflowed);
+  // Why the best candidate may not be the compound: its fit, and hints beyond the box.
+  done.flags =
+      FitFlagsOf(BestCandidate(done.result), done.result, done.scoring.cluster, box.finder->box());
+  const FindQuery& query = input.query;
+  if (!input.evidence.fragments.empty() && !query.adducts.empty()) {
+    const FragmentHints hints =
+        ReadFragmentElementHints(input.evidence.fragments, query.mz, query.adducts.front().charge);
+    done.flags.hintOutsideBox =
+        done.flags.hintOutsideBox || !FragmentHintWarnings(hints, box.finder->box()).empty();
+  }
+  for (const std::string& name : done.flags.names()) {
+    if (!done.result.fitFlags.empty()) done.result.fitFlags += ';';
+    done.result.fitFlags += name;
+  }
   return done;
 }
 

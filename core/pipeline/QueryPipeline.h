@@ -13,6 +13,7 @@
 #include "finder/FindSettings.h"
 #include "finder/FormulaFinder.h"
 #include "isotopes/IsotopeScore.h"
+#include "scoring/FitFlags.h"
 #include "scoring/QueryScorer.h"
 #include "scoring/ScoreModel.h"
 
@@ -60,6 +61,8 @@ struct FinishedQuery {
   /// said of the halogens (FragmentHintSentence; empty when nothing).
   std::string elements;
   std::string fragmentHints;
+  /// Why the best candidate may not be the compound (also QueryResult::fitFlags as names).
+  FitFlags flags;
 };
 
 /// The element ranges a query's own spectrum asks for: the default box plus what its MS1

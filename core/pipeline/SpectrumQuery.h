@@ -47,9 +47,9 @@ SpectrumQuery QueryOfSpectrum(SpectrumRecord& record, const std::vector<Adduct>&
 /// ion types"; `from` the sources met.
 std::string UsualIonTypesText(bool positive, bool negative, bool both);
 
-/// The score columns `find --input` writes: isotope, fragments and score, whatever the spectra
-/// hold, so that every file gives the same columns.
+/// The columns `find --input` writes: isotope, fragments and score, whatever the spectra hold,
+/// so that every file gives the same columns, and each query's notes.
 inline constexpr CandidateColumns kSpectrumColumns{
-    .isotope = true, .fragments = true, .score = true};
+    .isotope = true, .fragments = true, .score = true, .notes = true};
 
 }  // namespace formivex

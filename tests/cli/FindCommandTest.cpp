@@ -120,9 +120,8 @@ TEST(FindCommand, SeveralAdductsAndValuesInOneRunRankTogether) {
     EXPECT_TRUE(std::is_sorted(list.rbegin(), list.rend())) << query << "\n" << r.out;
   }
   // Unlimited, the sodium adduct of caffeine stands among the protonated readings by its score.
-  const Outcome all =
-      Find({"--mz", "217.0698", "--adduct", "[M+H]+", "--adduct", "[M+Na]+", "--elements", kWide,
-            "--parity", "even", "--format", "csv"});
+  const Outcome all = Find({"--mz", "217.0698", "--adduct", "[M+H]+", "--adduct", "[M+Na]+",
+                            "--elements", kWide, "--parity", "even", "--format", "csv"});
   const std::size_t caffeine = all.out.find("1,,217.0698,[M+Na]+,C8H10N4O2,C8H10N4NaO2+");
   ASSERT_NE(caffeine, std::string::npos) << all.out;
   EXPECT_NE(all.out.find("1,,217.0698,[M+H]+,", caffeine), std::string::npos) << all.out;

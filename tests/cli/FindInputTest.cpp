@@ -316,6 +316,11 @@ TEST_F(FindInputTest, ASpectrumWithoutIonTypeIsRankedOverTheUsualOnes) {
         EXPECT_GE(std::stod(list[k - 1][column("score")]), std::stod(list[k][column("score")]));
     }
     EXPECT_GT(adducts.size(), 1u) << query;
+    // Each row says its place in the query and the query's notes.
+    for (std::size_t k = 0; k < list.size(); ++k) {
+      EXPECT_EQ(list[k][column("rank")], std::to_string(k + 1));
+      EXPECT_EQ(list[k][column("fit_flags")], list[0][column("fit_flags")]);
+    }
     const bool positive = query == "1";
     for (const std::string& adduct : adducts)
       EXPECT_EQ(adduct.back() == '+', positive) << query << " " << adduct;
@@ -329,6 +334,16 @@ TEST_F(FindInputTest, ASpectrumWithoutIonTypeIsRankedOverTheUsualOnes) {
   EXPECT_NE(run.err.find("negative spectra that state no ion type are searched as [M-H]-"),
             std::string::npos)
       << run.err;
+  EXPECT_EQ(queries["1"].front()[column("fit_flags")], "");
+  // A spectrum whose one peak no candidate explains is flagged, in every format.
+  const std::string flagged =
+      Write("flagged.mgf", "BEGIN IONS\nPEPMASS=195.0877\nCHARGE=1+\n100.5 100\nEND IONS\n");
+  EXPECT_EQ(TsvRows(Tool("--input '" + flagged + "'").out)[1][column("fit_flags")],
+            "low_explained");
+  const Outcome json = Tool("--input '" + flagged + "' --limit 1 --format json");
+  EXPECT_NE(json.out.find("\"fit_flags\": [\"low_explained\"], \"candidates\""), std::string::npos)
+      << json.out;
+  EXPECT_NE(json.out.find(", \"rank\": 1}"), std::string::npos) << json.out;
   const auto all = TsvRows(Tool("--input '" + mgf + "' --ppm 20 --limit 0").out);
   EXPECT_GT(all.size(), rows.size());
   // --adduct restricts the ion types of a spectrum that states none.

@@ -50,12 +50,16 @@ class FindRunTest : public ::testing::Test {
   std::filesystem::path dir_;
 };
 
+// The fields of a tsv line, empty ones (also the last) kept.
 std::vector<std::string> Fields(const std::string& line) {
   std::vector<std::string> fields;
-  std::string field;
-  std::istringstream in(line);
-  while (std::getline(in, field, '\t')) fields.push_back(field);
-  return fields;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t tab = line.find('\t', start);
+    fields.push_back(line.substr(start, tab - start));
+    if (tab == std::string::npos) return fields;
+    start = tab + 1;
+  }
 }
 
 // The tsv lines without the columns `drop` (0-based), in order.
