@@ -1,6 +1,8 @@
 // repeat_spectra: writes COUNT spectra as MGF by repeating those of the given spectrum files in
 // turn, for timing `formivex-cli find --input` on a file of realistic spectra.
-// Usage: repeat_spectra COUNT OUT.mgf FILE...
+// Usage: repeat_spectra [--as-they-come] COUNT OUT.mgf FILE...
+// --as-they-come writes what many exports hold of an unknown: the precursor m/z, the charge (its
+// sign from the ion mode) and the peaks; no ion type, ion mode or formula.
 // Spectra that cannot be searched (no precursor m/z ...) are left out with the reader's message
 // on standard error. Labels get "#N" for the Nth repetition so each block stays apart.
 #include <fstream>
@@ -14,8 +16,13 @@
 
 int main(int argc, char** argv) {
   using namespace formivex;
+  const bool asTheyCome = argc > 1 && std::string(argv[1]) == "--as-they-come";
+  if (asTheyCome) {
+    --argc;
+    ++argv;
+  }
   if (argc < 4) {
-    std::cerr << "usage: repeat_spectra COUNT OUT.mgf FILE...\n";
+    std::cerr << "usage: repeat_spectra [--as-they-come] COUNT OUT.mgf FILE...\n";
     return 2;
   }
   const StrictInteger count = ParseStrictInteger(argv[1]);
@@ -44,6 +51,13 @@ int main(int argc, char** argv) {
     SpectrumRecord record = records[static_cast<std::size_t>(n) % records.size()];
     record.label += '#';
     record.label += std::to_string(static_cast<std::size_t>(n) / records.size() + 1);
+    if (asTheyCome) {
+      if (record.charge == 0 && !record.ionMode.empty())
+        record.charge = record.ionMode == "negative" ? -1 : 1;
+      record.ionType.clear();
+      record.ionMode.clear();
+      record.knownFormula.clear();
+    }
     WriteMgf(out, record);
   }
   out.flush();

@@ -238,27 +238,31 @@ std::shared_ptr<const ManyWindowSearch> FormulaFinder::ShareSearch(
   return std::make_shared<const ManyWindowSearch>(std::move(*search));
 }
 
+Candidate BuildCandidate(const CandidateView& view, const Adduct& adduct) {
+  Candidate c;
+  c.adduct = adduct.text;
+  c.charge = adduct.charge;
+  Formula::Counts pairs;
+  pairs.reserve(view.formula.size());
+  for (const auto& [symbol, n] : view.formula) pairs.emplace_back(symbol, n);
+  c.formula = Formula::FromCounts(std::move(pairs));
+  c.ion = IonFormula(adduct, c.formula);
+  c.mass = view.mass;
+  c.mz = view.mz;
+  c.ppm = view.ppm;
+  c.mDa = view.mDa;
+  c.rdb = view.rdb;
+  c.rules = view.rules;
+  return c;
+}
+
 bool FormulaFinder::ForEachCandidate(double measuredMz, const Adduct& adduct,
                                      const ManyWindowSearch* shared,
                                      const std::function<void(const Candidate&)>& visit,
                                      const std::atomic<bool>* stop) const {
-  Candidate c;
-  c.adduct = adduct.text;
-  c.charge = adduct.charge;
   auto build = [&](const CandidateView& view) {
     if (stop && stop->load(std::memory_order_relaxed)) return;
-    Formula::Counts pairs;
-    pairs.reserve(view.formula.size());
-    for (const auto& [symbol, n] : view.formula) pairs.emplace_back(symbol, n);
-    c.formula = Formula::FromCounts(std::move(pairs));
-    c.ion = IonFormula(adduct, c.formula);
-    c.mass = view.mass;
-    c.mz = view.mz;
-    c.ppm = view.ppm;
-    c.mDa = view.mDa;
-    c.rdb = view.rdb;
-    c.rules = view.rules;
-    visit(c);
+    visit(BuildCandidate(view, adduct));
   };
   return ForEachCandidateView(measuredMz, adduct, shared, build, stop);
 }

@@ -145,6 +145,9 @@ class FormulaFinder {
   int hydrogenSlot_ = -1;                 ///< the box's element "H", -1: none
 };
 
+/// The candidate `view` stands for under `adduct`, its formulas built.
+Candidate BuildCandidate(const CandidateView& view, const Adduct& adduct);
+
 /// Orders a candidate list by `key`, ascending (|ppm|, ppm, neutral mass, Hill text or RDB) or
 /// by score, best (highest) first and unscored last; ties keep their order.
 void SortCandidates(std::vector<Candidate>& candidates, SortKey key);

@@ -10,12 +10,28 @@
 #include <thread>
 #include <vector>
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 namespace formivex {
 
-/// Runs `work(i)` for every i in [0, count) on `threads` threads (0: one per core; the calling
-/// thread is one of them) and hands each result to `deliver(i, result)` in order of i, as soon
-/// as work(i) and every earlier delivery are done. Results wait only for an earlier one, at most
-/// four per thread, so memory follows the threads, not the count. Calls of `deliver` never
+/// The cores this process may run on: those of its CPU affinity (taskset, a container's CPU
+/// set) where the system tells them, else every core of the machine; at least 1.
+inline unsigned UsableCores() {
+#if defined(__linux__)
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+    return static_cast<unsigned>(CPU_COUNT(&set));
+#endif
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
+/// Runs `work(i)` for every i in [0, count) on `threads` threads (0: one per usable core; the
+/// calling thread is one of them) and hands each result to `deliver(i, result)` in order of i, as
+/// soon as work(i) and every earlier delivery are done. Results wait only for an earlier one, at
+/// most four per thread, so memory follows the threads, not the count. Calls of `deliver` never
 /// overlap; each runs on the thread that found it ready. When `deliver` returns false, no
 /// further work starts and nothing more is delivered. The first exception from `work` or
 /// `deliver` stops the run the same way and is rethrown once every thread has stopped.
@@ -26,7 +42,7 @@ namespace formivex {
 template <typename Result, typename Work, typename Deliver>
 void RunInOrder(std::size_t count, unsigned threads, const Work& work, const Deliver& deliver) {
   if (count == 0) return;
-  if (threads == 0) threads = std::thread::hardware_concurrency();
+  if (threads == 0) threads = UsableCores();
   threads =
       static_cast<unsigned>(std::clamp<std::size_t>(threads, 1, std::min<std::size_t>(count, 256)));
   const std::size_t ahead = 4 * std::size_t{threads};

@@ -67,9 +67,9 @@ FinishedQuery QueryPipeline::RunOne(QueryInput& input, std::size_t index, const 
   std::vector<bool> overflowed;
   for (const Adduct& adduct : input.query.adducts) {
     pass.BeginList(adduct);
-    const bool listed = box.finder->ForEachCandidate(
-        input.query.mz, adduct, shared, [&pass](const Candidate& c) { pass.Add(c); },
-        request_.stop);
+    const bool listed = box.finder->ForEachCandidateView(
+        input.query.mz, adduct, shared,
+        [&pass, &adduct](const CandidateView& c) { pass.Add(c, adduct); }, request_.stop);
     overflowed.push_back(!listed);
     if (!listed) {
       pass.AbandonList();

@@ -1,5 +1,6 @@
 #include "scoring/ChemistryPrior.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string_view>
@@ -8,8 +9,12 @@
 #include "chemistry/ElementTable.h"
 
 namespace formivex {
-double ChemistryPrior(const Candidate& candidate, const ScoreModel& model) {
-  const RuleVerdicts& rules = candidate.rules;
+namespace {
+
+// `formula`: (symbol, count) pairs; `ownIon`: the ion holds exactly the molecule's atoms.
+template <typename Counts>
+double PriorOf(const Counts& formula, bool ownIon, const RuleVerdicts& rules,
+               const ScoreModel& model) {
   double prior = 0.0;
   if (!rules[Rule::Lewis]) prior += model.lewisPenalty;
   if (rules[Rule::Lewis] && !rules[Rule::Senior]) prior += model.seniorPenalty;
@@ -24,7 +29,7 @@ double ChemistryPrior(const Candidate& candidate, const ScoreModel& model) {
   // list searched in order does.
   std::array<std::pair<std::string_view, std::int64_t>, 24> atoms{};
   std::size_t elements = 0;
-  for (const auto& [symbol, count] : candidate.formula.counts()) {
+  for (const auto& [symbol, count] : formula) {
     if (count <= 0) continue;
     const std::string_view element = ElementOfSymbol(symbol);
     std::size_t k = 0;
@@ -73,10 +78,21 @@ double ChemistryPrior(const Candidate& candidate, const ScoreModel& model) {
       countOf("N") > 0 || countOf("O") > 0 || countOf("S") > 0 || countOf("P") > 0;
   // An adduct that adds or takes atoms charges the molecule at a site; a molecule that is its
   // own ion needs none.
-  if (!chargeSite && candidate.ion.counts() != candidate.formula.counts()) {
-    prior += model.noChargeSitePenalty;
-  }
+  if (!chargeSite && !ownIon) prior += model.noChargeSitePenalty;
   return prior;
+}
+
+}  // namespace
+
+double ChemistryPrior(const Candidate& candidate, const ScoreModel& model) {
+  return PriorOf(candidate.formula.counts(), candidate.ion.counts() == candidate.formula.counts(),
+                 candidate.rules, model);
+}
+
+double ChemistryPrior(const CandidateView& candidate, const ScoreModel& model) {
+  const bool ownIon = std::equal(candidate.ion.begin(), candidate.ion.end(),
+                                 candidate.formula.begin(), candidate.formula.end());
+  return PriorOf(candidate.formula, ownIon, candidate.rules, model);
 }
 
 }  // namespace formivex

@@ -13,5 +13,7 @@ namespace formivex {
 /// parameters' meanings and sources: ScoreModel.h). A graded prior, never a filter: `find
 /// --rules` filters.
 double ChemistryPrior(const Candidate& candidate, const ScoreModel& model);
+/// The same of a candidate as the finder hands it out, nothing built.
+double ChemistryPrior(const CandidateView& candidate, const ScoreModel& model);
 
 }  // namespace formivex

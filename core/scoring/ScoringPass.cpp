@@ -101,50 +101,56 @@ void ScoringPass::Fold(double before, std::size_t list) {
   }
 }
 
-void ScoringPass::Add(Candidate candidate) {
-  if (adducts_.empty()) BeginList(Adduct{.text = candidate.adduct, .charge = candidate.charge});
+template <typename IonOf, typename TextOf>
+ScoringPass::Before ScoringPass::TermsOf(double ppm, int charge, double prior, const IonOf& ion,
+                                         const TextOf& text) {
   ++seen_;
-  Candidate& c = candidate;
-  double routine = MassErrorTerm(c.ppm, model_.accuracyPpm);
-  double precise = MassErrorTerm(c.ppm, model_.preciseAccuracyPpm) + preciseNormalisation_;
-  c.isotopeScore.reset();
-  c.score.reset();
-  c.share.reset();
-  c.fragments.reset();
-  bool scored = true;
+  Before b;
+  double routine = MassErrorTerm(ppm, model_.accuracyPpm);
+  double precise = MassErrorTerm(ppm, model_.preciseAccuracyPpm) + preciseNormalisation_;
   if (!scoring_.cluster.empty()) {
     const IsotopePattern pattern = ComputeIsotopePattern(
-        scorer_.isotopeTable(), c.ion, c.charge,
+        scorer_.isotopeTable(), ion(), charge,
         {.coverage = kDefaultCoverage, .resolution = isotopeSettings_.resolution});
     if (!pattern.error.empty()) {
       if (scoring_.unscored++ == 0) scoring_.unscoredReason = pattern.error;
-      scored = false;
-    } else {
-      c.isotopeScore =
-          ScoreIsotopePattern(pattern.peaks, compared_, c.charge, isotopeSettings_).score;
-      routine += model_.isotopeWeight * *c.isotopeScore;
-      if (mixed_) {
-        precise += model_.isotopeWeight *
-                   ScoreIsotopePattern(pattern.peaks, compared_, c.charge, preciseSettings_).score;
-      }
-      if (!bestFit_ || *c.isotopeScore > *bestFit_) {
-        bestFit_ = c.isotopeScore;
-        bestFitFormula_ = c.formula.hillText();
-      }
+      return b;
+    }
+    b.isotope = ScoreIsotopePattern(pattern.peaks, compared_, charge, isotopeSettings_).score;
+    routine += model_.isotopeWeight * *b.isotope;
+    if (mixed_) {
+      precise += model_.isotopeWeight *
+                 ScoreIsotopePattern(pattern.peaks, compared_, charge, preciseSettings_).score;
+    }
+    if (!bestFit_ || *b.isotope > *bestFit_) {
+      bestFit_ = b.isotope;
+      bestFitFormula_ = text();
     }
   }
-  const std::size_t list = adducts_.empty() ? 0 : adducts_.size() - 1;
-  if (scored) {
-    c.score = (mixed_ ? MixInstruments(routine, precise, model_.preciseShare) : routine) +
-              ChemistryPrior(c, model_) + (listTerms_.empty() ? 0.0 : listTerms_[list]);
-  }
-  const double before = c.score.value_or(-HUGE_VAL);
+  const std::size_t list = adducts_.size() - 1;
+  b.score = (mixed_ ? MixInstruments(routine, precise, model_.preciseShare) : routine) + prior +
+            listTerms_[list];
+  return b;
+}
+
+template <typename Make>
+void ScoringPass::Consider(const Before& b, const Make& make) {
+  const std::size_t list = adducts_.size() - 1;
+  const double before = b.score.value_or(-HUGE_VAL);
   const std::uint64_t order = arrivals_++;
-  auto worse = [](const Held& a, const Held& b) {
-    return Better(a.before, a.order, b.before, b.order);
+  auto worse = [](const Held& x, const Held& y) {
+    return Better(x.before, x.order, y.before, y.order);
+  };
+  auto held = [&] {
+    Held h{make(), list, order, before};
+    h.candidate.isotopeScore = b.isotope;
+    h.candidate.score = b.score;
+    h.candidate.share.reset();
+    h.candidate.fragments.reset();
+    return h;
   };
   if (!keep_ || held_.size() < *keep_) {
-    held_.push_back({std::move(candidate), list, order, before});
+    held_.push_back(held());
     if (keep_ && held_.size() == *keep_) std::make_heap(held_.begin(), held_.end(), worse);
     return;
   }
@@ -152,11 +158,36 @@ void ScoringPass::Add(Candidate candidate) {
   if (Better(before, order, held_.front().before, held_.front().order)) {
     std::pop_heap(held_.begin(), held_.end(), worse);
     Fold(held_.back().before, held_.back().list);
-    held_.back() = {std::move(candidate), list, order, before};
+    held_.back() = held();
     std::push_heap(held_.begin(), held_.end(), worse);
   } else {
     Fold(before, list);
   }
+}
+
+void ScoringPass::Add(Candidate candidate) {
+  if (adducts_.empty()) BeginList(Adduct{.text = candidate.adduct, .charge = candidate.charge});
+  const Before b = TermsOf(
+      candidate.ppm, candidate.charge, ChemistryPrior(candidate, model_),
+      [&]() -> const Formula& { return candidate.ion; },
+      [&] { return candidate.formula.hillText(); });
+  Consider(b, [&] { return std::move(candidate); });
+}
+
+void ScoringPass::Add(const CandidateView& candidate, const Adduct& adduct) {
+  if (adducts_.empty()) BeginList(adduct);
+  const Before b = TermsOf(
+      candidate.ppm, candidate.charge, ChemistryPrior(candidate, model_),
+      [&] {
+        Formula::Counts pairs(candidate.ion.begin(), candidate.ion.end());
+        return Formula::FromCounts(std::move(pairs));
+      },
+      [&] {
+        std::string text;
+        AppendHillText(text, candidate.formula);
+        return text;
+      });
+  Consider(b, [&] { return BuildCandidate(candidate, adduct); });
 }
 
 QueryScoring ScoringPass::Finish(QueryResult& result, SortKey sort,

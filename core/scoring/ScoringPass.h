@@ -34,6 +34,8 @@ class ScoringPass {
   void BeginList(const Adduct& adduct);
   /// Scores `candidate` by every term but the fragments; held or folded into the shares' sum.
   void Add(Candidate candidate);
+  /// The same of a candidate as the finder hands it out under `adduct`: built only when held.
+  void Add(const CandidateView& candidate, const Adduct& adduct);
   /// Forgets every candidate added since the last BeginList: a reading whose list is refused.
   void AbandonList();
 
@@ -54,6 +56,18 @@ class ScoringPass {
     double before = 0.0;      ///< score without fragments; -inf: unscored
   };
   void Fold(double before, std::size_t list);
+  /// The terms without fragments of a candidate of m/z error `ppm`, ion `ion` (needed with a
+  /// cluster only) and chemistry prior `prior`: its isotope score and score, none when its
+  /// pattern cannot be computed. `formulaText` names it when its isotopes fit best so far.
+  struct Before {
+    std::optional<double> isotope;
+    std::optional<double> score;
+  };
+  template <typename IonOf, typename TextOf>
+  Before TermsOf(double ppm, int charge, double prior, const IonOf& ion, const TextOf& text);
+  /// Holds the candidate `make()` builds, or folds `before` into the shares' sum.
+  template <typename Make>
+  void Consider(const Before& before, const Make& make);
 
   const QueryScorer& scorer_;
   const ScoreModel& model_;
