@@ -11,6 +11,7 @@
 #include "cli/DescriptorBuffer.h"
 #include "cli/FindOptions.h"
 #include "cli/SearchStats.h"
+#include "cli/SpectraRunNotes.h"
 #include "finder/BoundedText.h"
 #include "finder/CandidateOutput.h"
 #include "finder/ElementBox.h"
@@ -158,15 +159,8 @@ int RunSpectra(const FindOptions& o, const ElementTable& table, ElementBox box,
   columns.run = reader.readsRun();
 
   std::size_t skipped = 0, written = 0;
-  std::size_t aboveCount = 0, cappedCount = 0, mismatchCount = 0, unfittedCount = 0,
-              unscoredCount = 0, cutCount = 0, hintedCount = 0;
-  std::string firstAbove, firstCapped, firstMismatch, firstUnfitted, firstUnscored, firstCut,
-      firstHinted;
-  bool usualPositive = false, usualNegative = false, usualBoth = false;
   std::uint64_t rows = 0;
-  auto note = [](std::size_t& count, std::string& first, const std::string& label) {
-    if (count++ == 0) first = label;
-  };
+  SpectraRunNotes notes;
   auto flushMessages = [&] {
     for (const std::string& message : reader.takeMessages()) s.err << message << "\n";
   };
@@ -185,10 +179,7 @@ int RunSpectra(const FindOptions& o, const ElementTable& table, ElementBox box,
         s.err << name << ": line " << record->line << ": ion type: " << spectrum.error << "\n";
         continue;
       }
-      if (spectrum.ionTypesFrom == IonTypesFrom::Usual) {
-        (spectrum.input.query.adducts.front().charge > 0 ? usualPositive : usualNegative) = true;
-      }
-      usualBoth = usualBoth || spectrum.ionTypesFrom == IonTypesFrom::BothUsual;
+      notes.NoteIonTypes(spectrum.ionTypesFrom, spectrum.input.query.adducts.front().charge);
       if (columns.run) spectrum.input.place = {record->retentionTime, std::move(record->scans)};
       return std::move(spectrum.input);
     }
@@ -214,15 +205,7 @@ int RunSpectra(const FindOptions& o, const ElementTable& table, ElementBox box,
                     columns.known ? &known : nullptr, columns.run ? &done.input->place : nullptr);
     s.out << text;
     if (!s.out) Fail(s.err, 1, "cannot write the results: " + StreamFault(s.out));
-    const QueryScoring& scoring = done.scoring;
-    if (scoring.peaksAbovePrecursor) note(aboveCount, firstAbove, query.label);
-    if (scoring.fragmentWorkCapped) note(cappedCount, firstCapped, query.label);
-    if (scoring.clusterMismatch) note(mismatchCount, firstMismatch, query.label);
-    if (scoring.clusterUnfitted) note(unfittedCount, firstUnfitted, query.label);
-    if (scoring.cluster.size() < scoring.spectrumPeaks) note(cutCount, firstCut, query.label);
-    if (scoring.unscored) note(unscoredCount, firstUnscored, query.label);
-    if (!done.elements.empty() && done.elements != kDefaultElementRanges)
-      note(hintedCount, firstHinted, query.label + " (" + done.elements + ")");
+    notes.Note(done);
     if (s.errIsTerminal && written % kProgressEvery == 0)
       s.err << "\r" << kProgram << ": " << written << " spectra" << std::flush;
     return true;
@@ -234,27 +217,7 @@ int RunSpectra(const FindOptions& o, const ElementTable& table, ElementBox box,
   if (s.errIsTerminal) s.err << "\r" << kProgram << ": " << written << " spectra\n";
   s.out.flush();
   if (!s.out) Fail(s.err, 1, "cannot write the results: " + StreamFault(s.out));
-  if (const std::string said = UsualIonTypesText(usualPositive, usualNegative, usualBoth);
-      !said.empty())
-    s.err << kProgram << ": " << said << "\n";
-  auto summary = [&](std::size_t count, const std::string& first, const std::string& what) {
-    if (count)
-      s.err << kProgram << ": " << count << " spectra (the first: " << first << ") " << what
-            << "\n";
-  };
-  summary(aboveCount, firstAbove, "had fragment peaks above the precursor m/z, left out");
-  summary(cappedCount, firstCapped,
-          "had their fragment explanation capped: the most intense peaks were used");
-  summary(mismatchCount, firstMismatch,
-          "have an MS1 cluster whose monoisotopic peak lies outside the precursor's window");
-  summary(unfittedCount, firstUnfitted,
-          "have an MS1 cluster that no candidate's isotope pattern fits: the compound may lie "
-          "outside the window or the element box");
-  summary(unscoredCount, firstUnscored, "have candidates without an isotope pattern or score");
-  summary(cutCount, firstCut,
-          "have MS1 peaks beyond the precursor's isotope cluster: the cluster was read from them");
-  summary(hintedCount, firstHinted,
-          "were searched with elements their isotope cluster or MS/MS peaks hint");
+  notes.Say(s.err, kProgram);
   if (o.stats) s.err << stats.line(rows) << "\n";
   skipped += reader.skippedCount();
   if (skipped) {

@@ -190,18 +190,11 @@ void ScoringPass::Add(const CandidateView& candidate, const Adduct& adduct) {
   Consider(b, [&] { return BuildCandidate(candidate, adduct); });
 }
 
-QueryScoring ScoringPass::Finish(QueryResult& result, SortKey sort,
-                                 std::optional<std::size_t> limit, bool oneRanking,
-                                 const std::vector<bool>& overflowed) {
-  QueryScoring scoring = std::move(scoring_);
-  result.lists.clear();
+void ScoringPass::SayOfCluster(QueryScoring& scoring, QueryResult& result) const {
   result.elementHints = scoring.hints ? scoring.hints->text() : std::string();
   result.clusterWarning.clear();
   if (scoring.clusterMismatch)
     result.clusterWarning = ClusterMismatchText(scoring.clusterMz, query_.mz);
-  for (const std::string& text : partnerTexts_) {
-    if (!text.empty()) scoring.partnerIons.push_back(text);
-  }
   // Whether any candidate's pattern fits the cluster at all: a formula outside the window or
   // the box leaves the best of the rest with a high share and a poor fit.
   if (bestFit_ && !scoring.clusterMismatch) {
@@ -211,67 +204,71 @@ QueryScoring ScoringPass::Finish(QueryResult& result, SortKey sort,
       result.clusterWarning = UnfittedClusterText(bestFitFormula_, chance);
     }
   }
-  // The left-out candidates of every reading, as one sum.
-  double foldedSum = 0.0, foldedTop = -HUGE_VAL;
-  for (const Folded& f : folded_) foldedTop = std::max(foldedTop, f.top);
+}
+
+ScoringPass::Folded ScoringPass::FoldedOfAll() const {
+  Folded all;
+  for (const Folded& f : folded_) all.top = std::max(all.top, f.top);
   for (const Folded& f : folded_) {
-    if (f.sum > 0) foldedSum += f.sum * std::exp(f.top - foldedTop);
+    if (f.sum > 0) all.sum += f.sum * std::exp(f.top - all.top);
   }
-  // Back in the finder's order, so that ties keep it.
-  std::sort(held_.begin(), held_.end(),
-            [](const Held& a, const Held& b) { return a.order < b.order; });
-  double leastFragments = 0.0;
-  if (fragments_) {
-    leastFragments = fragments_->leastScore();
-    // The best candidates by the other terms have their fragments explained; the others count
-    // as explaining none, the least the fragment term can give, so none of them gains by it.
-    std::vector<Candidate*> explained;
-    for (Held& h : held_) {
-      if (h.candidate.score) explained.push_back(&h.candidate);
-    }
-    scoring.fragmentWorkCapped = explained.size() > model_.maxFragmentCandidates || foldedSum > 0;
-    if (explained.size() > model_.maxFragmentCandidates) {
-      std::stable_sort(
-          explained.begin(), explained.end(),
-          [](const Candidate* a, const Candidate* b) { return *a->score > *b->score; });
-      for (std::size_t k = model_.maxFragmentCandidates; k < explained.size(); ++k) {
-        explained[k]->fragments =
-            FragmentEvidence{fragments_->scoredPeaks(), {}, 0.0, fragments_->leastScore()};
-      }
-      explained.resize(model_.maxFragmentCandidates);
-    }
-    fragments_->Score(explained, evidence_.fragmentSearch);
-    scoring.fragmentPeaks = fragments_->scoredPeaks();
-    scoring.peaksAbovePrecursor = fragments_->peaksAbovePrecursor();
-    scoring.fragmentWorkCapped = scoring.fragmentWorkCapped || fragments_->capped();
-    for (Held& h : held_) {
-      Candidate& c = h.candidate;
-      if (c.score && c.fragments) *c.score += c.fragments->score;
-    }
+  return all;
+}
+
+void ScoringPass::ExplainFragments(QueryScoring& scoring, bool leftOut) {
+  // The best candidates by the other terms have their fragments explained; the others count
+  // as explaining none, the least the fragment term can give, so none of them gains by it.
+  std::vector<Candidate*> explained;
+  for (Held& h : held_) {
+    if (h.candidate.score) explained.push_back(&h.candidate);
   }
-  // Shares: exp(score / T) normalised over every candidate seen, from the best so nothing
-  // overflows; the left-out ones with the least fragment term.
+  scoring.fragmentWorkCapped = explained.size() > model_.maxFragmentCandidates || leftOut;
+  if (explained.size() > model_.maxFragmentCandidates) {
+    std::stable_sort(explained.begin(), explained.end(),
+                     [](const Candidate* a, const Candidate* b) { return *a->score > *b->score; });
+    for (std::size_t k = model_.maxFragmentCandidates; k < explained.size(); ++k) {
+      explained[k]->fragments =
+          FragmentEvidence{fragments_->scoredPeaks(), {}, 0.0, fragments_->leastScore()};
+    }
+    explained.resize(model_.maxFragmentCandidates);
+  }
+  fragments_->Score(explained, evidence_.fragmentSearch);
+  scoring.fragmentPeaks = fragments_->scoredPeaks();
+  scoring.peaksAbovePrecursor = fragments_->peaksAbovePrecursor();
+  scoring.fragmentWorkCapped = scoring.fragmentWorkCapped || fragments_->capped();
+  for (Held& h : held_) {
+    Candidate& c = h.candidate;
+    if (c.score && c.fragments) *c.score += c.fragments->score;
+  }
+}
+
+void ScoringPass::SetShares(const Folded& leftOut) {
+  // exp(score / T) normalised over every candidate seen, from the best so nothing overflows;
+  // the left-out ones with the least fragment term, and "none of these" with MS/MS peaks.
   const double t = model_.shareTemperature > 0 ? model_.shareTemperature : 1.0;
+  const double leftOutTop = leftOut.top + (fragments_ ? fragments_->leastScore() : 0.0);
+  const bool outside = fragments_ && model_.outsideScore > -1e8;
   double best = -HUGE_VAL;
   for (const Held& h : held_) {
     if (h.candidate.score) best = std::max(best, *h.candidate.score);
   }
-  if (foldedSum > 0) best = std::max(best, foldedTop + leastFragments);
-  const bool outside = fragments_ && model_.outsideScore > -1e8;
+  if (leftOut.sum > 0) best = std::max(best, leftOutTop);
   if (outside) best = std::max(best, model_.outsideScore);
   double total = 0.0;
   for (const Held& h : held_) {
     if (h.candidate.score) total += std::exp((*h.candidate.score - best) / t);
   }
-  if (foldedSum > 0) {
-    total += foldedSum * std::exp((foldedTop + leastFragments - best) / t);
-  }
+  if (leftOut.sum > 0) total += leftOut.sum * std::exp((leftOutTop - best) / t);
   if (outside) total += std::exp((model_.outsideScore - best) / t);
   for (Held& h : held_) {
     Candidate& c = h.candidate;
     if (c.score) c.share = std::exp((*c.score - best) / t) / total;
   }
+}
 
+void ScoringPass::WriteLists(QueryResult& result, SortKey sort, std::optional<std::size_t> limit,
+                             bool oneRanking, const std::vector<bool>& overflowed) {
+  result.lists.clear();
   auto take = [&](std::size_t list) {
     std::vector<Candidate> candidates;
     for (Held& h : held_) {
@@ -279,33 +276,50 @@ QueryScoring ScoringPass::Finish(QueryResult& result, SortKey sort,
     }
     return candidates;
   };
+  auto finish = [&](CandidateList& list) {
+    SortCandidates(list.candidates, sort);
+    if (limit && list.candidates.size() > *limit) list.candidates.resize(*limit);
+  };
   const std::size_t readings = adducts_.size();
   auto overflowedAt = [&](std::size_t k) { return k < overflowed.size() && overflowed[k]; };
   if (oneRanking && readings > 1) {
     // One list of every reading's candidates, in the readings' order before it is sorted.
     CandidateList& all = result.lists.emplace_back(CandidateList{adducts_.front(), {}});
-    std::string partners;
     for (std::size_t k = 0; k < readings; ++k) {
       std::vector<Candidate> own = take(k);
       all.candidates.insert(all.candidates.end(), std::make_move_iterator(own.begin()),
                             std::make_move_iterator(own.end()));
       all.overflowed = all.overflowed || overflowedAt(k);
       if (partnerTexts_[k].empty()) continue;
-      if (!partners.empty()) partners += "; ";
-      partners += partnerTexts_[k];
+      if (!all.partnerIons.empty()) all.partnerIons += "; ";
+      all.partnerIons += partnerTexts_[k];
     }
-    all.partnerIons = std::move(partners);
-    SortCandidates(all.candidates, sort);
-    if (limit && all.candidates.size() > *limit) all.candidates.resize(*limit);
-    return scoring;
+    finish(all);
+    return;
   }
   for (std::size_t k = 0; k < readings; ++k) {
     CandidateList& list = result.lists.emplace_back(CandidateList{adducts_[k], take(k)});
     list.overflowed = overflowedAt(k);
     list.partnerIons = partnerTexts_[k];
-    SortCandidates(list.candidates, sort);
-    if (limit && list.candidates.size() > *limit) list.candidates.resize(*limit);
+    finish(list);
   }
+}
+
+QueryScoring ScoringPass::Finish(QueryResult& result, SortKey sort,
+                                 std::optional<std::size_t> limit, bool oneRanking,
+                                 const std::vector<bool>& overflowed) {
+  QueryScoring scoring = std::move(scoring_);
+  SayOfCluster(scoring, result);
+  for (const std::string& text : partnerTexts_) {
+    if (!text.empty()) scoring.partnerIons.push_back(text);
+  }
+  const Folded leftOut = FoldedOfAll();
+  // Back in the finder's order, so that ties keep it.
+  std::sort(held_.begin(), held_.end(),
+            [](const Held& a, const Held& b) { return a.order < b.order; });
+  if (fragments_) ExplainFragments(scoring, leftOut.sum > 0);
+  SetShares(leftOut);
+  WriteLists(result, sort, limit, oneRanking, overflowed);
   return scoring;
 }
 

@@ -49,6 +49,11 @@ class ScoringPass {
   std::size_t seen() const { return seen_; }
 
  private:
+  /// The left-out candidates' part of the shares' sum: Σ exp(before - top).
+  struct Folded {
+    double sum = 0.0;
+    double top = -HUGE_VAL;
+  };
   struct Held {
     Candidate candidate;
     std::size_t list = 0;
@@ -68,6 +73,13 @@ class ScoringPass {
   /// Holds the candidate `make()` builds, or folds `before` into the shares' sum.
   template <typename Make>
   void Consider(const Before& before, const Make& make);
+  // The steps of Finish.
+  void SayOfCluster(QueryScoring& scoring, QueryResult& result) const;
+  Folded FoldedOfAll() const;
+  void ExplainFragments(QueryScoring& scoring, bool leftOut);
+  void SetShares(const Folded& leftOut);
+  void WriteLists(QueryResult& result, SortKey sort, std::optional<std::size_t> limit,
+                  bool oneRanking, const std::vector<bool>& overflowed);
 
   const QueryScorer& scorer_;
   const ScoreModel& model_;
@@ -88,11 +100,6 @@ class ScoringPass {
   std::vector<Held> held_;         ///< a heap, worst on top, once over keep_
   std::size_t seen_ = 0;
   std::uint64_t arrivals_ = 0;
-  // The left-out candidates' part of the shares' sum, per reading: Σ exp(before - top).
-  struct Folded {
-    double sum = 0.0;
-    double top = -HUGE_VAL;
-  };
   std::vector<Folded> folded_;
   std::optional<double> bestFit_;  ///< best isotope score seen
   std::string bestFitFormula_;
