@@ -11,7 +11,6 @@
 #include "cli/DescriptorBuffer.h"
 #include "cli/FindOptions.h"
 #include "cli/SearchStats.h"
-#include "finder/BoundedText.h"
 #include "finder/CandidateOutput.h"
 #include "finder/ElementBox.h"
 #include "finder/FormulaFinder.h"
@@ -26,6 +25,7 @@
 #include "spectra/SpectrumFilePeaks.h"
 #include "spectra/SpectrumFileReader.h"
 #include "spectra/SpectrumQuery.h"
+#include "text/BoundedText.h"
 
 namespace formivex::cli {
 namespace {

@@ -30,7 +30,7 @@ struct FindOptions {
   std::optional<std::string> input;  ///< --input FILE of spectra, "-" for standard input
   SpectrumFormat inputFormat = SpectrumFormat::Detect;  ///< --input-format
   std::string knownFormulaField;  ///< --known-formula-field NAME; empty: none is read
-  CandidateFormat format = CandidateFormat::Tsv;
+  OutputFormat format = OutputFormat::Tsv;
   unsigned threads = 0;  ///< 0: one per core
   bool stats = false;    ///< --stats: the search's time, rows and peak memory on stderr
   /// --why FORMULA: the neutral formula expected; says why it is not listed instead of listing

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <string>
 
-#include "report/TrimBlanks.h"
+#include "text/TrimBlanks.h"
 
 namespace formivex {
 

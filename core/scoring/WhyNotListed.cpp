@@ -7,6 +7,7 @@
 
 #include "chemistry/FormulaRules.h"
 #include "finder/CandidateOutput.h"
+#include "text/NumberText.h"
 
 namespace formivex {
 namespace {
@@ -18,18 +19,8 @@ constexpr std::size_t kOutrankedShown = 10;
 // formula or ion is meant.
 constexpr double kFarPpm = 1000.0;
 
-// printf("%.<decimals>f") with "." whatever the locale; a value that rounds to zero has no sign.
 std::string Fixed(double value, int decimals) {
-  char text[400];
-  const auto [end, error] =
-      std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
-  if (error != std::errc()) return "nan";
-  std::string written(text, end);
-  if (written.size() > 1 && written[0] == '-' &&
-      written.find_first_not_of("-0.") == std::string::npos) {
-    written.erase(0, 1);
-  }
-  return written;
+  return FixedText(value, decimals, ZeroSign::Dropped);
 }
 
 // The smallest value of `decimals` decimals that is at least `value`: a tolerance that reaches.

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <utility>
 
-#include "finder/StrictNumber.h"
+#include "text/StrictNumber.h"
 
 namespace formivex {
 namespace {

@@ -655,9 +655,9 @@ void FinderWindow::exportCandidates() {
       QStringLiteral("csv"));
   if (!path) return;
   const QString suffix = QFileInfo(*path).suffix().toLower();
-  const CandidateFormat format = suffix == u"json"                        ? CandidateFormat::Json
-                                 : (suffix == u"tsv" || suffix == u"txt") ? CandidateFormat::Tsv
-                                                                          : CandidateFormat::Csv;
+  const OutputFormat format = suffix == u"json"                        ? OutputFormat::Json
+                              : (suffix == u"tsv" || suffix == u"txt") ? OutputFormat::Tsv
+                                                                       : OutputFormat::Csv;
   // What `formivex-cli find` writes for these queries and evidence.
   std::string text = CandidateTextHead(format, lastColumns_);
   for (std::size_t q = 0; q < lastQueries_.size() && q < lastResults_.size(); ++q)

@@ -19,6 +19,7 @@
 
 #include "chemistry/Formula.h"
 #include "finder/CandidateOutput.h"
+#include "text/NumberText.h"
 
 namespace formivex {
 namespace {
@@ -42,10 +43,8 @@ constexpr double kSamePeakMz = 1e-9;
 
 double CalculatedMz(const ExplainedPeak& peak) { return peak.mz - peak.mDa / 1000.0; }
 
-// "%.Nf", never "-0.0".
 QString Fixed(double value, int decimals) {
-  const QString text = QString::number(value, 'f', decimals);
-  return text.startsWith(u'-') && text.toDouble() == 0.0 ? text.mid(1) : text;
+  return QString::fromStdString(FixedText(value, decimals, ZeroSign::Dropped));
 }
 
 }  // namespace

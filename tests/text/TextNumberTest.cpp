@@ -3,7 +3,7 @@
 #include <cfloat>
 #include <cstdio>
 
-#include "search/TextNumber.h"
+#include "text/TextNumber.h"
 
 namespace formivex {
 namespace {

@@ -1,12 +1,12 @@
-#include "finder/StrictNumber.h"
+#include "text/StrictNumber.h"
 
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
 
-#include "report/QuotedField.h"
-#include "report/TrimBlanks.h"
-#include "search/TextNumber.h"
+#include "text/QuotedField.h"
+#include "text/TextNumber.h"
+#include "text/TrimBlanks.h"
 
 namespace formivex {
 namespace {
@@ -20,11 +20,28 @@ std::string Quoted(std::string_view text, std::string_view what) {
 
 }  // namespace
 
+DecimalField ReadDecimalField(std::string_view field) {
+  DecimalField out;
+  // ParseRealText would pass over leading white space, which is no part of a field.
+  if (field.empty() || !(field[0] == '+' || field[0] == '-' || field[0] == '.' ||
+                         (field[0] >= '0' && field[0] <= '9'))) {
+    return out;
+  }
+  const TextNumber<double> read = ParseRealText(field);
+  if (!read.whole) return out;
+  out.value = read.value;
+  out.fault = read.saturated   ? DecimalFault::TooLarge
+              : read.underflow ? DecimalFault::TooSmall
+                               : DecimalFault::None;
+  return out;
+}
+
 StrictNumber ParseStrictNumber(std::string_view text) {
   StrictNumber out;
   const std::string_view trimmed = TrimBlanks(text);
-  const TextNumber<double> read = ParseRealText(trimmed);
-  if (!trimmed.empty() && read.whole) {
+  const DecimalField read = ReadDecimalField(trimmed);
+  // A number nearer zero than the smallest double reads as 0.
+  if (read.fault != DecimalFault::NotNumber) {
     if (std::abs(read.value) == DBL_MAX) {
       out.error = Quoted(trimmed, " is too large");
       return out;
@@ -42,7 +59,8 @@ StrictNumber ParseStrictNumber(std::string_view text) {
     for (char& c : dotted) {
       if (c == ',') c = '.';
     }
-    if (ParseRealText(dotted).whole) out.error += "; use a decimal point: " + dotted;
+    if (ReadDecimalField(dotted).fault != DecimalFault::NotNumber)
+      out.error += "; use a decimal point: " + dotted;
   }
   return out;
 }

@@ -1,4 +1,4 @@
-#include "search/TextNumber.h"
+#include "text/TextNumber.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -99,6 +99,7 @@ TextNumber<double> ParseRealText(std::string_view text) {
         exponent + static_cast<long>(integerDigits) - static_cast<long>(leadingZeros);
     value = magnitude > 0 ? DBL_MAX : 0.0;
     result.saturated = magnitude > 0;
+    result.underflow = magnitude <= 0;
   } else if (ptr != last) {
     end = static_cast<std::size_t>(ptr - text.data());
   }

@@ -1,4 +1,4 @@
-#include "report/QuotedField.h"
+#include "text/QuotedField.h"
 
 namespace formivex {
 namespace {

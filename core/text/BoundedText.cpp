@@ -1,4 +1,4 @@
-#include "finder/BoundedText.h"
+#include "text/BoundedText.h"
 
 #include <algorithm>
 #include <cstring>

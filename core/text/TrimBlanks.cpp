@@ -1,4 +1,4 @@
-#include "report/TrimBlanks.h"
+#include "text/TrimBlanks.h"
 
 namespace formivex {
 

@@ -12,6 +12,7 @@ struct TextNumber {
   T value{};
   bool whole = false;      ///< false when characters other than the number (or nothing) were there
   bool saturated = false;  ///< the number lay beyond the type's range: value is the nearest end
+  bool underflow = false;  ///< a real number not zero but nearer zero than any double: value 0
   std::size_t used = 0;    ///< characters that made the number (leading blanks and sign included)
 };
 
