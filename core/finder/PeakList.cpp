@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "report/PeakColumnNames.h"
+#include "text/PeakColumnNames.h"
 #include "text/QuotedField.h"
 #include "text/StrictNumber.h"
 #include "text/TrimBlanks.h"

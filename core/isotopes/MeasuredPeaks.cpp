@@ -6,7 +6,7 @@
 #include <cmath>
 #include <optional>
 
-#include "report/PeakColumnNames.h"
+#include "text/PeakColumnNames.h"
 #include "text/QuotedField.h"
 #include "text/StrictNumber.h"
 #include "text/TrimBlanks.h"

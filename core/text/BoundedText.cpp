@@ -1,19 +1,41 @@
 #include "text/BoundedText.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <system_error>
 
 namespace formivex {
-namespace {
 
-// "1 MiB" for whole MiB, else the bytes.
 std::string SizeText(std::size_t bytes) {
   constexpr std::size_t kMiB = std::size_t{1} << 20;
   if (bytes >= kMiB && bytes % kMiB == 0) return std::to_string(bytes / kMiB) + " MiB";
   return std::to_string(bytes) + " bytes";
 }
 
-}  // namespace
+OpenedFile OpenTextFile(const std::filesystem::path& path) {
+  OpenedFile opened;
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    opened.fault = OpenFault::Folder;
+    return opened;
+  }
+  if (std::filesystem::is_regular_file(path, ec)) {
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (!ec && size > kMaxTextBytes) {
+      opened.fault = OpenFault::TooLarge;
+      return opened;
+    }
+  }
+  errno = 0;
+  opened.stream.open(path, std::ios::binary);
+  if (!opened.stream) {
+    opened.fault = OpenFault::System;
+    opened.reason = std::error_code(errno, std::generic_category()).message();
+  }
+  return opened;
+}
 
 BoundedText ReadBoundedText(std::istream& in, std::size_t maxLine, std::size_t maxTotal) {
   BoundedText read;

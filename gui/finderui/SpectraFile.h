@@ -21,7 +21,7 @@ struct SpectraFile {
 };
 
 /// Reads every spectrum of an MGF, MSP, MassBank or SIRIUS .ms file (told by its content) with
-/// SpectrumFileReader. Files over 512 MB are refused before reading. Never throws.
+/// SpectrumFileReader. Files over kMaxTextBytes (256 MiB) are refused before reading. Never throws.
 SpectraFile ReadSpectraFile(const QString& path);
 
 }  // namespace formivex

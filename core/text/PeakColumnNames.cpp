@@ -1,4 +1,4 @@
-#include "report/PeakColumnNames.h"
+#include "text/PeakColumnNames.h"
 
 #include <array>
 #include <cctype>
