@@ -11,6 +11,7 @@
 #include "cli/DescriptorBuffer.h"
 #include "cli/FindOptions.h"
 #include "cli/SearchStats.h"
+#include "cli/WhyText.h"
 #include "finder/CandidateOutput.h"
 #include "finder/ElementBox.h"
 #include "finder/FormulaFinder.h"
@@ -21,7 +22,6 @@
 #include "scoring/ElementHints.h"
 #include "scoring/QueryScorer.h"
 #include "scoring/UnscoredCandidates.h"
-#include "scoring/WhyNotListed.h"
 #include "spectra/SpectrumFilePeaks.h"
 #include "spectra/SpectrumFileReader.h"
 #include "spectra/SpectrumQuery.h"
@@ -301,7 +301,7 @@ int RunWhy(const FindOptions& o, const ElementTable& table, const ElementBox& bo
     scorer.Score(query, result, evidence, o.settings.tolerance, o.settings.sort, std::nullopt);
   }
   for (const WhyLine& line : WhyNotListed(*expected.formula, query, result, box, o.settings, table))
-    s.out << line.text << "\n";
+    s.out << WhyText(line) << "\n";
   s.out.flush();
   if (!s.out) Fail(s.err, 1, "cannot write the answer: " + StreamFault(s.out));
   return 0;

@@ -6,6 +6,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "finder/CandidateFilter.h"
 #include "finder/OrderedRun.h"
 #include "search/ManyWindowSearch.h"
 #include "search/WindowSearch.h"
@@ -300,6 +301,7 @@ bool FormulaFinder::ForEachCandidateView(double measuredMz, const Adduct& adduct
     });
   };
 
+  const CandidateFilter filter(s);
   const int hydrogenShift = adduct.judgedHydrogenShift();
   const double hydrogenMass =
       hydrogenSlot_ >= 0 ? box_.elements[static_cast<std::size_t>(hydrogenSlot_)].element.exactMass
@@ -310,32 +312,30 @@ bool FormulaFinder::ForEachCandidateView(double measuredMz, const Adduct& adduct
     if (overflowed) return;
     if (std::all_of(counts.begin(), counts.begin() + used, [](auto n) { return n == 0; })) return;
     const double mz = IonMz(adduct, mass);
-    if (mz < window.lower || mz > window.upper) return;
+    if (!CandidateFilter::InWindow(mz, window)) return;
     std::int64_t twiceRdb = 2;
     for (std::size_t i = 0; i < used; ++i) {
       twiceRdb += std::int64_t{counts[i]} * (box_.elements[i].element.valence - 2);
     }
     const double rdb = static_cast<double>(twiceRdb) * 0.5;
-    // The RDB range, the parity and the rules judge the closed-shell neutral the ion stands
-    // for: M itself, or M - zH for an ion that carries its own charge (Adduct).
-    const std::int64_t judgedTwiceRdb = twiceRdb - hydrogenShift;
-    const double judgedRdb = static_cast<double>(judgedTwiceRdb) * 0.5;
-    if (judgedRdb < s.rdbMin || judgedRdb > s.rdbMax) return;
-    if (s.parity == Parity::Even && judgedTwiceRdb % 2 != 0) return;
-    if (s.parity == Parity::Odd && judgedTwiceRdb % 2 == 0) return;
-    RuleVerdicts verdicts;
+    const std::int64_t judgedTwiceRdb = CandidateFilter::JudgedTwiceRdb(twiceRdb, hydrogenShift);
+    if (!filter.RdbInRange(judgedTwiceRdb) || !filter.ParityHolds(judgedTwiceRdb)) return;
+    RuleVerdicts verdicts;  // all failed: no closed-shell neutral exists
     if (hydrogenShift == 0) {
       verdicts = judge_(std::span(counts.data(), used), mass);
-    } else if (hydrogenSlot_ >= 0 &&
-               counts[static_cast<std::size_t>(hydrogenSlot_)] + hydrogenShift >= 0) {
-      Counts judged = counts;
-      judged[static_cast<std::size_t>(hydrogenSlot_)] += hydrogenShift;
-      verdicts = judge_(std::span(judged.data(), used), mass + hydrogenShift * hydrogenMass);
-    }  // else no closed-shell neutral exists: every rule fails
-    if (!s.rules.admits(verdicts)) return;
-    // An ion never holds a negative count (PlanQuery raised the minima so that none does).
+    } else if (hydrogenSlot_ >= 0) {
+      const std::int64_t hydrogens = CandidateFilter::JudgedHydrogens(
+          counts[static_cast<std::size_t>(hydrogenSlot_)], hydrogenShift);
+      if (hydrogens >= 0) {
+        Counts judged = counts;
+        judged[static_cast<std::size_t>(hydrogenSlot_)] = static_cast<std::int32_t>(hydrogens);
+        verdicts = judge_(std::span(judged.data(), used), mass + hydrogenShift * hydrogenMass);
+      }
+    }
+    if (!filter.RulesHold(verdicts)) return;
+    // PlanQuery raised the minima so that none fails; the test stays as the filter states it.
     for (const auto& [slot, change] : plan->losses) {
-      if (std::int64_t{adduct.multiplier} * counts[slot] + change < 0) return;
+      if (!CandidateFilter::IonCountHolds(adduct.multiplier, counts[slot], change)) return;
     }
     found.push_back({foundCounts.size(), mass, mz, (measuredMz - mz) / mz * 1e6,
                      (measuredMz - mz) * 1e3, rdb, verdicts});

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "chemistry/FormulaRules.h"
+#include "finder/CandidateFilter.h"
 #include "finder/CandidateOutput.h"
 #include "text/NumberText.h"
 
@@ -24,9 +25,9 @@ std::string Fixed(double value, int decimals) {
 }
 
 // The smallest value of `decimals` decimals that is at least `value`: a tolerance that reaches.
-std::string AtLeast(double value, int decimals) {
+double AtLeast(double value, int decimals) {
   const double scale = std::pow(10.0, decimals);
-  return Fixed(std::ceil(value * scale * (1.0 + 1e-12)) / scale, decimals);
+  return std::ceil(value * scale * (1.0 + 1e-12)) / scale;
 }
 
 // A setting as the command line takes it back: "5", "2.5", empty for no bound.
@@ -141,12 +142,17 @@ std::vector<WhyLine> WhyNotListed(const Formula& neutral, const FindQuery& query
                                   const FindSettings& settings, const ElementTable& table) {
   std::vector<WhyLine> lines;
   const std::string name = neutral.hillText();
-  auto add = [&](WhyLine::Kind kind, const std::string& adduct, const std::string& text) {
-    lines.push_back({kind, adduct, name + (adduct.empty() ? "" : " " + adduct) + ": " + text});
+  auto add = [&](WhyLine::Kind kind, const std::string& adduct, std::string figure,
+                 WhySetting setting = WhySetting::None) -> WhyLine& {
+    WhyLine& line = lines.emplace_back();
+    line.kind = kind;
+    line.formula = name;
+    line.adduct = adduct;
+    line.figure = std::move(figure);
+    line.setting = setting;
+    return line;
   };
-  auto notListed = [&](WhyLine::Kind kind, const std::string& adduct, const std::string& text) {
-    add(kind, adduct, "not listed: " + text);
-  };
+  const CandidateFilter filter(settings);
 
   // The formula alone: its elements against the box.
   bool inBox = true;
@@ -156,18 +162,19 @@ std::vector<WhyLine> WhyNotListed(const Formula& neutral, const FindQuery& query
                     [&](const ElementRange& r) { return r.element.symbol == symbol; });
     if (found) continue;
     inBox = false;
-    notListed(WhyLine::Kind::Element, {},
-              symbol + " is not in --elements; add " + symbol + "0-" + std::to_string(count));
+    WhyLine& line = add(WhyLine::Kind::Element, {}, CountText(symbol, count), WhySetting::Elements);
+    line.symbol = symbol;
+    line.admits = {0.0, static_cast<double>(count)};
   }
   for (const ElementRange& range : box.elements) {
     const std::int64_t count = neutral.count(range.element.symbol);
     if (count >= range.minCount && count <= range.maxCount) continue;
     const std::string& symbol = range.element.symbol;
-    notListed(WhyLine::Kind::Count, {},
-              CountText(symbol, count) + " outside " + symbol + std::to_string(range.minCount) +
-                  "-" + std::to_string(range.maxCount) + " of --elements; widen it to " + symbol +
-                  std::to_string(std::min<std::int64_t>(range.minCount, count)) + "-" +
-                  std::to_string(std::max<std::int64_t>(range.maxCount, count)));
+    WhyLine& line = add(WhyLine::Kind::Count, {}, CountText(symbol, count), WhySetting::Elements);
+    line.symbol = symbol;
+    line.now = {static_cast<double>(range.minCount), static_cast<double>(range.maxCount)};
+    line.admits = {static_cast<double>(std::min<std::int64_t>(range.minCount, count)),
+                   static_cast<double>(std::max<std::int64_t>(range.maxCount, count))};
   }
   const bool formulaFits = lines.empty();
 
@@ -195,33 +202,32 @@ std::vector<WhyLine> WhyNotListed(const Formula& neutral, const FindQuery& query
     for (const auto& [symbol, change] : adduct.change.counts()) {
       if (change >= 0) continue;
       const std::int64_t held = std::int64_t{adduct.multiplier} * neutral.count(symbol);
-      if (held + change >= 0) continue;
-      notListed(WhyLine::Kind::NegativeCount, adduct.text,
-                "the adduct takes away " + CountText(symbol, -change) + " and " +
-                    (adduct.multiplier > 1 ? std::to_string(adduct.multiplier) + "M" : "M") +
-                    " holds " + CountText(symbol, held) + ": the ion would hold " +
-                    CountText(symbol, held + change) + "; choose another --adduct");
+      if (CandidateFilter::IonCountHolds(adduct.multiplier, neutral.count(symbol), change))
+        continue;
+      add(WhyLine::Kind::NegativeCount, adduct.text,
+          "the adduct takes away " + CountText(symbol, -change) + " and " +
+              (adduct.multiplier > 1 ? std::to_string(adduct.multiplier) + "M" : "M") + " holds " +
+              CountText(symbol, held) + ": the ion would hold " + CountText(symbol, held + change),
+          WhySetting::Adducts);
     }
 
     const double mz = IonMz(adduct, mass);
     const MzWindow window = ComputeMzWindow(query.mz, settings.tolerance);
-    if (!(mz >= window.lower && mz <= window.upper)) {
+    if (!CandidateFilter::InWindow(mz, window)) {
       const double delta = query.mz - mz;
       const double neededPpm = std::abs(delta) / query.mz * 1e6;
-      notListed(WhyLine::Kind::Window, adduct.text,
-                "m/z error " + Fixed(delta / mz * 1e6, 1) + " ppm, " + Fixed(delta * 1e3, 2) +
-                    " mDa (ion m/z " + Fixed(mz, 5) + ", window " + WindowText(settings.tolerance) +
-                    "); " +
-                    (neededPpm > kFarPpm
-                         ? std::string("its ion lies far from this m/z: check the "
-                                       "formula, --adduct and --mz")
-                         : "widen --ppm to at least " + AtLeast(neededPpm, 1) +
-                               " or --mda to at least " + AtLeast(std::abs(delta) * 1e3, 2)));
+      WhyLine& line = add(WhyLine::Kind::Window, adduct.text,
+                          "m/z error " + Fixed(delta / mz * 1e6, 1) + " ppm, " +
+                              Fixed(delta * 1e3, 2) + " mDa (ion m/z " + Fixed(mz, 5) +
+                              ", window " + WindowText(settings.tolerance) + ")",
+                          WhySetting::Tolerance);
+      line.far = neededPpm > kFarPpm;
+      if (!line.far) line.admits = {AtLeast(neededPpm, 1), AtLeast(std::abs(delta) * 1e3, 2)};
     }
 
     // RDB, parity and rules judge the closed-shell neutral the ion stands for (Adduct).
     const int shift = adduct.judgedHydrogenShift();
-    const std::int64_t judgedTwice = twiceRdb - shift;
+    const std::int64_t judgedTwice = CandidateFilter::JudgedTwiceRdb(twiceRdb, shift);
     const double rdb = static_cast<double>(judgedTwice) * 0.5;
     std::string judged;  // "M-H" for [M]+, empty for M itself
     if (shift != 0) {
@@ -229,21 +235,18 @@ std::vector<WhyLine> WhyNotListed(const Formula& neutral, const FindQuery& query
       if (std::abs(shift) > 1) judged += std::to_string(std::abs(shift));
       judged += 'H';
     }
-    const std::string judgedAs = judged.empty() ? "" : " of " + judged;
-    if (rdb < settings.rdbMin || rdb > settings.rdbMax) {
-      notListed(WhyLine::Kind::Rdb, adduct.text,
-                "RDB " + Fixed(rdb, 1) + judgedAs + " outside --rdb " + Setting(settings.rdbMin) +
-                    ":" + Setting(settings.rdbMax) + "; widen --rdb to " +
-                    Setting(std::min(settings.rdbMin, rdb)) + ":" +
-                    Setting(std::max(settings.rdbMax, rdb)));
+    const std::string rdbText = "RDB " + Fixed(rdb, 1) + (judged.empty() ? "" : " of " + judged);
+    if (!filter.RdbInRange(judgedTwice)) {
+      WhyLine& line = add(WhyLine::Kind::Rdb, adduct.text, rdbText, WhySetting::Rdb);
+      line.now = {settings.rdbMin, settings.rdbMax};
+      line.admits = {std::min(settings.rdbMin, rdb), std::max(settings.rdbMax, rdb)};
     }
-    const bool whole = judgedTwice % 2 == 0;
-    if ((settings.parity == Parity::Even && !whole) || (settings.parity == Parity::Odd && whole)) {
-      notListed(WhyLine::Kind::Parity, adduct.text,
-                "RDB " + Fixed(rdb, 1) + judgedAs + " is " +
-                    (whole ? "whole, --parity odd asks for half-integer"
-                           : "half-integer, --parity even asks for whole") +
-                    "; give --parity any");
+    if (!filter.ParityHolds(judgedTwice)) {
+      const bool whole = judgedTwice % 2 == 0;
+      WhyLine& line =
+          add(WhyLine::Kind::Parity, adduct.text,
+              rdbText + " is " + (whole ? "whole" : "half-integer"), WhySetting::Parity);
+      line.whole = whole;
     }
 
     if (!settings.rules.empty()) {
@@ -251,20 +254,22 @@ std::vector<WhyLine> WhyNotListed(const Formula& neutral, const FindQuery& query
       std::optional<RuleVerdicts> verdicts;
       if (shift == 0) {
         verdicts = JudgeFormula(closedShell, table, mass);
-      } else if (boxHasHydrogen && hydrogen && neutral.count("H") + shift >= 0) {
+      } else if (boxHasHydrogen && hydrogen &&
+                 CandidateFilter::JudgedHydrogens(neutral.count("H"), shift) >= 0) {
         closedShell.add("H", shift);
         verdicts = JudgeFormula(closedShell, table, mass + shift * hydrogen->exactMass);
       }
       for (std::size_t r = 0; r < kRuleCount; ++r) {
-        if (!settings.rules.required[r] || (verdicts && verdicts->passed[r])) continue;
+        const Rule rule = static_cast<Rule>(r);
+        if (!filter.RuleFails(rule, verdicts.value_or(RuleVerdicts{}))) continue;
         const std::string ruleName(kRuleNames[r]);
-        const std::string figure =
-            verdicts ? RuleFigure(static_cast<Rule>(r), closedShell, table, *verdicts)
-                     : "no closed-shell neutral: too few H";
-        notListed(WhyLine::Kind::Rule, adduct.text,
-                  "fails the " + ruleName + " rule" + (judged.empty() ? "" : " for " + judged) +
-                      " (" + figure + ") asked for with --rules; leave " + ruleName +
-                      " out of --rules");
+        const std::string figure = verdicts ? RuleFigure(rule, closedShell, table, *verdicts)
+                                            : "no closed-shell neutral: too few H";
+        WhyLine& line = add(WhyLine::Kind::Rule, adduct.text,
+                            "fails the " + ruleName + " rule" +
+                                (judged.empty() ? "" : " for " + judged) + " (" + figure + ")",
+                            WhySetting::Rules);
+        line.symbol = ruleName;
       }
     }
     if (!formulaFits || lines.size() != before) continue;
@@ -272,9 +277,10 @@ std::vector<WhyLine> WhyNotListed(const Formula& neutral, const FindQuery& query
     // It passes every test: where it stands in its list.
     const CandidateList* list = a < ranked.lists.size() ? &ranked.lists[a] : nullptr;
     if (list && list->overflowed) {
-      notListed(WhyLine::Kind::Overflow, adduct.text,
-                "the list was refused: more than " + std::to_string(settings.maxCandidates) +
-                    " candidates; narrow --ppm, --mda or --elements");
+      add(WhyLine::Kind::Overflow, adduct.text,
+          "the list was refused: more than " + std::to_string(settings.maxCandidates) +
+              " candidates",
+          WhySetting::Tolerance);
       continue;
     }
     const std::vector<Candidate> none;
@@ -283,9 +289,11 @@ std::vector<WhyLine> WhyNotListed(const Formula& neutral, const FindQuery& query
                                     [&](const Candidate& c) { return c.formula == neutral; });
     if (found == candidates.end()) {
       // Only a rounding at the window's very edge can get here.
-      notListed(WhyLine::Kind::Window, adduct.text,
-                "its ion m/z " + Fixed(mz, 5) + " lies on the edge of the window " +
-                    WindowText(settings.tolerance) + "; widen --ppm a little");
+      WhyLine& line = add(WhyLine::Kind::Window, adduct.text,
+                          "its ion m/z " + Fixed(mz, 5) + " lies on the edge of the window " +
+                              WindowText(settings.tolerance),
+                          WhySetting::Tolerance);
+      line.edge = true;
       continue;
     }
     const std::size_t rank = static_cast<std::size_t>(found - candidates.begin()) + 1;
@@ -293,9 +301,9 @@ std::vector<WhyLine> WhyNotListed(const Formula& neutral, const FindQuery& query
                                  std::to_string(candidates.size()) + " by " +
                                  SortName(settings.sort);
     if (settings.limit && rank > *settings.limit) {
-      notListed(WhyLine::Kind::Limit, adduct.text,
-                rankText + ", beyond --limit " + std::to_string(*settings.limit) +
-                    "; raise --limit to at least " + std::to_string(rank));
+      WhyLine& line = add(WhyLine::Kind::Limit, adduct.text, rankText, WhySetting::Limit);
+      line.now = {0.0, static_cast<double>(*settings.limit)};
+      line.admits = {static_cast<double>(rank), static_cast<double>(rank)};
       continue;
     }
     const auto scoreText = [](const Candidate& c) {
