@@ -1,6 +1,9 @@
 #pragma once
 
+#include <algorithm>
+#include <charconv>
 #include <string>
+#include <string_view>
 
 namespace formivex {
 
@@ -15,7 +18,24 @@ enum class ZeroSign {
 /// that is not finite is "inf", "-inf", "nan" or "-nan" (the NaN's sign bit), as printf writes
 /// it. With ZeroSign::Dropped a value whose text holds no digit but 0 ("-0.00", also -0.0
 /// itself) is written without its sign. `decimals` is clamped to 0..30. Never throws.
-void AppendFixed(std::string& out, double value, int decimals, ZeroSign zero);
+/// Inline: the calculator writes three numbers a row with it.
+inline void AppendFixed(std::string& out, double value, int decimals, ZeroSign zero) {
+  // The longest fixed text of a finite double: sign, 309 digits, point and 30 decimals.
+  char text[400];
+  // to_chars writes inf, -inf, nan and -nan as printf does; the room fits every finite value.
+  const auto [end, error] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed,
+                                          std::clamp(decimals, 0, 30));
+  if (error != std::errc()) {
+    out += "nan";
+    return;
+  }
+  std::string_view written(text, static_cast<std::size_t>(end - text));
+  if (zero == ZeroSign::Dropped && written.size() > 1 && written[0] == '-' &&
+      written.find_first_not_of("-0.") == std::string_view::npos) {
+    written.remove_prefix(1);
+  }
+  out += written;
+}
 
 /// AppendFixed into a text of its own.
 std::string FixedText(double value, int decimals, ZeroSign zero);

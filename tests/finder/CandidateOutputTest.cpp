@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "finder/CandidateOutput.h"
-#include "tests/finder/ShippedElements.h"
+#include "tests/support/ShippedCatalogue.h"
 
 namespace formivex {
 namespace {
@@ -92,7 +92,7 @@ TEST(CandidateOutput, ViewsWriteWhatCandidatesWrite) {
     EXPECT_EQ(fromView, fromCandidate);
   }
   // The ion's counts as the view path merges them: n·M plus the change.
-  const Adduct dimer = *ParseAdduct("[2M-H2O+Na]+", ShippedElements()).adduct;
+  const Adduct dimer = *ParseAdduct("[2M-H2O+Na]+", Shipped()).adduct;
   std::vector<std::pair<std::string_view, std::int64_t>> merged;
   AppendIonCounts(dimer, formula, merged);
   std::string text;

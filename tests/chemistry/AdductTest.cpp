@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "chemistry/Adduct.h"
-#include "tests/finder/ShippedElements.h"
+#include "tests/support/ShippedCatalogue.h"
 
 namespace formivex {
 namespace {
@@ -15,7 +15,7 @@ std::string Fixed5(double value) {
 }
 
 double Mass(std::string_view formula) {
-  return *MonoisotopicMass(*ParseFormula(formula).formula, ShippedElements());
+  return *MonoisotopicMass(*ParseFormula(formula).formula, Shipped());
 }
 
 TEST(Adduct, ReadsTheGeneralNotation) {
@@ -50,7 +50,7 @@ TEST(Adduct, ReadsTheGeneralNotation) {
       {"[M+[13]CH3]+", 1, "H3[13]C", 1},
   };
   for (const auto& c : cases) {
-    const ParsedAdduct parsed = ParseAdduct(c.text, ShippedElements());
+    const ParsedAdduct parsed = ParseAdduct(c.text, Shipped());
     ASSERT_TRUE(parsed.adduct) << c.text << ": " << parsed.error;
     EXPECT_EQ(parsed.adduct->text, c.text);
     EXPECT_EQ(parsed.adduct->multiplier, c.multiplier) << c.text;
@@ -72,13 +72,13 @@ TEST(Adduct, RadicalMarksAndTheJudgedNeutral) {
       {"[M]", false, 0},    {"[M+H]+.", true, 0},
   };
   for (const auto& c : cases) {
-    const ParsedAdduct parsed = ParseAdduct(c.text, ShippedElements());
+    const ParsedAdduct parsed = ParseAdduct(c.text, Shipped());
     ASSERT_TRUE(parsed.adduct) << c.text << ": " << parsed.error;
     EXPECT_EQ(parsed.adduct->radical, c.radical) << c.text;
     EXPECT_EQ(parsed.adduct->judgedHydrogenShift(), c.shift) << c.text;
   }
-  EXPECT_FALSE(ParseAdduct("[M].", ShippedElements()).adduct);
-  EXPECT_FALSE(ParseAdduct("[M]+..", ShippedElements()).adduct);
+  EXPECT_FALSE(ParseAdduct("[M].", Shipped()).adduct);
+  EXPECT_FALSE(ParseAdduct("[M]+..", Shipped()).adduct);
 }
 
 TEST(Adduct, FaultsNameTheirPosition) {
@@ -100,7 +100,7 @@ TEST(Adduct, FaultsNameTheirPosition) {
       {"", "at position 1: expected '[' as in [M+H]+"},
   };
   for (const auto& c : cases) {
-    const ParsedAdduct parsed = ParseAdduct(c.text, ShippedElements());
+    const ParsedAdduct parsed = ParseAdduct(c.text, Shipped());
     EXPECT_FALSE(parsed.adduct) << c.text;
     EXPECT_EQ(parsed.error, "adduct \"" + std::string(c.text) + "\" " + c.error) << c.text;
   }
@@ -108,7 +108,7 @@ TEST(Adduct, FaultsNameTheirPosition) {
 
 TEST(Adduct, IonMassAndMz) {
   const double caffeine = Mass("C8H10N4O2");
-  auto adduct = [](const char* text) { return *ParseAdduct(text, ShippedElements()).adduct; };
+  auto adduct = [](const char* text) { return *ParseAdduct(text, Shipped()).adduct; };
   // m/z = (n·M + groups − z·mₑ) / |z|, mₑ = 0.000548579909 u.
   EXPECT_EQ(Fixed5(IonMz(adduct("[M+H]+"), caffeine)), "195.08765");
   EXPECT_EQ(Fixed5(IonMz(adduct("[M]"), caffeine)), "194.08038");

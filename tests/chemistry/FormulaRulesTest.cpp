@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "chemistry/FormulaRules.h"
-#include "tests/finder/ShippedElements.h"
+#include "tests/support/ShippedCatalogue.h"
 
 namespace formivex {
 namespace {
@@ -28,8 +28,8 @@ TEST(FormulaRules, VerdictsOfKnownFormulas) {
   };
   for (const auto& c : cases) {
     const Formula formula = *ParseFormula(c.formula).formula;
-    const double mass = *MonoisotopicMass(formula, ShippedElements());
-    const RuleVerdicts v = JudgeFormula(formula, ShippedElements(), mass);
+    const double mass = *MonoisotopicMass(formula, Shipped());
+    const RuleVerdicts v = JudgeFormula(formula, Shipped(), mass);
     for (std::size_t r = 0; r < kRuleCount; ++r) {
       EXPECT_EQ(v.passed[r], c.verdicts[r]) << c.formula << " rule " << kRuleNames[r];
     }

@@ -3,13 +3,13 @@
 #include <cstdio>
 
 #include "chemistry/Formula.h"
-#include "tests/finder/ShippedElements.h"
+#include "tests/support/ShippedCatalogue.h"
 
 namespace formivex {
 namespace {
 
 std::string Hill(std::string_view text) {
-  const ParsedFormula parsed = ParseFormula(text, &ShippedElements());
+  const ParsedFormula parsed = ParseFormula(text, &Shipped());
   EXPECT_TRUE(parsed.formula) << text << ": " << parsed.message();
   return parsed.formula ? parsed.formula->hillText() : "";
 }
@@ -51,7 +51,7 @@ TEST(Formula, FaultsNameTheirPosition) {
       {"2H", "at position 1: unexpected character '2'; expected an element symbol"},
   };
   for (const auto& c : cases) {
-    const ParsedFormula parsed = ParseFormula(c.text, &ShippedElements());
+    const ParsedFormula parsed = ParseFormula(c.text, &Shipped());
     EXPECT_FALSE(parsed.formula) << c.text;
     EXPECT_EQ(parsed.message(), c.message) << c.text;
   }
@@ -94,11 +94,11 @@ TEST(Formula, IonTextCarriesTheCharge) {
 
 TEST(Formula, MonoisotopicMassFromTheCatalogue) {
   char text[32];
-  const auto caffeine = MonoisotopicMass(*ParseFormula("C8H10N4O2").formula, ShippedElements());
+  const auto caffeine = MonoisotopicMass(*ParseFormula("C8H10N4O2").formula, Shipped());
   ASSERT_TRUE(caffeine);
   std::snprintf(text, sizeof text, "%.5f", *caffeine);
   EXPECT_STREQ(text, "194.08038");
-  EXPECT_FALSE(MonoisotopicMass(*ParseFormula("Xx").formula, ShippedElements()));
+  EXPECT_FALSE(MonoisotopicMass(*ParseFormula("Xx").formula, Shipped()));
 }
 
 }  // namespace
