@@ -46,6 +46,17 @@ struct Found {
   RuleVerdicts rules;
 };
 
+// The figures a found formula carries on, from a Found to a view, from a view to a Candidate.
+template <typename To, typename From>
+void CopyFigures(To& to, const From& from) {
+  to.mass = from.mass;
+  to.mz = from.mz;
+  to.ppm = from.ppm;
+  to.mDa = from.mDa;
+  to.rdb = from.rdb;
+  to.rules = from.rules;
+}
+
 double PpmOf(const Candidate& c) { return c.ppm; }
 double PpmOf(const Found& f) { return f.ppm; }
 double MassOf(const Candidate& c) { return c.mass; }
@@ -253,12 +264,7 @@ bool FormulaFinder::ForEachCandidate(double measuredMz, const Adduct& adduct,
     for (const auto& [symbol, n] : view.formula) pairs.emplace_back(symbol, n);
     c.formula = Formula::FromCounts(std::move(pairs));
     c.ion = IonFormula(adduct, c.formula);
-    c.mass = view.mass;
-    c.mz = view.mz;
-    c.ppm = view.ppm;
-    c.mDa = view.mDa;
-    c.rdb = view.rdb;
-    c.rules = view.rules;
+    CopyFigures(c, view);
     visit(c);
   };
   return ForEachCandidateView(measuredMz, adduct, shared, build, stop);
@@ -344,12 +350,7 @@ class FormulaFinder::Collector {
       AppendIonCounts(adduct_, formula_, ion_);
       view.formula = formula_;
       view.ion = ion_;
-      view.mass = f.mass;
-      view.mz = f.mz;
-      view.ppm = f.ppm;
-      view.mDa = f.mDa;
-      view.rdb = f.rdb;
-      view.rules = f.rules;
+      CopyFigures(view, f);
       visit(view);
     }
   }

@@ -274,6 +274,17 @@ TEST_F(FinderLayoutTest, WhyNotAnswersAsTheTool) {
             tool.section(QStringLiteral("; "), 0, 0));
 }
 
+// A reason about caffeine's [M+H]+, as WhyNotListed gives it.
+WhyLine CaffeineLine(WhyLine::Kind kind, const char* figure, WhySetting setting) {
+  WhyLine line;
+  line.kind = kind;
+  line.formula = "C8H10N4O2";
+  line.adduct = "[M+H]+";
+  line.figure = figure;
+  line.setting = setting;
+  return line;
+}
+
 // The reasons of the filters name the window's fields as labelled: "RDB" and its two boxes,
 // "Parity", a rule's box under "Rules".
 TEST_F(FinderLayoutTest, WhyNotNamesTheFiltersAsTheWindowLabelsThem) {
@@ -292,24 +303,14 @@ TEST_F(FinderLayoutTest, WhyNotNamesTheFiltersAsTheWindowLabelsThem) {
       "C8H10N4O2 [M+H]+: not listed: RDB 6.0 outside --rdb -0.5:2.5; widen --rdb to -0.5:6\n");
 
   // An open end is the empty box; the values the tool spells the same way in its own words.
-  WhyLine rdb;
-  rdb.kind = WhyLine::Kind::Rdb;
-  rdb.formula = "C8H10N4O2";
-  rdb.adduct = "[M+H]+";
-  rdb.figure = "RDB 6.0";
-  rdb.setting = WhySetting::Rdb;
+  WhyLine rdb = CaffeineLine(WhyLine::Kind::Rdb, "RDB 6.0", WhySetting::Rdb);
   rdb.now = {7, INFINITY};
   rdb.admits = {6, INFINITY};
   EXPECT_EQ(WhyNotPanel::lineText(rdb).toStdString(),
             "C8H10N4O2 [M+H]+: not listed: RDB 6.0 outside RDB 7 to no limit; set RDB from 6 to "
             "no limit");
   // The same values as the tool gives them: each front end in its own words.
-  WhyLine parity;
-  parity.kind = WhyLine::Kind::Parity;
-  parity.formula = "C8H10N4O2";
-  parity.adduct = "[M+H]+";
-  parity.figure = "RDB 6.0 is whole";
-  parity.setting = WhySetting::Parity;
+  WhyLine parity = CaffeineLine(WhyLine::Kind::Parity, "RDB 6.0 is whole", WhySetting::Parity);
   parity.whole = true;
   EXPECT_EQ(WhyNotPanel::lineText(parity).toStdString(),
             "C8H10N4O2 [M+H]+: not listed: RDB 6.0 is whole, Parity odd (radical) asks for "
