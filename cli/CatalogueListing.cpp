@@ -7,17 +7,10 @@
 #include "elements/ElementSubstitution.h"
 #include "report/JsonString.h"
 #include "report/ListingText.h"
+#include "text/NumberText.h"
 
 namespace formivex::cli {
-namespace {
-
-std::string Shortest(double value) {
-  char text[64];
-  const auto result = std::to_chars(text, text + sizeof text, value);
-  return std::string(text, result.ptr);
-}
-
-}  // namespace
+namespace {}  // namespace
 
 std::string FormatCatalogue(const std::vector<CatalogueEntry>& entries, OutputFormat format) {
   std::string out;
@@ -29,8 +22,8 @@ std::string FormatCatalogue(const std::vector<CatalogueEntry>& entries, OutputFo
         out += i ? ",\n " : "";
         out += "{\"atomicWeight\": " + std::to_string(e.atomicWeight) +
                ", \"symbol\": " + JsonString(e.symbol, JsonControls::Short) +
-               ", \"exactMass\": " + Shortest(e.exactMass) +
-               ", \"relativeAbundance\": " + Shortest(e.relativeAbundance) +
+               ", \"exactMass\": " + ShortestText(e.exactMass) +
+               ", \"relativeAbundance\": " + ShortestText(e.relativeAbundance) +
                ", \"valence\": " + std::to_string(e.valence) + "}";
       }
       out += "]\n";
@@ -39,10 +32,11 @@ std::string FormatCatalogue(const std::vector<CatalogueEntry>& entries, OutputFo
       out = "atomic weight,symbol,exact mass,relative abundance,valence\n";
       for (const CatalogueEntry& e : entries) {
         out += std::to_string(e.atomicWeight) + "," + CsvField(e.symbol) + "," +
-               Shortest(e.exactMass) + "," + Shortest(e.relativeAbundance) + "," +
+               ShortestText(e.exactMass) + "," + ShortestText(e.relativeAbundance) + "," +
                std::to_string(e.valence) + "\n";
       }
       break;
+    case OutputFormat::Tsv:  // --mass offers no tsv: its report
     case OutputFormat::Report: {
       char line[160];
       std::snprintf(line, sizeof line, "%13s  %-7s  %12s  %19s  %7s\n", "atomic weight", "symbol",

@@ -1,7 +1,7 @@
 #include "cli/CatalogueLoading.h"
 
 #include "elements/CatalogueLocation.h"
-#include "report/QuotedField.h"
+#include "text/QuotedField.h"
 
 namespace formivex::cli {
 

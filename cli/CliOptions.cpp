@@ -113,12 +113,9 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         o.cataloguePath = option.value();
         break;
       case kFormat:
-        if (option.value() == "report")
-          o.format = OutputFormat::Report;
-        else if (option.value() == "csv")
-          o.format = OutputFormat::Csv;
-        else if (option.value() == "json")
-          o.format = OutputFormat::Json;
+        if (const auto format = ParseOutputFormat(
+                option.value(), {OutputFormat::Report, OutputFormat::Csv, OutputFormat::Json}))
+          o.format = *format;
         else
           error = "unknown format \"" + option.value() + "\" (report, csv or json)";
         break;

@@ -5,9 +5,9 @@
 #include <utility>
 #include <vector>
 
-namespace formivex::cli {
+#include "text/OutputFormat.h"
 
-enum class OutputFormat { Report, Csv, Json };
+namespace formivex::cli {
 
 /// One "--sort COLUMN:asc|desc": a column of the results list (0 formula, 1 RDB, 2 mass,
 /// 3 deviation) and a direction.

@@ -21,7 +21,7 @@
 #include "report/RowSort.h"
 #include "search/CollectedResults.h"
 #include "search/SlotTable.h"
-#include "search/TextNumber.h"
+#include "text/TextNumber.h"
 
 namespace formivex::cli {
 namespace {

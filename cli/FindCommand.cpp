@@ -12,7 +12,7 @@
 #include "cli/FindOptions.h"
 #include "cli/SearchStats.h"
 #include "cli/SpectraRunNotes.h"
-#include "finder/BoundedText.h"
+#include "cli/WhyText.h"
 #include "finder/CandidateOutput.h"
 #include "finder/ElementBox.h"
 #include "finder/FormulaFinder.h"
@@ -26,9 +26,9 @@
 #include "scoring/FragmentElementHints.h"
 #include "scoring/QueryScorer.h"
 #include "scoring/UnscoredCandidates.h"
-#include "scoring/WhyNotListed.h"
 #include "spectra/SpectrumFilePeaks.h"
 #include "spectra/SpectrumFileReader.h"
+#include "text/BoundedText.h"
 
 namespace formivex::cli {
 namespace {
@@ -270,7 +270,7 @@ int RunWhy(const FindOptions& o, const ElementTable& table, const ElementBox& bo
     scorer.Score(query, result, evidence, o.settings.tolerance, o.settings.sort, std::nullopt);
   }
   for (const WhyLine& line : WhyNotListed(*expected.formula, query, result, box, o.settings, table))
-    s.out << line.text << "\n";
+    s.out << WhyText(line) << "\n";
   s.out.flush();
   if (!s.out) Fail(s.err, 1, "cannot write the answer: " + StreamFault(s.out));
   return 0;

@@ -4,7 +4,7 @@
 
 #include "cli/ArgumentParser.h"
 #include "finder/ElementBox.h"
-#include "finder/StrictNumber.h"
+#include "text/StrictNumber.h"
 
 namespace formivex::cli {
 namespace {
@@ -269,12 +269,9 @@ ParsedFindCommandLine ParseFindCommandLine(const std::vector<std::string>& argum
         break;
       }
       case kFormat:
-        if (v == "tsv")
-          o.format = CandidateFormat::Tsv;
-        else if (v == "csv")
-          o.format = CandidateFormat::Csv;
-        else if (v == "json")
-          o.format = CandidateFormat::Json;
+        if (const auto format =
+                ParseOutputFormat(v, {OutputFormat::Tsv, OutputFormat::Csv, OutputFormat::Json}))
+          o.format = *format;
         else
           error = "unknown format \"" + v + "\" (tsv, csv or json)";
         break;

@@ -33,7 +33,7 @@ struct FindOptions {
   SpectrumFormat inputFormat = SpectrumFormat::Detect;  ///< --input-format
   std::string knownFormulaField;  ///< --known-formula-field NAME; empty: none is read
   RunMergeOptions merge;          ///< --merge-rt SECONDS, --merge-ppm PPM (mzML, mzXML runs)
-  CandidateFormat format = CandidateFormat::Tsv;
+  OutputFormat format = OutputFormat::Tsv;
   unsigned threads = 0;  ///< 0: one per core
   bool stats = false;    ///< --stats: the search's time, rows and peak memory on stderr
   /// --why FORMULA: the neutral formula expected; says why it is not listed instead of listing

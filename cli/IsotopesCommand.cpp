@@ -14,6 +14,7 @@
 #include "elements/CatalogueReader.h"
 #include "isotopes/IsotopePattern.h"
 #include "isotopes/PatternOutput.h"
+#include "text/StrictNumber.h"
 
 namespace formivex::cli {
 namespace {
@@ -26,7 +27,7 @@ struct IsotopesOptions {
   std::optional<std::string> adduct;
   Resolution resolution;
   double coverage = kDefaultCoverage;
-  PatternFormat format = PatternFormat::Tsv;
+  OutputFormat format = OutputFormat::Tsv;
   std::optional<std::string> cataloguePath;
 };
 
@@ -67,9 +68,9 @@ std::string ParseArguments(const std::vector<std::string>& arguments, IsotopesOp
         break;
       }
       case kCoverage: {
-        double p = 0;
-        const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), p);
-        if (v.empty() || ec != std::errc() || end != v.data() + v.size() || !(p > 0 && p < 1)) {
+        const DecimalField read = ReadDecimalField(v);
+        const double p = read.value;
+        if (read.fault != DecimalFault::None || !(p > 0 && p < 1)) {
           return "--coverage expects a share of the total probability between 0 and 1 (e.g. "
                  "0.999), got \"" +
                  v + "\"";
@@ -78,12 +79,9 @@ std::string ParseArguments(const std::vector<std::string>& arguments, IsotopesOp
         break;
       }
       case kFormat:
-        if (v == "tsv") {
-          o.format = PatternFormat::Tsv;
-        } else if (v == "csv") {
-          o.format = PatternFormat::Csv;
-        } else if (v == "json") {
-          o.format = PatternFormat::Json;
+        if (const auto format =
+                ParseOutputFormat(v, {OutputFormat::Tsv, OutputFormat::Csv, OutputFormat::Json})) {
+          o.format = *format;
         } else {
           return "--format expects tsv, csv or json, got \"" + v + "\"";
         }

@@ -14,6 +14,7 @@ ResultWriter::ResultWriter(std::ostream& out, OutputFormat format, const ResultH
     case OutputFormat::Csv:
       out_ << CsvHead();
       break;
+    case OutputFormat::Tsv:  // --mass offers no tsv: its report
     case OutputFormat::Report:
       out_ << ReportText(head.reportHeadLines);
       break;
@@ -28,6 +29,7 @@ void ResultWriter::write(const RowCells& row) {
     case OutputFormat::Csv:
       out_ << CsvRow(row);
       break;
+    case OutputFormat::Tsv:  // --mass offers no tsv: its report
     case OutputFormat::Report:
       line_ = ReportRowLine(row, formulaWidth_);
       line_ += '\n';

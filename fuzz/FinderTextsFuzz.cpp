@@ -12,7 +12,7 @@
 #include "elements/CatalogueReader.h"
 #include "finder/ElementBox.h"
 #include "finder/PeakList.h"
-#include "finder/StrictNumber.h"
+#include "text/StrictNumber.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Ranks the true formula of real MassBank spectra with formivex-cli find, as a chemist would.
 
-    scripts/evaluate-massbank.py [--cli build/bin/formivex-cli] [--data ../shared/massbank-dev]
+    scripts/evaluate-massbank.py [--cli build/bin/formivex-cli] [--data data/massbank-dev]
                                  [--part all|fit|test] [--jobs N] [--only NAME,...]
 
 MS2 records: each is one query at its measured_mz (never the stated precursor of an ms2peak
@@ -316,7 +316,7 @@ def main():
     here = os.path.dirname(os.path.abspath(__file__))
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--cli", default=os.path.join(here, "..", "build", "bin", "formivex-cli"))
-    parser.add_argument("--data", default=os.path.join(here, "..", "..", "shared", "massbank-dev"))
+    parser.add_argument("--data", default=os.path.join(here, "..", "data", "massbank-dev"))
     parser.add_argument("--part", choices=["all", "fit", "test"], default="test")
     parser.add_argument("--jobs", type=int, default=os.cpu_count() or 2)
     parser.add_argument("--only", default="", help="methods to run, by name, comma-separated")

@@ -38,7 +38,7 @@ def objective(cli, data, records, values, pool, tmp):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--cli", default=os.path.join(here, "..", "build", "bin", "formivex-cli"))
-    parser.add_argument("--data", default=os.path.join(here, "..", "..", "shared", "massbank-dev"))
+    parser.add_argument("--data", default=os.path.join(here, "..", "data", "massbank-dev"))
     parser.add_argument("--rounds", type=int, default=2)
     parser.add_argument("--start", default="", help="starting values, NAME=VALUE,...")
     parser.add_argument("steps", nargs="+", help="PARAM=STEP")

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Times `formivex-cli find --input` on 10,000 MS/MS spectra: the MassBank development records
-# (next to the repository, ../shared/massbank-dev) repeated into one MGF, searched with the
+# (data/massbank-dev in the repository) repeated into one MGF, searched with the
 # default element box, scored with their fragments. Prints wall time and peak resident memory;
 # fails above 20 s or 300 MB. Records without a precursor m/z are left out.
 # Usage: scripts/spectra-timing.sh [folder of formivex-cli and repeat_spectra, default build/bin]
 set -eu
 bin="${1:-build/bin}"
-records="$(dirname "$0")/../../shared/massbank-dev/records"
+records="$(dirname "$0")/../data/massbank-dev/records"
 count=10000
 limit_s=20
 limit_mb=300

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "finder/StrictNumber.h"
 #include "spectra/SpectrumFileReader.h"
 #include "spectra/SpectrumWriter.h"
+#include "text/StrictNumber.h"
 
 int main(int argc, char** argv) {
   using namespace formivex;

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "finder/StrictNumber.h"
 #include "spectra/SpectrumFileReader.h"
 #include "spectra/SpectrumInput.h"
+#include "text/StrictNumber.h"
 
 namespace {
 

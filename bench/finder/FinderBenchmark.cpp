@@ -65,7 +65,7 @@ void BM_PeakList1000(benchmark::State& state) {
   for (auto _ : state) {
     bytes = 0;
     const BatchTextRun run =
-        WriteBatchText(finder, queries, CandidateFormat::Tsv, options,
+        WriteBatchText(finder, queries, OutputFormat::Tsv, options,
                        [&bytes](std::string_view text) { bytes += text.size(); });
     candidates = run.rows;
   }

@@ -8,7 +8,7 @@
 #include <memory>
 #include <system_error>
 
-#include "search/TextNumber.h"
+#include "text/StrictNumber.h"
 
 namespace formivex {
 namespace {
@@ -128,13 +128,10 @@ NumberFault ReadWhole(std::string_view token, std::int32_t& value) {
 }
 
 NumberFault ReadDecimal(std::string_view token, double& value) {
-  // The decimal notation of the format only: no "inf", "nan", hexadecimal or lone exponent.
-  if (!ParseRealText(token).whole) return NumberFault::kNotNumber;
-  const std::string_view number = WithoutPlus(token);
-  const auto [ptr, ec] = std::from_chars(number.data(), number.data() + number.size(), value,
-                                         std::chars_format::general);
-  if (ec == std::errc::result_out_of_range) return NumberFault::kOutOfRange;
-  if (ec != std::errc() || ptr != number.data() + number.size()) return NumberFault::kNotNumber;
+  const DecimalField read = ReadDecimalField(token);
+  if (read.fault == DecimalFault::NotNumber) return NumberFault::kNotNumber;
+  if (read.fault != DecimalFault::None) return NumberFault::kOutOfRange;
+  value = read.value;
   return NumberFault::kNone;
 }
 

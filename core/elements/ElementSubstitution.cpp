@@ -4,7 +4,8 @@
 #include <charconv>
 #include <cstdint>
 
-#include "search/TextNumber.h"
+#include "text/NumberText.h"
+#include "text/TextNumber.h"
 
 namespace formivex {
 namespace {
@@ -28,11 +29,7 @@ std::string Quoted(std::string_view symbol) {
 }  // namespace
 
 std::string FormatSixDecimals(double value) {
-  // Large enough for the longest fixed notation of a double (about 310 digits) and six decimals.
-  std::array<char, 400> buffer{};
-  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                    std::chars_format::fixed, 6);
-  std::string text(buffer.data(), result.ptr);
+  std::string text = FixedText(value, 6, ZeroSign::Kept);
   if (text.size() < 9) text.insert(0, 9 - text.size(), ' ');
   return text;
 }

@@ -19,7 +19,7 @@ struct QueryText {
 }  // namespace
 
 BatchTextRun WriteBatchText(const FormulaFinder& finder, const std::vector<FindQuery>& queries,
-                            CandidateFormat format, const BatchOptions& options,
+                            OutputFormat format, const BatchOptions& options,
                             const std::function<void(std::string_view text)>& write) {
   BatchTextRun run;
   write(CandidateTextHead(format, {}));

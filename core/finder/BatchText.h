@@ -28,7 +28,7 @@ struct BatchTextRun {
 /// not the batch. Candidates carry no scores. An exception from `write` stops the run and is
 /// rethrown.
 BatchTextRun WriteBatchText(const FormulaFinder& finder, const std::vector<FindQuery>& queries,
-                            CandidateFormat format, const BatchOptions& options,
+                            OutputFormat format, const BatchOptions& options,
                             const std::function<void(std::string_view text)>& write);
 
 }  // namespace formivex

@@ -7,26 +7,12 @@
 #include "chemistry/Formula.h"
 #include "report/JsonString.h"
 #include "report/ListingText.h"
+#include "text/NumberText.h"
 
 namespace formivex {
 namespace {
 
 constexpr const char* kOwnColumns[] = {"formula", "ion", "mass", "mz", "ppm", "mda", "rdb"};
-
-// printf("%.<decimals>f") with "." whatever the locale; a value that rounds to zero has no sign.
-void AppendFixed(std::string& out, double value, int decimals) {
-  char text[400];
-  const auto [end, error] =
-      std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
-  if (error != std::errc()) {
-    out += "nan";
-    return;
-  }
-  const std::string_view written(text, static_cast<std::size_t>(end - text));
-  const bool negativeZero =
-      written.size() > 1 && written[0] == '-' && written.find_first_not_of("-0.") == written.npos;
-  out += negativeZero ? written.substr(1) : written;
-}
 
 void AppendFormulaText(std::string& out, const Candidate& c) { c.formula.appendHillText(out); }
 void AppendFormulaText(std::string& out, const CandidateView& c) { AppendHillText(out, c.formula); }
@@ -41,7 +27,9 @@ void AppendIonTextOf(std::string& out, const CandidateView& c) {
 template <typename T, typename Cell>
 void ForEachOwnCell(const T& c, CandidateColumns columns, const Cell& cell) {
   auto fixed = [&](double value, int decimals) {
-    cell([value, decimals](std::string& out) { AppendFixed(out, value, decimals); }, false);
+    cell([value,
+          decimals](std::string& out) { AppendFixed(out, value, decimals, ZeroSign::Dropped); },
+         false);
   };
   auto optionalFixed = [&](const std::optional<double>& value, int decimals) {
     if (value)
@@ -78,16 +66,16 @@ void ForEachOwnCell(const T& c, CandidateColumns columns, const Cell& cell) {
 
 // One field of a tsv or csv line. csv quotes as needed; tab-separated fields cannot hold a tab
 // or line break: those become blanks.
-bool IsPlainField(CandidateFormat format, std::string_view text) {
-  const bool csv = format == CandidateFormat::Csv;
+bool IsPlainField(OutputFormat format, std::string_view text) {
+  const bool csv = format == OutputFormat::Csv;
   for (const char c : text) {
     if (c == '\n' || c == '\r' || (csv ? c == ',' || c == '"' : c == '\t')) return false;
   }
   return true;
 }
 
-void AppendField(std::string& out, CandidateFormat format, std::string_view text) {
-  const bool csv = format == CandidateFormat::Csv;
+void AppendField(std::string& out, OutputFormat format, std::string_view text) {
+  const bool csv = format == OutputFormat::Csv;
   if (IsPlainField(format, text)) {
     out += text;
   } else if (csv) {
@@ -101,7 +89,7 @@ void AppendJsonNumber(std::string& out, std::string_view name, double value, int
   out += '"';
   out += name;
   out += "\": ";
-  AppendFixed(out, value, decimals);
+  AppendFixed(out, value, decimals, ZeroSign::Dropped);
 }
 
 template <typename T>
@@ -133,7 +121,7 @@ void AppendCandidateJson(std::string& out, const T& c, CandidateColumns columns,
     out += name;
     out += "\": ";
     if (value)
-      AppendFixed(out, *value, decimals);
+      AppendFixed(out, *value, decimals, ZeroSign::Dropped);
     else
       out += "null";
   };
@@ -245,18 +233,12 @@ std::optional<std::size_t> KnownFormulaRank(const QueryResult& result, std::stri
   return rank;
 }
 
-std::string MeasuredMzText(double mz) {
-  char text[64];
-  const auto [end, error] = std::to_chars(text, text + sizeof text, mz);
-  return error == std::errc() ? std::string(text, end) : std::string("nan");
-}
-
-std::string CandidateTextHead(CandidateFormat format, CandidateColumns columns) {
-  if (format == CandidateFormat::Json) return "{\"queries\": [";
+std::string CandidateTextHead(OutputFormat format, CandidateColumns columns) {
+  if (format == OutputFormat::Json) return "{\"queries\": [";
   std::string out;
   bool first = true;
   for (const std::string& title : CandidateColumnTitles(columns)) {
-    if (!first) out += format == CandidateFormat::Csv ? ',' : '\t';
+    if (!first) out += format == OutputFormat::Csv ? ',' : '\t';
     first = false;
     AppendField(out, format, title);
   }
@@ -264,21 +246,21 @@ std::string CandidateTextHead(CandidateFormat format, CandidateColumns columns) 
 }
 
 QueryTextWriter::QueryTextWriter(std::string& out, std::size_t index, const FindQuery& query,
-                                 CandidateFormat format, CandidateColumns columns,
-                                 const Notes& notes, const KnownFormula* known,
-                                 const RunPlace* place)
+                                 OutputFormat format, CandidateColumns columns, const Notes& notes,
+                                 const KnownFormula* known, const RunPlace* place)
     : out_(out), format_(format), columns_(columns) {
   const std::string knownFormula = known ? known->formula : std::string();
   const std::string knownRank = known && known->rank ? std::to_string(*known->rank) : std::string();
   std::string retentionTime, scans;
-  if (place && place->retentionTimeS) AppendFixed(retentionTime, *place->retentionTimeS, 3);
+  if (place && place->retentionTimeS)
+    AppendFixed(retentionTime, *place->retentionTimeS, 3, ZeroSign::Dropped);
   if (place) {
     for (const long long scan : place->scans) {
-      if (!scans.empty()) scans += format == CandidateFormat::Json ? ", " : ";";
+      if (!scans.empty()) scans += format == OutputFormat::Json ? ", " : ";";
       scans += std::to_string(scan);
     }
   }
-  if (format == CandidateFormat::Json) {
+  if (format == OutputFormat::Json) {
     out += index ? ",\n  " : "\n  ";
     out += "{\"mz\": ";
     out += MeasuredMzText(query.mz);
@@ -321,7 +303,7 @@ QueryTextWriter::QueryTextWriter(std::string& out, std::size_t index, const Find
     return;
   }
   // The query's own fields, the same on each of its lines.
-  const char separator = format == CandidateFormat::Csv ? ',' : '\t';
+  const char separator = format == OutputFormat::Csv ? ',' : '\t';
   lead_ = std::to_string(index + 1);
   lead_ += separator;
   AppendField(lead_, format, query.label);
@@ -352,7 +334,7 @@ QueryTextWriter::QueryTextWriter(std::string& out, std::size_t index, const Find
 template <typename T>
 void QueryTextWriter::append(const T& c) {
   ++rank_;
-  if (format_ == CandidateFormat::Json) {
+  if (format_ == OutputFormat::Json) {
     if (!first_) out_ += ", ";
     first_ = false;
     AppendCandidateJson(out_, c, columns_, scratch_);
@@ -362,7 +344,7 @@ void QueryTextWriter::append(const T& c) {
     }
     return;
   }
-  const char separator = format_ == CandidateFormat::Csv ? ',' : '\t';
+  const char separator = format_ == OutputFormat::Csv ? ',' : '\t';
   out_ += lead_;
   AppendField(out_, format_, c.adduct);
   ForEachOwnCell(c, columns_, [&](const auto& write, bool mayEscape) {
@@ -388,11 +370,11 @@ void QueryTextWriter::add(const Candidate& candidate) { append(candidate); }
 void QueryTextWriter::add(const CandidateView& candidate) { append(candidate); }
 
 void QueryTextWriter::finish() {
-  if (format_ == CandidateFormat::Json) out_ += "]}";
+  if (format_ == OutputFormat::Json) out_ += "]}";
 }
 
 void AppendQueryText(std::string& out, std::size_t index, const FindQuery& query,
-                     const QueryResult& result, CandidateFormat format, CandidateColumns columns,
+                     const QueryResult& result, OutputFormat format, CandidateColumns columns,
                      const KnownFormula* known, const RunPlace* place) {
   std::string partnerIons;
   for (const CandidateList& list : result.lists) {
@@ -409,13 +391,13 @@ void AppendQueryText(std::string& out, std::size_t index, const FindQuery& query
   writer.finish();
 }
 
-std::string CandidateTextTail(CandidateFormat format, std::size_t queries) {
-  if (format != CandidateFormat::Json) return {};
+std::string CandidateTextTail(OutputFormat format, std::size_t queries) {
+  if (format != OutputFormat::Json) return {};
   return queries ? "\n]}\n" : "]}\n";
 }
 
 std::string FormatCandidates(const std::vector<FindQuery>& queries,
-                             const std::vector<QueryResult>& results, CandidateFormat format) {
+                             const std::vector<QueryResult>& results, OutputFormat format) {
   const std::size_t count = std::min(queries.size(), results.size());
   const CandidateColumns columns = CandidateColumns::Of(results);
   std::string out = CandidateTextHead(format, columns);

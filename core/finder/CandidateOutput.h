@@ -7,11 +7,13 @@
 
 #include "finder/Candidate.h"
 #include "finder/FormulaFinder.h"
+#include "text/NumberText.h"
+#include "text/OutputFormat.h"
 
 namespace formivex {
 
-/// Texts of candidate lists: the command line's outputs and a window's export share them.
-enum class CandidateFormat { Tsv, Csv, Json };
+/// Texts of candidate lists (Tsv, Csv or Json; Report is written as Tsv): the command line's
+/// outputs and a window's export share them.
 
 /// The score columns a candidate text holds, besides the columns every candidate has.
 struct CandidateColumns {
@@ -70,7 +72,7 @@ std::vector<std::string> CandidateCellTexts(const Candidate& candidate,
                                             CandidateColumns columns = {});
 
 /// The measured m/z as given: the shortest text that reads back as the same number.
-std::string MeasuredMzText(double mz);
+inline std::string MeasuredMzText(double mz) { return ShortestText(mz); }
 
 /// One text for a whole run: queries[i] answered by results[i].
 /// tsv, csv: a header line, then one line per candidate in query order, adduct order, rank
@@ -86,7 +88,7 @@ std::string MeasuredMzText(double mz);
 /// whole spectrum shows partner ions "partner_ions", and one whose cluster belongs to another
 /// ion or fits no candidate "cluster_warning" (QueryResult), each after "label".
 std::string FormatCandidates(const std::vector<FindQuery>& queries,
-                             const std::vector<QueryResult>& results, CandidateFormat format);
+                             const std::vector<QueryResult>& results, OutputFormat format);
 
 /// FormatCandidates in pieces, for output written as the queries finish: the head (tsv, csv:
 /// the header line; json: the opening), each query's text in order (index from 0), the tail.
@@ -96,11 +98,11 @@ std::string FormatCandidates(const std::vector<FindQuery>& queries,
 /// With columns.run, `place` gives the query's place in its run (tsv, csv: the retention time
 /// "%.3f" s and the scan numbers joined by ";" after "measured_mz"; json: keys
 /// "retention_time_s" (null when none) and "scans" (an array) after "label"); null: empty.
-std::string CandidateTextHead(CandidateFormat format, CandidateColumns columns);
+std::string CandidateTextHead(OutputFormat format, CandidateColumns columns);
 void AppendQueryText(std::string& out, std::size_t index, const FindQuery& query,
-                     const QueryResult& result, CandidateFormat format, CandidateColumns columns,
+                     const QueryResult& result, OutputFormat format, CandidateColumns columns,
                      const KnownFormula* known = nullptr, const RunPlace* place = nullptr);
-std::string CandidateTextTail(CandidateFormat format, std::size_t queries);
+std::string CandidateTextTail(OutputFormat format, std::size_t queries);
 
 /// One query's part of FormatCandidates, candidate by candidate, for lists written without
 /// being held: construction appends the query's opening to `out`, add() one candidate, finish()
@@ -114,8 +116,8 @@ class QueryTextWriter {
     std::string_view clusterWarning;
     std::string_view fitFlags;  ///< names joined by ";"
   };
-  QueryTextWriter(std::string& out, std::size_t index, const FindQuery& query,
-                  CandidateFormat format, CandidateColumns columns, const Notes& notes = {},
+  QueryTextWriter(std::string& out, std::size_t index, const FindQuery& query, OutputFormat format,
+                  CandidateColumns columns, const Notes& notes = {},
                   const KnownFormula* known = nullptr, const RunPlace* place = nullptr);
   void add(const Candidate& candidate);
   void add(const CandidateView& candidate);
@@ -126,7 +128,7 @@ class QueryTextWriter {
   void append(const T& candidate);
 
   std::string& out_;
-  CandidateFormat format_;
+  OutputFormat format_;
   CandidateColumns columns_;
   bool first_ = true;
   std::string lead_;   ///< tsv, csv: the query's fields before each candidate's

@@ -6,6 +6,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "finder/CandidateFilter.h"
 #include "finder/OrderedRun.h"
 #include "search/ManyWindowSearch.h"
 #include "search/WindowSearch.h"
@@ -44,6 +45,17 @@ struct Found {
   double rdb;
   RuleVerdicts rules;
 };
+
+// The figures a found formula carries on, from a Found to a view, from a view to a Candidate.
+template <typename To, typename From>
+void CopyFigures(To& to, const From& from) {
+  to.mass = from.mass;
+  to.mz = from.mz;
+  to.ppm = from.ppm;
+  to.mDa = from.mDa;
+  to.rdb = from.rdb;
+  to.rules = from.rules;
+}
 
 double PpmOf(const Candidate& c) { return c.ppm; }
 double PpmOf(const Found& f) { return f.ppm; }
@@ -247,12 +259,7 @@ Candidate BuildCandidate(const CandidateView& view, const Adduct& adduct) {
   for (const auto& [symbol, n] : view.formula) pairs.emplace_back(symbol, n);
   c.formula = Formula::FromCounts(std::move(pairs));
   c.ion = IonFormula(adduct, c.formula);
-  c.mass = view.mass;
-  c.mz = view.mz;
-  c.ppm = view.ppm;
-  c.mDa = view.mDa;
-  c.rdb = view.rdb;
-  c.rules = view.rules;
+  CopyFigures(c, view);
   return c;
 }
 
@@ -267,6 +274,246 @@ bool FormulaFinder::ForEachCandidate(double measuredMz, const Adduct& adduct,
   return ForEachCandidateView(measuredMz, adduct, shared, build, stop);
 }
 
+// The formulas of one query under one adduct that pass every test (CandidateFilter), held as
+// Found until the search is done, then ranked, cut to the limit and visited as views. Holds the
+// memory of the thread's last query and gives it back.
+class FormulaFinder::Collector {
+ public:
+  /// `streamTo`, when given, receives each formula as it is decided (FindSettings::unordered):
+  /// none is kept.
+  Collector(const FormulaFinder& finder, const Adduct& adduct, const Plan& plan, double measuredMz,
+            const std::function<void(const CandidateView&)>* streamTo = nullptr)
+      : finder_(finder),
+        streamTo_(streamTo),
+        adduct_(adduct),
+        plan_(plan),
+        measuredMz_(measuredMz),
+        settings_(finder.settings_),
+        filter_(finder.settings_),
+        used_(finder.box_.elements.size()),
+        hydrogenShift_(adduct.judgedHydrogenShift()),
+        found_(std::exchange(kept_, {})),
+        foundCounts_(std::exchange(keptCounts_, {})) {
+    found_.clear();
+    foundCounts_.clear();
+    formula_.reserve(used_);
+    ion_.reserve(used_ + adduct.change.counts().size());
+    if (finder.hydrogenSlot_ >= 0)
+      hydrogenMass_ =
+          finder.box_.elements[static_cast<std::size_t>(finder.hydrogenSlot_)].element.exactMass;
+  }
+  ~Collector() {
+    if (found_.capacity() <= kKeptFound) {
+      kept_ = std::move(found_);
+      keptCounts_ = std::move(foundCounts_);
+    }
+  }
+  Collector(const Collector&) = delete;
+  Collector& operator=(const Collector&) = delete;
+
+  /// Decides one formula the search found in the neutral-mass window: kept when it passes.
+  void Decide(const Counts& counts, double mass) {
+    if (overflowed_) return;
+    if (std::all_of(counts.begin(), counts.begin() + used_, [](auto n) { return n == 0; })) return;
+    const double mz = IonMz(adduct_, mass);
+    if (!CandidateFilter::InWindow(mz, plan_.window)) return;
+    std::int64_t twiceRdb = 2;
+    for (std::size_t i = 0; i < used_; ++i) {
+      twiceRdb += std::int64_t{counts[i]} * (finder_.box_.elements[i].element.valence - 2);
+    }
+    const std::int64_t judgedTwiceRdb = CandidateFilter::JudgedTwiceRdb(twiceRdb, hydrogenShift_);
+    if (!filter_.RdbInRange(judgedTwiceRdb) || !filter_.ParityHolds(judgedTwiceRdb)) return;
+    const RuleVerdicts verdicts = Judge(counts, mass);
+    if (!filter_.RulesHold(verdicts)) return;
+    // PlanQuery raised the minima so that none fails; the test stays as the filter states it.
+    for (const auto& [slot, change] : plan_.losses) {
+      if (!CandidateFilter::IonCountHolds(adduct_.multiplier, counts[slot], change)) return;
+    }
+    Keep(counts, mass, mz, static_cast<double>(twiceRdb) * 0.5, verdicts);
+  }
+
+  /// More than FindSettings::maxCandidates without a limit: nothing is kept.
+  bool overflowed() const { return overflowed_; }
+
+  /// The kept formulas in the settings' order, at most the limit, each as a view.
+  void VisitRanked(const std::function<void(const CandidateView&)>& visit) {
+    const std::vector<std::size_t> ranked = Order();
+    const std::size_t count = std::min(ranked.size(), settings_.limit.value_or(ranked.size()));
+    CandidateView view;
+    view.charge = adduct_.charge;
+    view.adduct = adduct_.text;
+    for (std::size_t k = 0; k < count; ++k) {
+#if defined(__GNUC__)
+      // The ranked order jumps about the found formulas: ask for the next ones early.
+      if (k + 8 < count) {
+        const Found& ahead = found_[ranked[k + 8]];
+        __builtin_prefetch(&ahead);
+        __builtin_prefetch(reinterpret_cast<const char*>(&ahead) + sizeof(Found) - 1);
+        __builtin_prefetch(foundCounts_.data() + ahead.counts);
+      }
+#endif
+      const Found& f = found_[ranked[k]];
+      SetFormula(f);
+      ion_.clear();
+      AppendIonCounts(adduct_, formula_, ion_);
+      view.formula = formula_;
+      view.ion = ion_;
+      CopyFigures(view, f);
+      visit(view);
+    }
+  }
+
+ private:
+  // The rules' verdicts on the judged neutral: M itself, or M - zH; all failed when M has too
+  // few H for it.
+  RuleVerdicts Judge(const Counts& counts, double mass) const {
+    const auto span = [this](const Counts& c) { return std::span(c.data(), used_); };
+    if (hydrogenShift_ == 0) return finder_.judge_(span(counts), mass);
+    if (finder_.hydrogenSlot_ < 0) return {};
+    const auto h = static_cast<std::size_t>(finder_.hydrogenSlot_);
+    const std::int64_t hydrogens = CandidateFilter::JudgedHydrogens(counts[h], hydrogenShift_);
+    if (hydrogens < 0) return {};
+    Counts judged = counts;
+    judged[h] = static_cast<std::int32_t>(hydrogens);
+    return finder_.judge_(span(judged), mass + hydrogenShift_ * hydrogenMass_);
+  }
+
+  void Keep(const Counts& counts, double mass, double mz, double rdb,
+            const RuleVerdicts& verdicts) {
+    if (streamTo_) {
+      Stream(counts,
+             {0, mass, mz, (measuredMz_ - mz) / mz * 1e6, (measuredMz_ - mz) * 1e3, rdb, verdicts});
+      return;
+    }
+    found_.push_back({foundCounts_.size(), mass, mz, (measuredMz_ - mz) / mz * 1e6,
+                      (measuredMz_ - mz) * 1e3, rdb, verdicts});
+    foundCounts_.insert(foundCounts_.end(), counts.begin(), counts.begin() + used_);
+    // With a limit only the best need be kept: a stable sort keeps ties in enumeration order,
+    // so cutting now and then gives what one cut at the end gives.
+    if (settings_.limit && found_.size() >= std::max<std::size_t>(2 * *settings_.limit, 4096)) {
+      CutToLimit();
+    } else if (!settings_.limit && found_.size() > settings_.maxCandidates) {
+      overflowed_ = true;
+      found_.clear();
+      found_.shrink_to_fit();
+      foundCounts_.clear();
+      foundCounts_.shrink_to_fit();
+    }
+  }
+
+  // Hands the formula on as a view at once; more than maxCandidates overflow all the same.
+  void Stream(const Counts& counts, const Found& f) {
+    if (++streamed_ > settings_.maxCandidates) {
+      overflowed_ = true;
+      return;
+    }
+    formula_.clear();
+    for (const std::size_t i : finder_.symbolOrder_) {
+      if (counts[i] != 0) formula_.emplace_back(finder_.box_.elements[i].element.symbol, counts[i]);
+    }
+    ion_.clear();
+    AppendIonCounts(adduct_, formula_, ion_);
+    CandidateView view;
+    view.charge = adduct_.charge;
+    view.adduct = adduct_.text;
+    view.formula = formula_;
+    view.ion = ion_;
+    CopyFigures(view, f);
+    (*streamTo_)(view);
+  }
+
+  void CutToLimit() {
+    Permute(found_, Order(), *settings_.limit);
+    std::vector<std::int32_t> keptOnes;
+    keptOnes.reserve(found_.size() * used_);
+    for (Found& f : found_) {
+      const std::size_t from = std::exchange(f.counts, keptOnes.size());
+      keptOnes.insert(keptOnes.end(), foundCounts_.begin() + static_cast<std::ptrdiff_t>(from),
+                      foundCounts_.begin() + static_cast<std::ptrdiff_t>(from + used_));
+    }
+    foundCounts_ = std::move(keptOnes);
+  }
+
+  std::vector<std::size_t> Order() {
+    return SortedOrder(found_, settings_.sort, [this](const Found& f) {
+      SetFormula(f);
+      std::string text;
+      AppendHillText(text, formula_);
+      return text;
+    });
+  }
+
+  // The neutral formula of a found one as pairs in the byte order of the symbols.
+  void SetFormula(const Found& f) {
+    const std::int32_t* counts = foundCounts_.data() + f.counts;
+    formula_.clear();
+    for (const std::size_t i : finder_.symbolOrder_) {
+      if (counts[i] != 0) formula_.emplace_back(finder_.box_.elements[i].element.symbol, counts[i]);
+    }
+  }
+
+  // The found formulas of the last query on this thread keep their memory for the next.
+  static thread_local std::vector<Found> kept_;
+  static thread_local std::vector<std::int32_t> keptCounts_;
+
+  const FormulaFinder& finder_;
+  const std::function<void(const CandidateView&)>* streamTo_;
+  std::size_t streamed_ = 0;
+  const Adduct& adduct_;
+  const Plan& plan_;
+  const double measuredMz_;
+  const FindSettings& settings_;
+  const CandidateFilter filter_;
+  const std::size_t used_;
+  const int hydrogenShift_;
+  double hydrogenMass_ = 0.0;
+  std::vector<Found> found_;
+  std::vector<std::int32_t> foundCounts_;
+  std::vector<std::pair<std::string_view, std::int64_t>> formula_, ion_;
+  bool overflowed_ = false;
+};
+
+thread_local std::vector<Found> FormulaFinder::Collector::kept_;
+thread_local std::vector<std::int32_t> FormulaFinder::Collector::keptCounts_;
+
+bool FormulaFinder::SearchWindow(const Plan& plan, const ManyWindowSearch* shared,
+                                 const ManyWindowSearch::Visit& visit,
+                                 const std::atomic<bool>* stop) const {
+  const std::size_t used = box_.elements.size();
+  if (shared) {
+    shared->ForEachInWindow(plan.lo, plan.hi, plan.lower, plan.upper, visit, stop);
+    return true;
+  }
+  if (used <= slots_.size()) {
+    // The calculator's search, with its own choice of table for this one window.
+    SlotTable slots = slots_;
+    for (std::size_t i = 0; i < used; ++i) {
+      slots[i].minCount = plan.lo[i];
+      slots[i].maxCount = plan.hi[i];
+    }
+    SearchParameters parameters;
+    parameters.charge = 0.0;
+    parameters.electronMass = 0.0;
+    auto search = WindowSearch::Create(slots, parameters, {plan.lower, plan.upper});
+    if (!search) return false;
+    Counts counts{};
+    search->ForEachInWindow(
+        [&](const WindowSearch::Counts& slotCounts, double mass) {
+          std::copy_n(slotCounts.begin(), used, counts.begin());
+          visit(counts, mass);
+        },
+        stop);
+    return true;
+  }
+  // More elements than the calculator has slots: a table of this window's own. Catalogue
+  // masses are all above 0 u, which the table needs.
+  auto search = ManyWindowSearch::Create(masses_, std::span(plan.lo.data(), used),
+                                         std::span(plan.hi.data(), used), plan.upper);
+  if (!search) return false;
+  search->ForEachInWindow(plan.lo, plan.hi, plan.lower, plan.upper, visit, stop);
+  return true;
+}
+
 bool FormulaFinder::ForEachCandidateView(double measuredMz, const Adduct& adduct,
                                          const ManyWindowSearch* shared,
                                          const std::function<void(const CandidateView&)>& visit,
@@ -274,181 +521,13 @@ bool FormulaFinder::ForEachCandidateView(double measuredMz, const Adduct& adduct
                                          const std::vector<std::int32_t>* ceilings) const {
   const std::optional<Plan> plan = PlanQuery(measuredMz, adduct, ceilings);
   if (!plan) return true;
-  const std::size_t used = box_.elements.size();
-  const MzWindow window = plan->window;
-  const FindSettings& s = settings_;
-  // The neutral formula of a found one as pairs in the byte order of the symbols.
-  std::vector<std::pair<std::string_view, std::int64_t>> formula, ion;
-  formula.reserve(used);
-  ion.reserve(used + adduct.change.counts().size());
-  // The found formulas of the last query on this thread keep their memory for the next.
-  thread_local std::vector<Found> kept;
-  thread_local std::vector<std::int32_t> keptCounts;
-  std::vector<Found> found = std::exchange(kept, {});
-  std::vector<std::int32_t> foundCounts = std::exchange(keptCounts, {});
-  found.clear();
-  foundCounts.clear();
-  auto setFormula = [&](const Found& f) {
-    const std::int32_t* counts = foundCounts.data() + f.counts;
-    formula.clear();
-    for (const std::size_t i : symbolOrder_) {
-      if (counts[i] != 0) formula.emplace_back(box_.elements[i].element.symbol, counts[i]);
-    }
-  };
-  auto order = [&](const std::vector<Found>& found) {
-    return SortedOrder(found, s.sort, [&](const Found& f) {
-      setFormula(f);
-      std::string text;
-      AppendHillText(text, formula);
-      return text;
-    });
-  };
-
-  const int hydrogenShift = adduct.judgedHydrogenShift();
-  const double hydrogenMass =
-      hydrogenSlot_ >= 0 ? box_.elements[static_cast<std::size_t>(hydrogenSlot_)].element.exactMass
-                         : 0.0;
-
-  bool overflowed = false;
-  std::size_t streamed = 0;
-  CandidateView view;
-  view.charge = adduct.charge;
-  view.adduct = adduct.text;
-  auto visitFound = [&](CountsView neutral, CountsView ionCounts, double mass, double mz,
-                        double rdb, const RuleVerdicts& rules) {
-    view.formula = neutral;
-    view.ion = ionCounts;
-    view.mass = mass;
-    view.mz = mz;
-    view.ppm = (measuredMz - mz) / mz * 1e6;
-    view.mDa = (measuredMz - mz) * 1e3;
-    view.rdb = rdb;
-    view.rules = rules;
-    visit(view);
-  };
-  auto decide = [&](const Counts& counts, double mass) {
-    if (overflowed) return;
-    if (std::all_of(counts.begin(), counts.begin() + used, [](auto n) { return n == 0; })) return;
-    const double mz = IonMz(adduct, mass);
-    if (mz < window.lower || mz > window.upper) return;
-    std::int64_t twiceRdb = 2;
-    for (std::size_t i = 0; i < used; ++i) {
-      twiceRdb += std::int64_t{counts[i]} * (box_.elements[i].element.valence - 2);
-    }
-    const double rdb = static_cast<double>(twiceRdb) * 0.5;
-    // The RDB range, the parity and the rules judge the closed-shell neutral the ion stands
-    // for: M itself, or M - zH for an ion that carries its own charge (Adduct).
-    const std::int64_t judgedTwiceRdb = twiceRdb - hydrogenShift;
-    const double judgedRdb = static_cast<double>(judgedTwiceRdb) * 0.5;
-    if (judgedRdb < s.rdbMin || judgedRdb > s.rdbMax) return;
-    if (s.parity == Parity::Even && judgedTwiceRdb % 2 != 0) return;
-    if (s.parity == Parity::Odd && judgedTwiceRdb % 2 == 0) return;
-    RuleVerdicts verdicts;
-    if (hydrogenShift == 0) {
-      verdicts = judge_(std::span(counts.data(), used), mass);
-    } else if (hydrogenSlot_ >= 0 &&
-               counts[static_cast<std::size_t>(hydrogenSlot_)] + hydrogenShift >= 0) {
-      Counts judged = counts;
-      judged[static_cast<std::size_t>(hydrogenSlot_)] += hydrogenShift;
-      verdicts = judge_(std::span(judged.data(), used), mass + hydrogenShift * hydrogenMass);
-    }  // else no closed-shell neutral exists: every rule fails
-    if (!s.rules.admits(verdicts)) return;
-    // An ion never holds a negative count (PlanQuery raised the minima so that none does).
-    for (const auto& [slot, change] : plan->losses) {
-      if (std::int64_t{adduct.multiplier} * counts[slot] + change < 0) return;
-    }
-    if (s.unordered) {
-      // Handed out as found, none held.
-      if (++streamed > s.maxCandidates) {
-        overflowed = true;
-        return;
-      }
-      formula.clear();
-      for (const std::size_t i : symbolOrder_) {
-        if (counts[i] != 0) formula.emplace_back(box_.elements[i].element.symbol, counts[i]);
-      }
-      ion.clear();
-      AppendIonCounts(adduct, formula, ion);
-      visitFound(formula, ion, mass, mz, rdb, verdicts);
-      return;
-    }
-    found.push_back({foundCounts.size(), mass, mz, (measuredMz - mz) / mz * 1e6,
-                     (measuredMz - mz) * 1e3, rdb, verdicts});
-    foundCounts.insert(foundCounts.end(), counts.begin(), counts.begin() + used);
-    // With a limit only the best need be kept: a stable sort keeps ties in enumeration order, so
-    // cutting now and then gives what one cut at the end gives.
-    if (s.limit && found.size() >= std::max<std::size_t>(2 * *s.limit, 4096)) {
-      Permute(found, order(found), *s.limit);
-      std::vector<std::int32_t> keptOnes;
-      keptOnes.reserve(found.size() * used);
-      for (Found& f : found) {
-        const std::size_t from = std::exchange(f.counts, keptOnes.size());
-        keptOnes.insert(keptOnes.end(), foundCounts.begin() + static_cast<std::ptrdiff_t>(from),
-                        foundCounts.begin() + static_cast<std::ptrdiff_t>(from + used));
-      }
-      foundCounts = std::move(keptOnes);
-    } else if (!s.limit && found.size() > s.maxCandidates) {
-      overflowed = true;
-      found.clear();
-      found.shrink_to_fit();
-      foundCounts.clear();
-      foundCounts.shrink_to_fit();
-    }
-  };
-  if (shared) {
-    shared->ForEachInWindow(plan->lo, plan->hi, plan->lower, plan->upper, decide, stop);
-  } else if (used <= slots_.size()) {
-    // The calculator's search, with its own choice of table for this one window.
-    SlotTable slots = slots_;
-    for (std::size_t i = 0; i < used; ++i) {
-      slots[i].minCount = plan->lo[i];
-      slots[i].maxCount = plan->hi[i];
-    }
-    SearchParameters parameters;
-    parameters.charge = 0.0;
-    parameters.electronMass = 0.0;
-    auto search = WindowSearch::Create(slots, parameters, {plan->lower, plan->upper});
-    if (!search) return true;
-    Counts counts{};
-    search->ForEachInWindow(
-        [&](const WindowSearch::Counts& slotCounts, double mass) {
-          std::copy_n(slotCounts.begin(), used, counts.begin());
-          decide(counts, mass);
-        },
-        stop);
-  } else {
-    // More elements than the calculator has slots: a table of this window's own. Catalogue
-    // masses are all above 0 u, which the table needs.
-    auto search = ManyWindowSearch::Create(masses_, std::span(plan->lo.data(), used),
-                                           std::span(plan->hi.data(), used), plan->upper);
-    if (!search) return true;
-    search->ForEachInWindow(plan->lo, plan->hi, plan->lower, plan->upper, decide, stop);
-  }
-  if (overflowed) return false;
-  if (s.unordered) return true;
-  const std::vector<std::size_t> ranked = order(found);
-  const std::size_t count = std::min(ranked.size(), s.limit.value_or(ranked.size()));
-
-  for (std::size_t k = 0; k < count; ++k) {
-#if defined(__GNUC__)
-    // The ranked order jumps about the found formulas: ask for the next ones early.
-    if (k + 8 < count) {
-      const Found& ahead = found[ranked[k + 8]];
-      __builtin_prefetch(&ahead);
-      __builtin_prefetch(reinterpret_cast<const char*>(&ahead) + sizeof(Found) - 1);
-      __builtin_prefetch(foundCounts.data() + ahead.counts);
-    }
-#endif
-    const Found& f = found[ranked[k]];
-    setFormula(f);
-    ion.clear();
-    AppendIonCounts(adduct, formula, ion);
-    visitFound(formula, ion, f.mass, f.mz, f.rdb, f.rules);
-  }
-  if (found.capacity() <= kKeptFound) {
-    kept = std::move(found);
-    keptCounts = std::move(foundCounts);
-  }
+  Collector collector(*this, adduct, *plan, measuredMz, settings_.unordered ? &visit : nullptr);
+  const bool searched = SearchWindow(
+      *plan, shared,
+      [&collector](const Counts& counts, double mass) { collector.Decide(counts, mass); }, stop);
+  if (!searched) return true;
+  if (collector.overflowed()) return false;
+  if (!settings_.unordered) collector.VisitRanked(visit);
   return true;
 }
 

@@ -14,6 +14,7 @@
 #include "finder/ElementBox.h"
 #include "finder/FindSettings.h"
 #include "search/ElementSlot.h"
+#include "search/ManyWindowSearch.h"
 
 namespace formivex {
 
@@ -67,8 +68,6 @@ struct BatchOptions {
 
 /// Receives the result of query `index` of a batch; false stops the batch.
 using DeliverResult = std::function<bool(std::size_t index, QueryResult& result)>;
-
-class ManyWindowSearch;
 
 /// Finds the neutral molecules of an element box whose ions match measured m/z values.
 ///
@@ -133,8 +132,14 @@ class FormulaFinder {
 
  private:
   struct Plan;
+  class Collector;
   std::optional<Plan> PlanQuery(double measuredMz, const Adduct& adduct,
                                 const std::vector<std::int32_t>* ceilings = nullptr) const;
+  /// Hands every formula of the plan's neutral-mass window to `visit`: through `shared`, the
+  /// calculator's search, or a table of the window's own when the box has more elements than
+  /// the calculator's slots. False when no search could be made (nothing visited).
+  bool SearchWindow(const Plan& plan, const ManyWindowSearch* shared,
+                    const ManyWindowSearch::Visit& visit, const std::atomic<bool>* stop) const;
 
   ElementBox box_;
   FindSettings settings_;

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cctype>
 
-#include "finder/StrictNumber.h"
-#include "report/PeakColumnNames.h"
-#include "report/QuotedField.h"
-#include "report/TrimBlanks.h"
+#include "text/PeakColumnNames.h"
+#include "text/QuotedField.h"
+#include "text/StrictNumber.h"
+#include "text/TrimBlanks.h"
 
 namespace formivex {
 namespace {

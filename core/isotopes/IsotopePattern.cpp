@@ -10,6 +10,7 @@
 #include <exception>
 
 #include "chemistry/Adduct.h"
+#include "text/StrictNumber.h"
 
 namespace formivex {
 namespace {
@@ -74,13 +75,10 @@ std::vector<IsotopePeak> MergeNominal(std::span<const IsotopePeak> peaks, double
 
 std::optional<Resolution> ParseResolution(std::string_view text) {
   if (text == "unit") return Resolution{.unit = true};
-  double value = 0;
-  const char* end = text.data() + text.size();
-  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  if (text.empty() || ec != std::errc() || ptr != end || !(value >= 1 && value <= 1e9)) {
+  const DecimalField read = ReadDecimalField(text);
+  if (read.fault != DecimalFault::None || !(read.value >= 1 && read.value <= 1e9))
     return std::nullopt;
-  }
-  return Resolution{.resolvingPower = value};
+  return Resolution{.resolvingPower = read.value};
 }
 
 std::string ResolutionText(const Resolution& resolution) {

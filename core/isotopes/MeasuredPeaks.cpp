@@ -6,9 +6,10 @@
 #include <cmath>
 #include <optional>
 
-#include "report/PeakColumnNames.h"
-#include "report/QuotedField.h"
-#include "report/TrimBlanks.h"
+#include "text/PeakColumnNames.h"
+#include "text/QuotedField.h"
+#include "text/StrictNumber.h"
+#include "text/TrimBlanks.h"
 
 namespace formivex {
 namespace {
@@ -72,20 +73,17 @@ std::optional<NamedColumns> NamedColumnsOf(std::vector<std::string_view> fields)
 // A field shown in an error text: at most 80 characters, control bytes escaped.
 std::string Shown(std::string_view field) { return QuotedField(field); }
 
-// A decimal number filling the whole field; leading zeros before other digits ("0877", the
-// second half of "195,0877") are refused, as are "inf", "nan" and hexadecimal.
+// A decimal number filling the whole field (ReadDecimalField, within the double range); leading
+// zeros before other digits ("0877", the second half of "195,0877") are refused as well.
 std::optional<double> ReadNumber(std::string_view field) {
-  if (field.empty()) return std::nullopt;
-  std::size_t digits = field[0] == '-' ? 1 : 0;
+  const std::size_t digits = !field.empty() && (field[0] == '-' || field[0] == '+') ? 1 : 0;
   if (field.size() > digits + 1 && field[digits] == '0' &&
       std::isdigit(static_cast<unsigned char>(field[digits + 1]))) {
     return std::nullopt;
   }
-  double value = 0;
-  const char* end = field.data() + field.size();
-  const auto [ptr, ec] = std::from_chars(field.data(), end, value, std::chars_format::general);
-  if (ec != std::errc() || ptr != end || !std::isfinite(value)) return std::nullopt;
-  return value;
+  const DecimalField read = ReadDecimalField(field);
+  if (read.fault != DecimalFault::None) return std::nullopt;
+  return read.value;
 }
 
 // "195,1234": a whole number and the next field joined by a lone comma reads as a decimal comma

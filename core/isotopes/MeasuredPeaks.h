@@ -21,7 +21,7 @@ struct MeasuredPeaks {
 ///     a UTF-8 byte order mark are accepted;
 ///   - the first line that is not empty may be a header ("mz,intensity", "m/z  Intensity"):
 ///     a line whose first field is not a number is skipped there;
-///   - a header that names the m/z and the intensity column (report/PeakColumnNames.h) picks
+///   - a header that names the m/z and the intensity column (text/PeakColumnNames.h) picks
 ///     them out of any number of columns ("#Point,X(Thomsons),Y(Counts)", "m/z Intensity
 ///     Relative"); it may be a comment, and title lines may come before it. A first field
 ///     ending in a colon labels the header and is no column (MassBank's "PK$PEAK: m/z int.

@@ -5,7 +5,7 @@
 #include <optional>
 #include <utility>
 
-#include "search/TextNumber.h"
+#include "text/TextNumber.h"
 
 namespace formivex {
 namespace {

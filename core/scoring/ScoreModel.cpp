@@ -5,7 +5,7 @@
 #include <utility>
 #include <variant>
 
-#include "finder/StrictNumber.h"
+#include "text/StrictNumber.h"
 
 namespace formivex {
 namespace {

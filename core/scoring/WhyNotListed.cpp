@@ -6,7 +6,9 @@
 #include <optional>
 
 #include "chemistry/FormulaRules.h"
+#include "finder/CandidateFilter.h"
 #include "finder/CandidateOutput.h"
+#include "text/NumberText.h"
 
 namespace formivex {
 namespace {
@@ -18,24 +20,14 @@ constexpr std::size_t kOutrankedShown = 10;
 // formula or ion is meant.
 constexpr double kFarPpm = 1000.0;
 
-// printf("%.<decimals>f") with "." whatever the locale; a value that rounds to zero has no sign.
 std::string Fixed(double value, int decimals) {
-  char text[400];
-  const auto [end, error] =
-      std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
-  if (error != std::errc()) return "nan";
-  std::string written(text, end);
-  if (written.size() > 1 && written[0] == '-' &&
-      written.find_first_not_of("-0.") == std::string::npos) {
-    written.erase(0, 1);
-  }
-  return written;
+  return FixedText(value, decimals, ZeroSign::Dropped);
 }
 
 // The smallest value of `decimals` decimals that is at least `value`: a tolerance that reaches.
-std::string AtLeast(double value, int decimals) {
+double AtLeast(double value, int decimals) {
   const double scale = std::pow(10.0, decimals);
-  return Fixed(std::ceil(value * scale * (1.0 + 1e-12)) / scale, decimals);
+  return std::ceil(value * scale * (1.0 + 1e-12)) / scale;
 }
 
 // A setting as the command line takes it back: "5", "2.5", empty for no bound.
@@ -143,94 +135,100 @@ std::string RuleFigure(Rule rule, const Formula& judged, const ElementTable& tab
   return {};
 }
 
-}  // namespace
+// The answer for one formula, written reason by reason: what the box says of the formula
+// alone, then for each adduct what the filter says, then where it stands in its list.
+class WhyAnswer {
+ public:
+  WhyAnswer(const Formula& neutral, const FindQuery& query, const ElementBox& box,
+            const FindSettings& settings, const ElementTable& table)
+      : neutral_(neutral),
+        name_(neutral.hillText()),
+        query_(query),
+        box_(box),
+        settings_(settings),
+        table_(table),
+        filter_(settings),
+        hydrogen_(table.find("H")) {}
 
-std::vector<WhyLine> WhyNotListed(const Formula& neutral, const FindQuery& query,
-                                  const QueryResult& ranked, const ElementBox& box,
-                                  const FindSettings& settings, const ElementTable& table) {
-  std::vector<WhyLine> lines;
-  const std::string name = neutral.hillText();
-  auto add = [&](WhyLine::Kind kind, const std::string& adduct, const std::string& text) {
-    lines.push_back({kind, adduct, name + (adduct.empty() ? "" : " " + adduct) + ": " + text});
-  };
-  auto notListed = [&](WhyLine::Kind kind, const std::string& adduct, const std::string& text) {
-    add(kind, adduct, "not listed: " + text);
-  };
-
-  // The formula alone: its elements against the box.
-  bool inBox = true;
-  for (const auto& [symbol, count] : neutral.counts()) {
-    const bool found =
-        std::any_of(box.elements.begin(), box.elements.end(),
-                    [&](const ElementRange& r) { return r.element.symbol == symbol; });
-    if (found) continue;
-    inBox = false;
-    notListed(WhyLine::Kind::Element, {},
-              symbol + " is not in --elements; add " + symbol + "0-" + std::to_string(count));
+  // The formula's elements against the box, and its mass and doubled RDB for what follows.
+  void BoxReasons() {
+    const ElementBox& box = box_;
+    const ElementTable& table = table_;
+    const Formula& neutral = neutral_;
+    // The formula alone: its elements against the box.
+    for (const auto& [symbol, count] : neutral.counts()) {
+      const bool found =
+          std::any_of(box.elements.begin(), box.elements.end(),
+                      [&](const ElementRange& r) { return r.element.symbol == symbol; });
+      if (found) continue;
+      inBox_ = false;
+      WhyLine& line =
+          Add(WhyLine::Kind::Element, {}, CountText(symbol, count), WhySetting::Elements);
+      line.symbol = symbol;
+      line.admits = {0.0, static_cast<double>(count)};
+    }
+    for (const ElementRange& range : box.elements) {
+      const std::int64_t count = neutral.count(range.element.symbol);
+      if (count >= range.minCount && count <= range.maxCount) continue;
+      const std::string& symbol = range.element.symbol;
+      WhyLine& line = Add(WhyLine::Kind::Count, {}, CountText(symbol, count), WhySetting::Elements);
+      line.symbol = symbol;
+      line.now = {static_cast<double>(range.minCount), static_cast<double>(range.maxCount)};
+      line.admits = {static_cast<double>(std::min<std::int64_t>(range.minCount, count)),
+                     static_cast<double>(std::max<std::int64_t>(range.maxCount, count))};
+    }
+    fits_ = lines_.empty();
+    // Its mass as the search sums it (over the box's elements in box order) when it fits the box.
+    if (inBox_) {
+      for (const ElementRange& range : box.elements)
+        mass_ += static_cast<double>(neutral.count(range.element.symbol)) * range.element.exactMass;
+    } else {
+      mass_ = MonoisotopicMass(neutral, table).value_or(0.0);
+    }
+    for (const auto& [symbol, count] : neutral.counts()) {
+      if (const CatalogueEntry* entry = table.find(symbol))
+        twiceRdb_ += count * (entry->valence - 2);
+    }
+    boxHasHydrogen_ = std::any_of(box.elements.begin(), box.elements.end(),
+                                  [](const ElementRange& r) { return r.element.symbol == "H"; });
   }
-  for (const ElementRange& range : box.elements) {
-    const std::int64_t count = neutral.count(range.element.symbol);
-    if (count >= range.minCount && count <= range.maxCount) continue;
-    const std::string& symbol = range.element.symbol;
-    notListed(WhyLine::Kind::Count, {},
-              CountText(symbol, count) + " outside " + symbol + std::to_string(range.minCount) +
-                  "-" + std::to_string(range.maxCount) + " of --elements; widen it to " + symbol +
-                  std::to_string(std::min<std::int64_t>(range.minCount, count)) + "-" +
-                  std::to_string(std::max<std::int64_t>(range.maxCount, count)));
-  }
-  const bool formulaFits = lines.empty();
 
-  // Its mass as the search sums it (over the box's elements in box order) when it fits the box.
-  double mass = 0.0;
-  if (inBox) {
-    for (const ElementRange& range : box.elements)
-      mass += static_cast<double>(neutral.count(range.element.symbol)) * range.element.exactMass;
-  } else {
-    mass = MonoisotopicMass(neutral, table).value_or(0.0);
-  }
-  std::int64_t twiceRdb = 2;
-  for (const auto& [symbol, count] : neutral.counts()) {
-    if (const CatalogueEntry* entry = table.find(symbol)) twiceRdb += count * (entry->valence - 2);
-  }
-  const bool boxHasHydrogen =
-      std::any_of(box.elements.begin(), box.elements.end(),
-                  [](const ElementRange& r) { return r.element.symbol == "H"; });
-  const CatalogueEntry* hydrogen = table.find("H");
-
-  for (std::size_t a = 0; a < query.adducts.size(); ++a) {
-    const Adduct& adduct = query.adducts[a];
-    const std::size_t before = lines.size();
-
+  // What the filter says under one adduct; true when it admits the formula.
+  bool AdductReasons(const Adduct& adduct) {
+    const std::size_t before = lines_.size();
+    const Formula& neutral = neutral_;
+    const FindQuery& query = query_;
+    const FindSettings& settings = settings_;
+    const ElementTable& table = table_;
     for (const auto& [symbol, change] : adduct.change.counts()) {
       if (change >= 0) continue;
       const std::int64_t held = std::int64_t{adduct.multiplier} * neutral.count(symbol);
-      if (held + change >= 0) continue;
-      notListed(WhyLine::Kind::NegativeCount, adduct.text,
-                "the adduct takes away " + CountText(symbol, -change) + " and " +
-                    (adduct.multiplier > 1 ? std::to_string(adduct.multiplier) + "M" : "M") +
-                    " holds " + CountText(symbol, held) + ": the ion would hold " +
-                    CountText(symbol, held + change) + "; choose another --adduct");
+      if (CandidateFilter::IonCountHolds(adduct.multiplier, neutral.count(symbol), change))
+        continue;
+      Add(WhyLine::Kind::NegativeCount, adduct.text,
+          "the adduct takes away " + CountText(symbol, -change) + " and " +
+              (adduct.multiplier > 1 ? std::to_string(adduct.multiplier) + "M" : "M") + " holds " +
+              CountText(symbol, held) + ": the ion would hold " + CountText(symbol, held + change),
+          WhySetting::Adducts);
     }
 
-    const double mz = IonMz(adduct, mass);
+    const double mz = IonMz(adduct, mass_);
     const MzWindow window = ComputeMzWindow(query.mz, settings.tolerance);
-    if (!(mz >= window.lower && mz <= window.upper)) {
+    if (!CandidateFilter::InWindow(mz, window)) {
       const double delta = query.mz - mz;
       const double neededPpm = std::abs(delta) / query.mz * 1e6;
-      notListed(WhyLine::Kind::Window, adduct.text,
-                "m/z error " + Fixed(delta / mz * 1e6, 1) + " ppm, " + Fixed(delta * 1e3, 2) +
-                    " mDa (ion m/z " + Fixed(mz, 5) + ", window " + WindowText(settings.tolerance) +
-                    "); " +
-                    (neededPpm > kFarPpm
-                         ? std::string("its ion lies far from this m/z: check the "
-                                       "formula, --adduct and --mz")
-                         : "widen --ppm to at least " + AtLeast(neededPpm, 1) +
-                               " or --mda to at least " + AtLeast(std::abs(delta) * 1e3, 2)));
+      WhyLine& line = Add(WhyLine::Kind::Window, adduct.text,
+                          "m/z error " + Fixed(delta / mz * 1e6, 1) + " ppm, " +
+                              Fixed(delta * 1e3, 2) + " mDa (ion m/z " + Fixed(mz, 5) +
+                              ", window " + WindowText(settings.tolerance) + ")",
+                          WhySetting::Tolerance);
+      line.far = neededPpm > kFarPpm;
+      if (!line.far) line.admits = {AtLeast(neededPpm, 1), AtLeast(std::abs(delta) * 1e3, 2)};
     }
 
     // RDB, parity and rules judge the closed-shell neutral the ion stands for (Adduct).
     const int shift = adduct.judgedHydrogenShift();
-    const std::int64_t judgedTwice = twiceRdb - shift;
+    const std::int64_t judgedTwice = CandidateFilter::JudgedTwiceRdb(twiceRdb_, shift);
     const double rdb = static_cast<double>(judgedTwice) * 0.5;
     std::string judged;  // "M-H" for [M]+, empty for M itself
     if (shift != 0) {
@@ -238,53 +236,59 @@ std::vector<WhyLine> WhyNotListed(const Formula& neutral, const FindQuery& query
       if (std::abs(shift) > 1) judged += std::to_string(std::abs(shift));
       judged += 'H';
     }
-    const std::string judgedAs = judged.empty() ? "" : " of " + judged;
-    if (rdb < settings.rdbMin || rdb > settings.rdbMax) {
-      notListed(WhyLine::Kind::Rdb, adduct.text,
-                "RDB " + Fixed(rdb, 1) + judgedAs + " outside --rdb " + Setting(settings.rdbMin) +
-                    ":" + Setting(settings.rdbMax) + "; widen --rdb to " +
-                    Setting(std::min(settings.rdbMin, rdb)) + ":" +
-                    Setting(std::max(settings.rdbMax, rdb)));
+    const std::string rdbText = "RDB " + Fixed(rdb, 1) + (judged.empty() ? "" : " of " + judged);
+    if (!filter_.RdbInRange(judgedTwice)) {
+      WhyLine& line = Add(WhyLine::Kind::Rdb, adduct.text, rdbText, WhySetting::Rdb);
+      line.now = {settings.rdbMin, settings.rdbMax};
+      line.admits = {std::min(settings.rdbMin, rdb), std::max(settings.rdbMax, rdb)};
     }
-    const bool whole = judgedTwice % 2 == 0;
-    if ((settings.parity == Parity::Even && !whole) || (settings.parity == Parity::Odd && whole)) {
-      notListed(WhyLine::Kind::Parity, adduct.text,
-                "RDB " + Fixed(rdb, 1) + judgedAs + " is " +
-                    (whole ? "whole, --parity odd asks for half-integer"
-                           : "half-integer, --parity even asks for whole") +
-                    "; give --parity any");
+    if (!filter_.ParityHolds(judgedTwice)) {
+      const bool whole = judgedTwice % 2 == 0;
+      WhyLine& line =
+          Add(WhyLine::Kind::Parity, adduct.text,
+              rdbText + " is " + (whole ? "whole" : "half-integer"), WhySetting::Parity);
+      line.whole = whole;
     }
 
     if (!settings.rules.empty()) {
       Formula closedShell = neutral;
       std::optional<RuleVerdicts> verdicts;
       if (shift == 0) {
-        verdicts = JudgeFormula(closedShell, table, mass);
-      } else if (boxHasHydrogen && hydrogen && neutral.count("H") + shift >= 0) {
+        verdicts = JudgeFormula(closedShell, table, mass_);
+      } else if (boxHasHydrogen_ && hydrogen_ &&
+                 CandidateFilter::JudgedHydrogens(neutral.count("H"), shift) >= 0) {
         closedShell.add("H", shift);
-        verdicts = JudgeFormula(closedShell, table, mass + shift * hydrogen->exactMass);
+        verdicts = JudgeFormula(closedShell, table, mass_ + shift * hydrogen_->exactMass);
       }
       for (std::size_t r = 0; r < kRuleCount; ++r) {
-        if (!settings.rules.required[r] || (verdicts && verdicts->passed[r])) continue;
+        const Rule rule = static_cast<Rule>(r);
+        if (!filter_.RuleFails(rule, verdicts.value_or(RuleVerdicts{}))) continue;
         const std::string ruleName(kRuleNames[r]);
-        const std::string figure =
-            verdicts ? RuleFigure(static_cast<Rule>(r), closedShell, table, *verdicts)
-                     : "no closed-shell neutral: too few H";
-        notListed(WhyLine::Kind::Rule, adduct.text,
-                  "fails the " + ruleName + " rule" + (judged.empty() ? "" : " for " + judged) +
-                      " (" + figure + ") asked for with --rules; leave " + ruleName +
-                      " out of --rules");
+        const std::string figure = verdicts ? RuleFigure(rule, closedShell, table, *verdicts)
+                                            : "no closed-shell neutral: too few H";
+        WhyLine& line = Add(WhyLine::Kind::Rule, adduct.text,
+                            "fails the " + ruleName + " rule" +
+                                (judged.empty() ? "" : " for " + judged) + " (" + figure + ")",
+                            WhySetting::Rules);
+        line.symbol = ruleName;
       }
     }
-    if (!formulaFits || lines.size() != before) continue;
+    mz_ = mz;
+    return fits_ && lines_.size() == before;
+  }
 
+  // Where a formula the filter admits stands in `list` (null: no list for its adduct).
+  void Standing(const Adduct& adduct, const CandidateList* list) {
+    const Formula& neutral = neutral_;
+    const FindSettings& settings = settings_;
+    const double mz = mz_;
     // It passes every test: where it stands in its list.
-    const CandidateList* list = a < ranked.lists.size() ? &ranked.lists[a] : nullptr;
     if (list && list->overflowed) {
-      notListed(WhyLine::Kind::Overflow, adduct.text,
-                "the list was refused: more than " + std::to_string(settings.maxCandidates) +
-                    " candidates; narrow --ppm, --mda or --elements");
-      continue;
+      Add(WhyLine::Kind::Overflow, adduct.text,
+          "the list was refused: more than " + std::to_string(settings.maxCandidates) +
+              " candidates",
+          WhySetting::Tolerance);
+      return;
     }
     const std::vector<Candidate> none;
     const std::vector<Candidate>& candidates = list ? list->candidates : none;
@@ -292,25 +296,27 @@ std::vector<WhyLine> WhyNotListed(const Formula& neutral, const FindQuery& query
                                     [&](const Candidate& c) { return c.formula == neutral; });
     if (found == candidates.end()) {
       // Only a rounding at the window's very edge can get here.
-      notListed(WhyLine::Kind::Window, adduct.text,
-                "its ion m/z " + Fixed(mz, 5) + " lies on the edge of the window " +
-                    WindowText(settings.tolerance) + "; widen --ppm a little");
-      continue;
+      WhyLine& line = Add(WhyLine::Kind::Window, adduct.text,
+                          "its ion m/z " + Fixed(mz, 5) + " lies on the edge of the window " +
+                              WindowText(settings.tolerance),
+                          WhySetting::Tolerance);
+      line.edge = true;
+      return;
     }
     const std::size_t rank = static_cast<std::size_t>(found - candidates.begin()) + 1;
     const std::string rankText = "rank " + std::to_string(rank) + " of " +
                                  std::to_string(candidates.size()) + " by " +
                                  SortName(settings.sort);
     if (settings.limit && rank > *settings.limit) {
-      notListed(WhyLine::Kind::Limit, adduct.text,
-                rankText + ", beyond --limit " + std::to_string(*settings.limit) +
-                    "; raise --limit to at least " + std::to_string(rank));
-      continue;
+      WhyLine& line = Add(WhyLine::Kind::Limit, adduct.text, rankText, WhySetting::Limit);
+      line.now = {0.0, static_cast<double>(*settings.limit)};
+      line.admits = {static_cast<double>(rank), static_cast<double>(rank)};
+      return;
     }
     const auto scoreText = [](const Candidate& c) {
       return c.score ? Fixed(*c.score, 3) : std::string("none");
     };
-    add(WhyLine::Kind::Listed, adduct.text,
+    Add(WhyLine::Kind::Listed, adduct.text,
         "listed: " + rankText + ", score " + scoreText(*found) + ", share " +
             (found->share ? Fixed(100.0 * *found->share, 1) + " %" : std::string("none")));
     for (std::size_t k = 0; k + 1 < rank && k < kOutrankedShown; ++k) {
@@ -320,16 +326,59 @@ std::vector<WhyLine> WhyNotListed(const Formula& neutral, const FindQuery& query
         const std::string d = Fixed(*above.score - *found->score, 3);
         difference = ", " + (d[0] == '-' ? d : "+" + d);
       }
-      add(WhyLine::Kind::Outranked, adduct.text,
+      Add(WhyLine::Kind::Outranked, adduct.text,
           "outranked by " + above.formula.hillText() + " (rank " + std::to_string(k + 1) +
               ", score " + scoreText(above) + difference + ")");
     }
     if (rank - 1 > kOutrankedShown) {
-      add(WhyLine::Kind::Outranked, adduct.text,
+      Add(WhyLine::Kind::Outranked, adduct.text,
           "outranked by " + std::to_string(rank - 1 - kOutrankedShown) + " more");
     }
   }
-  return lines;
+
+  std::vector<WhyLine> Lines() && { return std::move(lines_); }
+
+ private:
+  WhyLine& Add(WhyLine::Kind kind, const std::string& adduct, std::string figure,
+               WhySetting setting = WhySetting::None) {
+    WhyLine& line = lines_.emplace_back();
+    line.kind = kind;
+    line.formula = name_;
+    line.adduct = adduct;
+    line.figure = std::move(figure);
+    line.setting = setting;
+    return line;
+  }
+
+  const Formula& neutral_;
+  const std::string name_;
+  const FindQuery& query_;
+  const ElementBox& box_;
+  const FindSettings& settings_;
+  const ElementTable& table_;
+  const CandidateFilter filter_;
+  const CatalogueEntry* hydrogen_;
+  std::vector<WhyLine> lines_;
+  bool inBox_ = true;  // every element of the formula is in the box
+  bool fits_ = false;  // and every count within its range
+  bool boxHasHydrogen_ = false;
+  double mass_ = 0.0;          // M as the search sums it, u
+  std::int64_t twiceRdb_ = 2;  // of M
+  double mz_ = 0.0;            // the ion's m/z under the last adduct asked about
+};
+
+}  // namespace
+
+std::vector<WhyLine> WhyNotListed(const Formula& neutral, const FindQuery& query,
+                                  const QueryResult& ranked, const ElementBox& box,
+                                  const FindSettings& settings, const ElementTable& table) {
+  WhyAnswer answer(neutral, query, box, settings, table);
+  answer.BoxReasons();
+  for (std::size_t a = 0; a < query.adducts.size(); ++a) {
+    if (!answer.AdductReasons(query.adducts[a])) continue;
+    answer.Standing(query.adducts[a], a < ranked.lists.size() ? &ranked.lists[a] : nullptr);
+  }
+  return std::move(answer).Lines();
 }
 
 }  // namespace formivex

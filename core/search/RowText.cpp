@@ -3,24 +3,12 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <string>
+
+#include "text/NumberText.h"
 
 namespace formivex {
 namespace {
-
-// Room for the longest "%.6f" of a finite double (309 digits, sign, point, decimals).
-constexpr std::size_t kFixedRoom = 400;
-
-// Writes what printf("%.<precision>f") writes; returns its length.
-std::size_t Fixed(char (&buffer)[kFixedRoom], double value, int precision) {
-  if (std::isfinite(value)) {
-    const auto [end, error] =
-        std::to_chars(buffer, buffer + kFixedRoom, value, std::chars_format::fixed, precision);
-    if (error == std::errc()) return static_cast<std::size_t>(end - buffer);
-  }
-  const int n = std::snprintf(buffer, kFixedRoom, "%.*f", precision, value);
-  return static_cast<std::size_t>(std::clamp(n, 0, static_cast<int>(kFixedRoom) - 1));
-}
 
 // The value and decimals of a numeric column; false for another column.
 bool Numeric(const FormulaRow& row, int column, double& value, int& precision) {
@@ -73,18 +61,17 @@ void AppendRowCell(const FormulaRow& row, int column, const RowFormat& format, s
   double value = 0.0;
   int precision = 0;
   if (!Numeric(row, column, value, precision)) return;
-  char buffer[kFixedRoom];
-  out.append(buffer, Fixed(buffer, value, precision));
+  // printf's texts, "-0.000" included: the calculator's rows as they have always read.
+  AppendFixed(out, value, precision, ZeroSign::Kept);
 }
 
 double ShownValue(const FormulaRow& row, int column) {
   double value = 0.0;
   int precision = 0;
   if (!Numeric(row, column, value, precision) || !std::isfinite(value)) return 0.0;
-  char buffer[kFixedRoom];
-  const std::size_t length = Fixed(buffer, value, precision);
+  const std::string text = FixedText(value, precision, ZeroSign::Kept);
   double shown = 0.0;
-  std::from_chars(buffer, buffer + length, shown);
+  std::from_chars(text.data(), text.data() + text.size(), shown);
   return shown;
 }
 

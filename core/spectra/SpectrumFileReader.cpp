@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <utility>
 
-#include "finder/StrictNumber.h"
 #include "spectra/MzmlReader.h"
+#include "text/StrictNumber.h"
 
 namespace formivex {
 namespace {

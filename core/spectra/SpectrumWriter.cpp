@@ -3,12 +3,14 @@
 #include <charconv>
 #include <vector>
 
+#include "text/NumberText.h"
+
 namespace formivex {
 namespace {
 
 void WritePeaks(std::ostream& out, const std::vector<IsotopePeak>& peaks, const char* between) {
   for (const IsotopePeak& peak : peaks) {
-    out << RoundTripNumber(peak.mz) << between << RoundTripNumber(peak.intensity) << '\n';
+    out << ShortestText(peak.mz) << between << ShortestText(peak.intensity) << '\n';
   }
 }
 
@@ -19,13 +21,6 @@ std::string MgfCharge(int charge) {
 
 }  // namespace
 
-std::string RoundTripNumber(double value) {
-  char text[64];
-  const auto [end, error] = std::to_chars(text, text + sizeof text, value);
-  if (error != std::errc()) return "nan";
-  return std::string(text, end);
-}
-
 void WriteMgf(std::ostream& out, const SpectrumRecord& record) {
   const bool withMs1 = !record.ms1.empty();
   if (withMs1) {
@@ -35,7 +30,7 @@ void WriteMgf(std::ostream& out, const SpectrumRecord& record) {
   }
   out << "BEGIN IONS\nTITLE=" << record.label << '\n';
   if (withMs1) out << "FEATURE_ID=" << record.label << "\nMSLEVEL=2\n";
-  if (record.precursorMz) out << "PEPMASS=" << RoundTripNumber(*record.precursorMz) << '\n';
+  if (record.precursorMz) out << "PEPMASS=" << ShortestText(*record.precursorMz) << '\n';
   if (record.charge != 0) out << "CHARGE=" << MgfCharge(record.charge) << '\n';
   if (!record.ionType.empty()) out << "ION=" << record.ionType << '\n';
   if (!record.ionMode.empty()) out << "IONMODE=" << record.ionMode << '\n';
@@ -45,7 +40,7 @@ void WriteMgf(std::ostream& out, const SpectrumRecord& record) {
 
 void WriteMsp(std::ostream& out, const SpectrumRecord& record) {
   out << "Name: " << record.label << '\n';
-  if (record.precursorMz) out << "PrecursorMZ: " << RoundTripNumber(*record.precursorMz) << '\n';
+  if (record.precursorMz) out << "PrecursorMZ: " << ShortestText(*record.precursorMz) << '\n';
   if (!record.ionType.empty()) out << "Precursor_type: " << record.ionType << '\n';
   if (!record.ionMode.empty()) out << "Ion_mode: " << record.ionMode << '\n';
   if (record.charge != 0) out << "Charge: " << record.charge << '\n';

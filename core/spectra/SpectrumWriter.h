@@ -11,9 +11,6 @@ namespace formivex {
 // label, precursor m/z, charge, ion type, ion mode and peaks, bit for bit, provided the label
 // and ion type are single lines without blanks at either end and the label is not empty.
 
-/// The shortest decimal text that reads back as exactly `value` ("195.0877", "4674217").
-std::string RoundTripNumber(double value);
-
 /// One MGF block (TITLE, PEPMASS, CHARGE, ION, IONMODE, peaks). A record with MS1 peaks is
 /// written as an MSLEVEL=1 block and an MSLEVEL=2 block sharing FEATURE_ID = label.
 void WriteMgf(std::ostream& out, const SpectrumRecord& record);

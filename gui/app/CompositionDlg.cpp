@@ -33,7 +33,8 @@
 #include "report/ResultColumns.h"
 #include "report/ResultListing.h"
 #include "search/SlotTable.h"
-#include "search/TextNumber.h"
+#include "text/NumberText.h"
+#include "text/TextNumber.h"
 #include "uikit/DialogTemplate.h"
 #include "uikit/ListingFile.h"
 #include "uikit/SettingsStore.h"
@@ -111,12 +112,7 @@ void ClearReading(QLineEdit* edit) {
 QPushButton* Button(const char* text) { return new QPushButton(QString::fromUtf8(text)); }
 
 /// The shortest text that reads back as `value` ("195", "1.7976931348623157e+308").
-QString ShortestText(double value) {
-  char text[64];
-  const auto [end, error] = std::to_chars(text, text + sizeof text, value);
-  if (error != std::errc()) return QString::number(value, 'g', 17);
-  return QString::fromLatin1(text, static_cast<qsizetype>(end - text));
-}
+QString ShortestQText(double value) { return QString::fromStdString(ShortestText(value)); }
 
 /// Marks an edit whose text was not read as typed: a tinted field, the value used in
 /// CompositionDlg::kReadAsProperty and, as "Read as <value>", its tooltip. Clears the mark of an
@@ -347,7 +343,7 @@ std::int32_t CompositionDlg::readInteger(QLineEdit* edit, const QString& text) {
 
 double CompositionDlg::readReal(QLineEdit* edit, const QString& text) {
   const TextNumber<double> number = ParseRealText(text.toStdString());
-  ShowReading(edit, number.whole && !number.saturated, ShortestText(number.value));
+  ShowReading(edit, number.whole && !number.saturated, ShortestQText(number.value));
   return number.value;
 }
 

@@ -1,7 +1,7 @@
 #include "details/CalculatorRowDetails.h"
 
 #include "chemistry/FormulaRules.h"
-#include "search/TextNumber.h"
+#include "text/TextNumber.h"
 
 namespace formivex {
 

@@ -28,6 +28,7 @@
 #include "isotopes/PatternOutput.h"
 #include "report/TargetFile.h"
 #include "scoring/IsotopeSimilarity.h"
+#include "text/NumberText.h"
 #include "uikit/UserPrompts.h"
 
 namespace formivex {
@@ -202,10 +203,9 @@ QString DetailsWidget::measuredPeakText(std::size_t index) const {
       });
   const double mDa = (peak.mz - nearest->mz) * 1000.0;
   const double ppm = nearest->mz != 0 ? mDa / nearest->mz * 1000.0 : 0.0;
-  // Rounded first, so that a hair below zero never reads "-0.00".
+  // A hair below zero reads "0.00", as `find` writes it.
   auto fixed = [](double value) {
-    const QString t = QString::number(value, 'f', 2);
-    return t == u"-0.00" ? QStringLiteral("0.00") : t;
+    return QString::fromStdString(FixedText(value, 2, ZeroSign::Dropped));
   };
   return text + tr("; calculated %1: error %2 ppm, %3 mDa")
                     .arg(QString::number(nearest->mz, 'f', 5), fixed(ppm), fixed(mDa));
@@ -283,7 +283,7 @@ void DetailsWidget::redraw() {
 
 QString DetailsWidget::patternText() const {
   return QString::fromStdString(
-      FormatIsotopePattern(details_.title, details_.title, pattern_, PatternFormat::Tsv));
+      FormatIsotopePattern(details_.title, details_.title, pattern_, OutputFormat::Tsv));
 }
 
 void DetailsWidget::pastePeaks() {
@@ -319,7 +319,7 @@ void DetailsWidget::savePattern() {
       reason = tr("the picture could not be made");
     }
   } else {
-    bytes = FormatIsotopePattern(details_.title, details_.title, pattern_, PatternFormat::Csv);
+    bytes = FormatIsotopePattern(details_.title, details_.title, pattern_, OutputFormat::Csv);
   }
   if (reason.isEmpty()) {
     const TargetFileResult result = WriteTargetFile(QFile::encodeName(*name).toStdString(), bytes);

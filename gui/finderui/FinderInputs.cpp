@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "finder/StrictNumber.h"
+#include "text/StrictNumber.h"
 
 namespace formivex {
 namespace {

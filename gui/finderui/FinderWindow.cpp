@@ -36,7 +36,6 @@
 #include "finder/CandidateOutput.h"
 #include "finder/PeakList.h"
 #include "finder/PeakQueries.h"
-#include "finder/StrictNumber.h"
 #include "finderui/BatchRunner.h"
 #include "finderui/CandidateColumnChooser.h"
 #include "finderui/CandidateDetailsPanel.h"
@@ -54,6 +53,7 @@
 #include "scoring/ClusterInSpectrum.h"
 #include "scoring/ElementHints.h"
 #include "scoring/RunSummary.h"
+#include "text/StrictNumber.h"
 #include "uikit/ListingFile.h"
 #include "uikit/UserPrompts.h"
 
@@ -885,9 +885,9 @@ void FinderWindow::exportCandidates() {
       QStringLiteral("csv"));
   if (!path) return;
   const QString suffix = QFileInfo(*path).suffix().toLower();
-  const CandidateFormat format = suffix == u"json"                        ? CandidateFormat::Json
-                                 : (suffix == u"tsv" || suffix == u"txt") ? CandidateFormat::Tsv
-                                                                          : CandidateFormat::Csv;
+  const OutputFormat format = suffix == u"json"                        ? OutputFormat::Json
+                              : (suffix == u"tsv" || suffix == u"txt") ? OutputFormat::Tsv
+                                                                       : OutputFormat::Csv;
   // What `formivex-cli find` writes for these queries and evidence.
   std::string text = CandidateTextHead(format, lastColumns_);
   for (std::size_t q = 0; q < lastQueries_.size() && q < lastResults_.size(); ++q)
@@ -971,9 +971,9 @@ void FinderWindow::exportKeptCandidates() {
       QStringLiteral("tsv"));
   if (!path) return;
   const QString suffix = QFileInfo(*path).suffix().toLower();
-  const CandidateFormat format = suffix == u"json"  ? CandidateFormat::Json
-                                 : suffix == u"csv" ? CandidateFormat::Csv
-                                                    : CandidateFormat::Tsv;
+  const OutputFormat format = suffix == u"json"  ? OutputFormat::Json
+                              : suffix == u"csv" ? OutputFormat::Csv
+                                                 : OutputFormat::Tsv;
   if (SaveListingFile(this, *path, kept_.text(format, kSpectrumColumns)))
     status_->setText(QStringLiteral("The best %1 candidates per spectrum written to %2.")
                          .arg(kKeptCandidates)

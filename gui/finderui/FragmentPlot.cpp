@@ -24,6 +24,7 @@
 #include "chemistry/Formula.h"
 #include "finder/CandidateOutput.h"
 #include "finderui/LabelPlacement.h"
+#include "text/NumberText.h"
 
 namespace formivex {
 namespace {
@@ -48,10 +49,8 @@ constexpr double kHoverPixels = 8.0;
 
 double CalculatedMz(const ExplainedPeak& peak) { return peak.mz - peak.mDa / 1000.0; }
 
-// "%.Nf", never "-0.0".
 QString Fixed(double value, int decimals) {
-  const QString text = QString::number(value, 'f', decimals);
-  return text.startsWith(u'-') && text.toDouble() == 0.0 ? text.mid(1) : text;
+  return QString::fromStdString(FixedText(value, decimals, ZeroSign::Dropped));
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ std::size_t KeptResults::count() const {
   return n;
 }
 
-std::string KeptResults::text(CandidateFormat format, CandidateColumns columns) const {
+std::string KeptResults::text(OutputFormat format, CandidateColumns columns) const {
   std::string out = CandidateTextHead(format, columns);
   std::size_t index = 0;
   for (const std::optional<Kept>& kept : kept_) {

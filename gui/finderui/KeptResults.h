@@ -27,7 +27,7 @@ class KeptResults {
   std::size_t count() const;
 
   /// What `find` writes for the kept spectra in file order, numbered from 1 in that order.
-  std::string text(CandidateFormat format, CandidateColumns columns) const;
+  std::string text(OutputFormat format, CandidateColumns columns) const;
 
  private:
   struct Kept {

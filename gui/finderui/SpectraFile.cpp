@@ -1,19 +1,15 @@
 #include "finderui/SpectraFile.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
+#include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <new>
 
 #include "spectra/SpectrumFileReader.h"
+#include "text/BoundedText.h"
 
 namespace formivex {
 namespace {
-
-// Spectrum files larger than this are refused before they are read into memory.
-constexpr qint64 kLargestSpectraFile = 512LL * 1024 * 1024;
 
 // At most this many of the reader's messages are quoted in an error.
 constexpr qsizetype kMessagesInError = 3;
@@ -23,27 +19,31 @@ constexpr qsizetype kMessagesInError = 3;
 SpectraFile ReadSpectraFile(const QString& path) {
   SpectraFile file;
   const QString name = QDir::toNativeSeparators(path);
-  const QFileInfo info(path);
-  if (info.isDir()) {
-    file.error = QStringLiteral("Cannot read %1: a folder.").arg(name);
-    return file;
+  OpenedFile opened = OpenTextFile(std::filesystem::path(path.toStdU16String()), UINTMAX_MAX);
+  switch (opened.fault) {
+    case OpenFault::None:
+      break;
+    case OpenFault::Folder:
+      file.error = QStringLiteral("Cannot read %1: a folder.").arg(name);
+      return file;
+    case OpenFault::TooLarge:
+      file.error = QStringLiteral("Cannot read %1: larger than %2.")
+                       .arg(name, QString::fromStdString(SizeText(kMaxTextBytes)));
+      return file;
+    case OpenFault::System:
+      file.error =
+          QStringLiteral("Cannot read %1: %2.").arg(name, QString::fromStdString(opened.reason));
+      return file;
   }
-  QFile probe(path);
-  if (!probe.open(QIODevice::ReadOnly)) {
-    file.error = QStringLiteral("Cannot read %1: %2.").arg(name, probe.errorString());
-    return file;
-  }
-  probe.close();
-  std::ifstream in(std::filesystem::path(path.toStdU16String()), std::ios::binary);
-  if (!in) {
-    file.error = QStringLiteral("Cannot read %1.").arg(name);
-    return file;
-  }
+  std::istream& in = opened.stream;
   try {
     SpectrumFileReader reader(in, name.toStdString());
     // An LC-MS run is streamed into one record per precursor: its size is not held.
-    if (info.size() > kLargestSpectraFile && !reader.readsRun()) {
-      file.error = QStringLiteral("Cannot read %1: larger than 512 MB.").arg(name);
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(path.toStdU16String(), ec);
+    if (!ec && size > kMaxTextBytes && !reader.readsRun()) {
+      file.error = QStringLiteral("Cannot read %1: larger than %2.")
+                       .arg(name, QString::fromStdString(SizeText(kMaxTextBytes)));
       return file;
     }
     while (std::optional<SpectrumRecord> record = reader.next())

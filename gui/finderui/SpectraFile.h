@@ -21,8 +21,8 @@ struct SpectraFile {
 };
 
 /// Reads every spectrum of an MGF, MSP, MassBank or SIRIUS .ms file, or every precursor of an
-/// mzML or mzXML run (told by its content) with SpectrumFileReader. Files over 512 MB are
-/// refused before reading, except runs. Never throws.
+/// mzML or mzXML run (told by its content) with SpectrumFileReader. Files over kMaxTextBytes
+/// (256 MiB) are refused, except runs, which are streamed. Never throws.
 SpectraFile ReadSpectraFile(const QString& path);
 
 }  // namespace formivex

@@ -11,8 +11,8 @@
 #include <functional>
 
 #include "app/ElementPicker.h"
-#include "search/TextNumber.h"
 #include "tests/app/AppFixture.h"
+#include "text/TextNumber.h"
 
 namespace formivex {
 namespace {

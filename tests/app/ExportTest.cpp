@@ -10,25 +10,12 @@
 #include <csignal>
 
 #include "tests/app/AppFixture.h"
+#include "tests/support/WorkedExample.h"
 
 namespace formivex::test {
 namespace {
 
 using ExportTest = AppFixture;
-
-// The report of the worked example (138.0552 u, 5 mmu, charge 0), as clipboard text.
-constexpr const char* kExampleReport =
-    "\n"
-    "Possible Composition   C:0-11 H:0-50 N:0-5 O:0-8 \n"
-    "Tolerance (mmu)        5.0\n"
-    "Measured Mass          138.05520\n"
-    "Charge                 +0.0\n"
-    "\n"
-    "Formula:      RDB:   Measured Mass:   Tolerance:\n"
-    "C2H8N3O4          0.5     138.051481         3.719\n"
-    "C4H10O5           0.0     138.052823         2.377\n"
-    "C5H6N4O           5.0     138.054161         1.039\n"
-    "C7H8NO2           4.5     138.055504        -0.304\n";
 
 // The same rows as a saved listing.
 constexpr const char* kExampleListing =
@@ -71,7 +58,7 @@ TEST_F(ExportTest, KeyboardOnlyCalculateAndCopyPutsTheReportOnTheClipboard) {
   ASSERT_EQ(focusedId(), kCopy);
   press(Qt::Key_Space);
 
-  EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), kExampleReport);
+  EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), kWorkedExampleReport);
   ASSERT_EQ(window->headerListBox->count(), 4);
   EXPECT_EQ(window->headerListBox->item(2)->text(), "Measured Mass          138.05520");
 }

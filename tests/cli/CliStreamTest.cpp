@@ -10,7 +10,7 @@
 #include "report/ReportLines.h"
 #include "search/CollectedResults.h"
 #include "search/SlotTable.h"
-#include "search/TextNumber.h"
+#include "text/TextNumber.h"
 
 namespace formivex::cli {
 namespace {

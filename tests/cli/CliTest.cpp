@@ -7,6 +7,7 @@
 
 #include "cli/CliRun.h"
 #include "formivex/Version.h"
+#include "tests/support/WorkedExample.h"
 
 namespace formivex::cli {
 namespace {
@@ -41,18 +42,7 @@ TEST(Cli, JsonOfTheWorkedExample) {
 TEST(Cli, ReportIsTheCalculatorsReport) {
   const CliRun r = Cli({"--mass=138.0552", "--tolerance=5"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out,
-            "\n"
-            "Possible Composition   C:0-11 H:0-50 N:0-5 O:0-8 \n"
-            "Tolerance (mmu)        5.0\n"
-            "Measured Mass          138.05520\n"
-            "Charge                 +0.0\n"
-            "\n"
-            "Formula:      RDB:   Measured Mass:   Tolerance:\n"
-            "C2H8N3O4          0.5     138.051481         3.719\n"
-            "C4H10O5           0.0     138.052823         2.377\n"
-            "C5H6N4O           5.0     138.054161         1.039\n"
-            "C7H8NO2           4.5     138.055504        -0.304\n");
+  EXPECT_EQ(r.out, test::kWorkedExampleReport);
 }
 
 TEST(Cli, RangesAndNoMatches) {

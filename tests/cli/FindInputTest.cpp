@@ -248,7 +248,6 @@ TEST_F(FindInputTest, TheKnownFormulaIsRankedBesideTheQueryAndNeverChangesTheCan
 // A few development records, chosen by name so the set stays the same as it grows.
 std::vector<std::filesystem::path> SomeDevRecords() {
   std::vector<std::filesystem::path> files;
-#ifdef FORMIVEX_MASSBANK_DEV
   const std::filesystem::path dir = std::string(FORMIVEX_MASSBANK_DEV) + "/records";
   if (std::filesystem::is_directory(dir)) {
     for (const auto& entry : std::filesystem::directory_iterator(dir))
@@ -259,13 +258,12 @@ std::vector<std::filesystem::path> SomeDevRecords() {
   std::vector<std::filesystem::path> some;
   for (std::size_t i = 0; i < files.size(); i += 40) some.push_back(files[i]);
   files = std::move(some);
-#endif
   return files;
 }
 
 TEST_F(FindInputTest, TheSameSpectraAsMassBankMgfAndMspRankTheSame) {
   const std::vector<std::filesystem::path> files = SomeDevRecords();
-  if (files.empty()) GTEST_SKIP() << "the MassBank development records are not here";
+  ASSERT_FALSE(files.empty()) << "no MassBank development records in " FORMIVEX_MASSBANK_DEV;
   std::string massbank;
   for (const auto& file : files) massbank += FileText(file);
   std::istringstream in(massbank);

@@ -161,7 +161,7 @@ TEST_F(DetailsWidgetTest, CopyPutsThePatternOnTheClipboard) {
   QTest::mouseClick(Button(widget, "copy"), Qt::LeftButton);
   const QString text = QGuiApplication::clipboard()->text();
   EXPECT_EQ(text.toStdString(),
-            FormatIsotopePattern("C8H11N4O2", "C8H11N4O2", widget.pattern(), PatternFormat::Tsv));
+            FormatIsotopePattern("C8H11N4O2", "C8H11N4O2", widget.pattern(), OutputFormat::Tsv));
   EXPECT_TRUE(text.startsWith("mz\tintensity\n195.08765\t100.00\n"));
 }
 
@@ -178,7 +178,7 @@ TEST_F(DetailsWidgetTest, SavesCsvOrPng) {
   QFile file(csv);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_EQ(file.readAll().toStdString(),
-            FormatIsotopePattern("C8H11N4O2", "C8H11N4O2", widget.pattern(), PatternFormat::Csv));
+            FormatIsotopePattern("C8H11N4O2", "C8H11N4O2", widget.pattern(), OutputFormat::Csv));
 
   const QString png = folder.filePath(QStringLiteral("caffeine.png"));
   prompts.saveAnswer = png;
@@ -224,7 +224,7 @@ TEST_F(DetailsWidgetTest, SavesUnderANameNearTheSystemsLimit) {
     const QByteArray bytes = file.readAll();
     if (QLatin1String(extension) == QLatin1String(".csv")) {
       EXPECT_EQ(bytes.toStdString(), FormatIsotopePattern("C8H11N4O2", "C8H11N4O2",
-                                                          widget.pattern(), PatternFormat::Csv));
+                                                          widget.pattern(), OutputFormat::Csv));
     } else {
       EXPECT_FALSE(QImage::fromData(bytes, "PNG").isNull());
     }

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "finder/CandidateOutput.h"
-#include "tests/finder/ShippedElements.h"
+#include "tests/support/ShippedCatalogue.h"
 
 namespace formivex {
 namespace {
@@ -31,12 +31,12 @@ struct Fixture {
 
 TEST(CandidateOutput, TsvAndCsvByteForByte) {
   const Fixture f;
-  EXPECT_EQ(FormatCandidates(f.queries, f.results, CandidateFormat::Tsv),
+  EXPECT_EQ(FormatCandidates(f.queries, f.results, OutputFormat::Tsv),
             "query\tlabel\tmeasured_mz\tadduct\tformula\tion\tmass\tmz\tppm\tmda\trdb\t"
             "nitrogen\tsenior\tlewis\thc\tratios\tgolden\n"
             "1\t\t195.0879\t[M+H]+\tC8H10N4O2\tC8H11N4O2+\t194.08038\t195.08765\t1.27\t0.25\t6.0\t"
             "pass\tpass\tpass\tpass\tpass\tfail\n");
-  EXPECT_EQ(FormatCandidates(f.queries, f.results, CandidateFormat::Csv),
+  EXPECT_EQ(FormatCandidates(f.queries, f.results, OutputFormat::Csv),
             "query,label,measured_mz,adduct,formula,ion,mass,mz,ppm,mda,rdb,"
             "nitrogen,senior,lewis,hc,ratios,golden\n"
             "1,,195.0879,[M+H]+,C8H10N4O2,C8H11N4O2+,194.08038,195.08765,1.27,0.25,6.0,"
@@ -45,7 +45,7 @@ TEST(CandidateOutput, TsvAndCsvByteForByte) {
 
 TEST(CandidateOutput, JsonByteForByte) {
   const Fixture f;
-  EXPECT_EQ(FormatCandidates(f.queries, f.results, CandidateFormat::Json),
+  EXPECT_EQ(FormatCandidates(f.queries, f.results, OutputFormat::Json),
             "{\"queries\": [\n"
             "  {\"mz\": 195.0879, \"label\": \"\", \"candidates\": [{\"formula\": \"C8H10N4O2\", "
             "\"ion\": \"C8H11N4O2+\", \"adduct\": \"[M+H]+\", \"mass\": 194.08038, \"mz\": "
@@ -54,7 +54,7 @@ TEST(CandidateOutput, JsonByteForByte) {
             "false}}]},\n"
             "  {\"mz\": 203.0526, \"label\": \"glu,\\\"cose\\\"\", \"candidates\": []}\n"
             "]}\n");
-  EXPECT_EQ(FormatCandidates({}, {}, CandidateFormat::Json), "{\"queries\": []}\n");
+  EXPECT_EQ(FormatCandidates({}, {}, OutputFormat::Json), "{\"queries\": []}\n");
 }
 
 // A long list is written from views of the counts (FormulaFinder::ForEachCandidateView); its
@@ -76,8 +76,7 @@ TEST(CandidateOutput, ViewsWriteWhatCandidatesWrite) {
   view.mDa = c.mDa;
   view.rdb = c.rdb;
   view.rules = c.rules;
-  for (const CandidateFormat format :
-       {CandidateFormat::Tsv, CandidateFormat::Csv, CandidateFormat::Json}) {
+  for (const OutputFormat format : {OutputFormat::Tsv, OutputFormat::Csv, OutputFormat::Json}) {
     std::string fromCandidate, fromView;
     for (const bool useView : {false, true}) {
       std::string& out = useView ? fromView : fromCandidate;
@@ -93,7 +92,7 @@ TEST(CandidateOutput, ViewsWriteWhatCandidatesWrite) {
     EXPECT_EQ(fromView, fromCandidate);
   }
   // The ion's counts as the view path merges them: n·M plus the change.
-  const Adduct dimer = *ParseAdduct("[2M-H2O+Na]+", ShippedElements()).adduct;
+  const Adduct dimer = *ParseAdduct("[2M-H2O+Na]+", Shipped()).adduct;
   std::vector<std::pair<std::string_view, std::int64_t>> merged;
   AppendIonCounts(dimer, formula, merged);
   std::string text;

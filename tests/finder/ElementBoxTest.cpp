@@ -2,7 +2,7 @@
 
 #include "chemistry/Formula.h"
 #include "finder/ElementBox.h"
-#include "tests/finder/ShippedElements.h"
+#include "tests/support/ShippedCatalogue.h"
 
 namespace formivex {
 namespace {
@@ -18,11 +18,11 @@ TEST(ElementBox, ReadsRangesWithCatalogueSymbols) {
       {"C0-100000", "C0-100000"},
   };
   for (const auto& c : cases) {
-    const ParsedElementBox parsed = ParseElementRanges(c.text, ShippedElements());
+    const ParsedElementBox parsed = ParseElementRanges(c.text, Shipped());
     ASSERT_TRUE(parsed.box) << c.text << ": " << parsed.error;
     EXPECT_EQ(ElementRangesText(*parsed.box), c.normalised);
   }
-  const ElementBox box = *ParseElementRanges("[81]Br0-1 Cl2-3", ShippedElements()).box;
+  const ElementBox box = *ParseElementRanges("[81]Br0-1 Cl2-3", Shipped()).box;
   EXPECT_EQ(box.elements[0].element.atomicWeight, 81);
   EXPECT_EQ(box.elements[1].element.valence, 1);
   EXPECT_EQ(box.elements[1].minCount, 2);
@@ -47,17 +47,16 @@ TEST(ElementBox, FaultsGiveOneLineMessages) {
        "at position 135: more than 24 elements; the search handles at most 24"},
   };
   for (const auto& c : cases) {
-    const ParsedElementBox parsed = ParseElementRanges(c.text, ShippedElements());
+    const ParsedElementBox parsed = ParseElementRanges(c.text, Shipped());
     EXPECT_FALSE(parsed.box) << c.text;
     EXPECT_EQ(parsed.error, "element ranges \"" + std::string(c.text) + "\" " + c.error);
     EXPECT_EQ(parsed.error.find('\n'), std::string::npos);
   }
-  EXPECT_EQ(ParseElementRanges(" , ", ShippedElements()).error,
-            "element ranges \" , \" name no element");
+  EXPECT_EQ(ParseElementRanges(" , ", Shipped()).error, "element ranges \" , \" name no element");
 }
 
 TEST(ElementBox, TheDefaultBoxReads) {
-  const ParsedElementBox parsed = ParseElementRanges(kDefaultElementRanges, ShippedElements());
+  const ParsedElementBox parsed = ParseElementRanges(kDefaultElementRanges, Shipped());
   ASSERT_TRUE(parsed.box) << parsed.error;
   EXPECT_EQ(ElementRangesText(*parsed.box), kDefaultElementRanges);
 }

@@ -6,7 +6,7 @@
 #include <random>
 
 #include "finder/FormulaFinder.h"
-#include "tests/finder/ShippedElements.h"
+#include "tests/support/ShippedCatalogue.h"
 
 namespace formivex {
 namespace {
@@ -42,8 +42,7 @@ std::vector<std::string> LiteralCandidates(const ElementBox& box, const FindSett
     const RuleVerdicts verdicts =
         judged.hasNegativeCount()
             ? RuleVerdicts{}
-            : JudgeFormula(judged, ShippedElements(),
-                           mass + shift * ShippedElements().find("H")->exactMass);
+            : JudgeFormula(judged, Shipped(), mass + shift * Shipped().find("H")->exactMass);
     if (mz >= window.lower && mz <= window.upper &&
         !IonFormula(adduct, formula).hasNegativeCount() && judgedRdb >= s.rdbMin &&
         judgedRdb <= s.rdbMax && (s.parity == Parity::Any || (s.parity == Parity::Even) == whole) &&
@@ -115,7 +114,7 @@ TEST(FinderDifferential, GeneratedQueriesMatchTheLiteralEnumeration) {
       ranges += symbols[static_cast<std::size_t>(i)] + std::to_string(lo) + "-" +
                 std::to_string(lo + pick(0, elements <= 3 ? 30 : 8)) + " ";
     }
-    const ElementBox box = *ParseElementRanges(ranges, ShippedElements()).box;
+    const ElementBox box = *ParseElementRanges(ranges, Shipped()).box;
 
     FindSettings settings;
     settings.tolerance = {pick(0, 3) == 0 ? 0.0 : pick(1, 50) * 1.0,
@@ -127,7 +126,7 @@ TEST(FinderDifferential, GeneratedQueriesMatchTheLiteralEnumeration) {
     if (pick(0, 3) == 0) settings.rules = *ParseRuleList(ruleLists[pick(0, 5)], error);
     const FormulaFinder finder(box, settings);
 
-    const Adduct adduct = *ParseAdduct(adducts[pick(0, 13)], ShippedElements()).adduct;
+    const Adduct adduct = *ParseAdduct(adducts[pick(0, 13)], Shipped()).adduct;
     // Aim at a formula of the box: its ion's m/z, moved a little.
     Formula target;
     double mass = 0.0;
@@ -178,7 +177,7 @@ TEST(FinderDifferential, BatchQueriesMatchSingleRunsAndTheLiteralEnumeration) {
       ranges += symbols[static_cast<std::size_t>(i)] + std::to_string(lo) + "-" +
                 std::to_string(lo + pick(0, elements <= 3 ? 30 : 8)) + " ";
     }
-    const ElementBox box = *ParseElementRanges(ranges, ShippedElements()).box;
+    const ElementBox box = *ParseElementRanges(ranges, Shipped()).box;
     FindSettings settings;
     settings.tolerance = {pick(1, 50) * 1.0, pick(0, 1) * pick(1, 300) * 0.1};
     if (pick(0, 2) == 0) settings.limit = static_cast<std::size_t>(pick(1, 5));
@@ -190,7 +189,7 @@ TEST(FinderDifferential, BatchQueriesMatchSingleRunsAndTheLiteralEnumeration) {
     for (int q = pick(2, 12); q > 0; --q) {
       FindQuery query;
       for (int a = pick(1, 3); a > 0; --a) {
-        query.adducts.push_back(*ParseAdduct(adducts[pick(0, 7)], ShippedElements()).adduct);
+        query.adducts.push_back(*ParseAdduct(adducts[pick(0, 7)], Shipped()).adduct);
       }
       query.mz = AimedMz(box, query.adducts.front(), 0.01, random);
       queries.push_back(std::move(query));
@@ -220,12 +219,12 @@ TEST(FinderDifferential, BatchQueriesMatchSingleRunsAndTheLiteralEnumeration) {
 
 // A measured m/z exactly on a candidate's window edge keeps it: both bounds are inclusive.
 TEST(FinderDifferential, WindowEdgesAreInclusive) {
-  const ElementBox box = *ParseElementRanges("C0-12 H0-24 O0-6", ShippedElements()).box;
-  const Adduct adduct = *ParseAdduct("[M+H]+", ShippedElements()).adduct;
+  const ElementBox box = *ParseElementRanges("C0-12 H0-24 O0-6", Shipped()).box;
+  const Adduct adduct = *ParseAdduct("[M+H]+", Shipped()).adduct;
   FindSettings settings;
   settings.tolerance = {0.0, 0.0};
   const FormulaFinder finder(box, settings);
-  const double mass = *MonoisotopicMass(*ParseFormula("C6H12O6").formula, ShippedElements());
+  const double mass = *MonoisotopicMass(*ParseFormula("C6H12O6").formula, Shipped());
   // Zero tolerance: the window is the single value; the same arithmetic finds the formula.
   double sum = 0.0;
   sum += 6 * box.elements[0].element.exactMass;
@@ -263,7 +262,7 @@ TEST(FinderDifferential, TwentyElementBoxesMatchTheLiteralEnumeration) {
       combinations *= width + 1;
       ranges += symbols[i] + std::to_string(lo) + "-" + std::to_string(lo + width) + " ";
     }
-    const ParsedElementBox parsed = ParseElementRanges(ranges, ShippedElements());
+    const ParsedElementBox parsed = ParseElementRanges(ranges, Shipped());
     ASSERT_TRUE(parsed.box) << parsed.error;
     const ElementBox& box = *parsed.box;
     FindSettings settings;
@@ -274,7 +273,7 @@ TEST(FinderDifferential, TwentyElementBoxesMatchTheLiteralEnumeration) {
     std::vector<FindQuery> queries;
     for (int q = 0; q < 3; ++q) {
       FindQuery query;
-      query.adducts.push_back(*ParseAdduct(adducts[pick(0, 5)], ShippedElements()).adduct);
+      query.adducts.push_back(*ParseAdduct(adducts[pick(0, 5)], Shipped()).adduct);
       query.mz = AimedMz(box, query.adducts.front(), 0.003, random);
       queries.push_back(std::move(query));
     }

@@ -7,19 +7,19 @@
 #include <stdexcept>
 
 #include "finder/FormulaFinder.h"
-#include "tests/finder/ShippedElements.h"
+#include "tests/support/ShippedCatalogue.h"
 
 namespace formivex {
 namespace {
 
 Adduct AdductOf(const char* text) {
-  const ParsedAdduct parsed = ParseAdduct(text, ShippedElements());
+  const ParsedAdduct parsed = ParseAdduct(text, Shipped());
   EXPECT_TRUE(parsed.adduct) << parsed.error;
   return *parsed.adduct;
 }
 
 ElementBox BoxOf(std::string_view text) {
-  const ParsedElementBox parsed = ParseElementRanges(text, ShippedElements());
+  const ParsedElementBox parsed = ParseElementRanges(text, Shipped());
   EXPECT_TRUE(parsed.box) << parsed.error;
   return *parsed.box;
 }

@@ -4,10 +4,12 @@
 #include <QAbstractButton>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <cmath>
 
 #include "details/DetailsWidget.h"
 #include "finderui/CandidateColumnChooser.h"
@@ -228,6 +230,8 @@ TEST_F(FinderLayoutTest, NoLabelOrButtonShowsAnAmpersand) {
   EXPECT_GT(seen, 20);
 }
 
+// The window gives the tool's answer, its reasons' figures the same, but names its own fields
+// where the tool names its options.
 TEST_F(FinderLayoutTest, WhyNotAnswersAsTheTool) {
   auto window = OpenWindow();
   WhyNotPanel* why = window->whyNotPanel();
@@ -241,7 +245,9 @@ TEST_F(FinderLayoutTest, WhyNotAnswersAsTheTool) {
     const char* shows;  // empty: the tool's answer
   };
   const Case cases[] = {
-      {"C9H10N2O3", ""},  // not listed: 57.8 ppm off
+      {"C9H10N2O3",  // not listed: 57.8 ppm off
+       "C9H10N2O3 [M+H]+: not listed: m/z error 57.8 ppm, 11.28 mDa (ion m/z 195.07642, window "
+       "±5 ppm); widen the Tolerance to at least 57.9 ppm or 11.29 mDa"},
       {"C8H10N4O2", ""},  // listed: rank 1
       {"C8H10N4Q2",
        "\"C8H10N4Q2\" does not read as a formula at position 8: unknown element \"Q\"."},
@@ -252,13 +258,66 @@ TEST_F(FinderLayoutTest, WhyNotAnswersAsTheTool) {
     Type(why->formulaEdit(), QString::fromLatin1(c.formula));
     QTest::keyClick(why->formulaEdit(), Qt::Key_Return);
     if (*c.shows) {
-      EXPECT_TRUE(why->answer().contains(QString::fromLatin1(c.shows)))
+      EXPECT_TRUE(why->answer().contains(QString::fromUtf8(c.shows)))
           << why->answer().toStdString();
     } else {
       EXPECT_EQ(why->answer() + u'\n',
                 RunTool({"--mz", "195.0877", "--why", QString::fromLatin1(c.formula)}));
     }
+    EXPECT_FALSE(why->answer().contains(QStringLiteral("--"))) << why->answer().toStdString();
   }
+  // The figure is the tool's, up to what to change.
+  const QString tool = RunTool({"--mz", "195.0877", "--why", "C9H10N2O3"});
+  Type(why->formulaEdit(), QStringLiteral("C9H10N2O3"));
+  QTest::keyClick(why->formulaEdit(), Qt::Key_Return);
+  EXPECT_EQ(why->answer().section(QStringLiteral("; "), 0, 0),
+            tool.section(QStringLiteral("; "), 0, 0));
+}
+
+// A reason about caffeine's [M+H]+, as WhyNotListed gives it.
+WhyLine CaffeineLine(WhyLine::Kind kind, const char* figure, WhySetting setting) {
+  WhyLine line;
+  line.kind = kind;
+  line.formula = "C8H10N4O2";
+  line.adduct = "[M+H]+";
+  line.figure = figure;
+  line.setting = setting;
+  return line;
+}
+
+// The reasons of the filters name the window's fields as labelled: "RDB" and its two boxes,
+// "Parity", a rule's box under "Rules".
+TEST_F(FinderLayoutTest, WhyNotNamesTheFiltersAsTheWindowLabelsThem) {
+  auto window = OpenWindow();
+  Type(window->queryPanel()->rdbMinEdit(), QStringLiteral("-0.5"));
+  Type(window->queryPanel()->rdbMaxEdit(), QStringLiteral("2.5"));
+  Search(*window, QStringLiteral("195.0877"));
+  WhyNotPanel* why = window->whyNotPanel();
+  Type(why->formulaEdit(), QStringLiteral("C8H10N4O2"));
+  QTest::keyClick(why->formulaEdit(), Qt::Key_Return);
+  EXPECT_EQ(
+      why->answer().toStdString(),
+      "C8H10N4O2 [M+H]+: not listed: RDB 6.0 outside RDB -0.5 to 2.5; set RDB from -0.5 to 6");
+  EXPECT_EQ(
+      RunTool({"--mz", "195.0877", "--rdb", "-0.5:2.5", "--why", "C8H10N4O2"}).toStdString(),
+      "C8H10N4O2 [M+H]+: not listed: RDB 6.0 outside --rdb -0.5:2.5; widen --rdb to -0.5:6\n");
+
+  // An open end is the empty box; the values the tool spells the same way in its own words.
+  WhyLine rdb = CaffeineLine(WhyLine::Kind::Rdb, "RDB 6.0", WhySetting::Rdb);
+  rdb.now = {7, INFINITY};
+  rdb.admits = {6, INFINITY};
+  EXPECT_EQ(WhyNotPanel::lineText(rdb).toStdString(),
+            "C8H10N4O2 [M+H]+: not listed: RDB 6.0 outside RDB 7 to no limit; set RDB from 6 to "
+            "no limit");
+  // The same values as the tool gives them: each front end in its own words.
+  WhyLine parity = CaffeineLine(WhyLine::Kind::Parity, "RDB 6.0 is whole", WhySetting::Parity);
+  parity.whole = true;
+  EXPECT_EQ(WhyNotPanel::lineText(parity).toStdString(),
+            "C8H10N4O2 [M+H]+: not listed: RDB 6.0 is whole, Parity odd (radical) asks for "
+            "half-integer; set Parity to any");
+  EXPECT_EQ(RunTool({"--mz", "195.0877", "--parity", "odd", "--why", "C8H10N4O2"}).toStdString(),
+            "C8H10N4O2 [M+H]+: not listed: RDB 6.0 is whole, --parity odd asks for half-integer; "
+            "give --parity any\n");
 }
 
 }  // namespace

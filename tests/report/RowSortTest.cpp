@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "report/RowSort.h"
-#include "search/TextNumber.h"
+#include "text/TextNumber.h"
 
 namespace formivex {
 namespace {

@@ -13,7 +13,7 @@
 #include "search/RowSink.h"
 #include "search/RowText.h"
 #include "search/SlotTable.h"
-#include "search/TextNumber.h"
+#include "text/TextNumber.h"
 
 namespace formivex {
 namespace {

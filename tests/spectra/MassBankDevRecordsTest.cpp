@@ -1,5 +1,5 @@
-// The MassBank development records (/work/shared/massbank-dev): each is read without a message,
-// and survives being written as MGF and MSP and read again.
+// The MassBank development records (data/massbank-dev in the repository): each is read without
+// a message, and survives being written as MGF and MSP and read again.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,7 +17,6 @@ namespace {
 
 std::vector<std::filesystem::path> DevRecordFiles() {
   std::vector<std::filesystem::path> files;
-#ifdef FORMIVEX_MASSBANK_DEV
   for (const char* folder : {"/records", "/ms1/records"}) {
     const std::filesystem::path dir = std::string(FORMIVEX_MASSBANK_DEV) + folder;
     if (!std::filesystem::is_directory(dir)) continue;
@@ -26,7 +25,6 @@ std::vector<std::filesystem::path> DevRecordFiles() {
     }
   }
   std::sort(files.begin(), files.end());
-#endif
   return files;
 }
 
@@ -76,7 +74,7 @@ void ExpectSameRecord(const SpectrumRecord& read, const SpectrumRecord& original
 
 TEST(MassBankDevRecords, EveryRecordIsReadWithoutAMessage) {
   const std::vector<std::filesystem::path> files = DevRecordFiles();
-  if (files.empty()) GTEST_SKIP() << "no MassBank development records next to the repository";
+  ASSERT_FALSE(files.empty()) << "no MassBank development records in " FORMIVEX_MASSBANK_DEV;
   std::string all;
   for (const auto& path : files) {
     SCOPED_TRACE(path.string());
@@ -107,7 +105,7 @@ TEST(MassBankDevRecords, EveryRecordIsReadWithoutAMessage) {
 // with one message naming the field.
 TEST(MassBankDevRecords, RecordsWithoutPrecursorAreSkippedByDefault) {
   const std::vector<std::filesystem::path> files = DevRecordFiles();
-  if (files.empty()) GTEST_SKIP() << "no MassBank development records next to the repository";
+  ASSERT_FALSE(files.empty()) << "no MassBank development records in " FORMIVEX_MASSBANK_DEV;
   for (const auto& path : files) {
     SCOPED_TRACE(path.string());
     const std::string text = FileText(path);
@@ -126,7 +124,7 @@ TEST(MassBankDevRecords, RecordsWithoutPrecursorAreSkippedByDefault) {
 
 TEST(MassBankDevRecords, WrittenAsMgfAndMspReadBackTheSame) {
   const std::vector<std::filesystem::path> files = DevRecordFiles();
-  if (files.empty()) GTEST_SKIP() << "no MassBank development records next to the repository";
+  ASSERT_FALSE(files.empty()) << "no MassBank development records in " FORMIVEX_MASSBANK_DEV;
   std::vector<SpectrumRecord> originals;
   std::ostringstream mgf;
   std::ostringstream msp;

@@ -28,17 +28,6 @@ void ExpectSameRecord(const SpectrumRecord& read, const SpectrumRecord& written,
   EXPECT_TRUE(same(read.ms1, withMs1 ? written.ms1 : std::vector<IsotopePeak>{}));
 }
 
-TEST(RoundTripNumber, WritesTheShortestTextThatReadsBackExactly) {
-  const std::pair<double, const char*> cases[] = {
-      {195.0877, "195.0877"},
-      {4674217.0, "4674217"},
-      {0.1 + 0.2, "0.30000000000000004"},
-      {1e-7, "1e-07"},
-      {0, "0"},
-  };
-  for (const auto& [value, text] : cases) EXPECT_EQ(RoundTripNumber(value), text);
-}
-
 // Records the MassBank development set has none of: charges, MS1 clusters, no ion type, a
 // label with "=" and ":" in it, numbers that need all 17 digits.
 TEST(SpectrumWriter, MgfAndMspReadBackToTheSameRecord) {
