@@ -1,6 +1,7 @@
 #include "cli/FindCommand.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <exception>
 #include <fstream>
@@ -77,15 +78,25 @@ std::string ReadBoundedOrFail(std::istream& in, const std::string& shown, std::o
   return std::move(read.text);
 }
 
+// The file `name` opened, or a message and exit status 1 (2 when larger than `maxBytes`).
+std::ifstream OpenOrFail(const std::string& name, std::uintmax_t maxBytes, std::ostream& err) {
+  OpenedFile opened = OpenTextFile(name, maxBytes);
+  switch (opened.fault) {
+    case OpenFault::None:
+      break;
+    case OpenFault::Folder:
+      Fail(err, 1, "cannot read " + name + ": a folder");
+    case OpenFault::TooLarge:
+      Fail(err, 2, name + ": larger than " + SizeText(kMaxTextBytes));
+    case OpenFault::System:
+      Fail(err, 1, "cannot read " + name + ": " + opened.reason);
+  }
+  return std::move(opened.stream);
+}
+
 std::string ReadPeakText(const std::string& name, std::istream& in, std::ostream& err) {
   if (name == "-") return ReadBoundedOrFail(in, "standard input", err);
-  std::error_code ec;
-  if (std::filesystem::is_directory(name, ec)) Fail(err, 1, "cannot read " + name + ": a folder");
-  std::ifstream file(name, std::ios::binary);
-  if (!file) {
-    Fail(err, 1,
-         "cannot read " + name + ": " + std::error_code(errno, std::generic_category()).message());
-  }
+  std::ifstream file = OpenOrFail(name, kMaxTextBytes, err);
   return ReadBoundedOrFail(file, name, err);
 }
 
@@ -111,7 +122,10 @@ std::vector<IsotopePeak> ReadPeaks(const std::string& file, PeakRole role, FindS
 
 // The request every query of a run is searched and scored by.
 FindRequest RequestOf(const FindOptions& o, ElementBox box, std::optional<std::size_t> limit) {
-  FindRequest request{.box = std::move(box), .settings = o.settings, .model = o.model};
+  FindRequest request;
+  request.box = std::move(box);
+  request.settings = o.settings;
+  request.model = o.model;
   request.settings.limit = limit;
   request.isotope.resolution = o.resolution;
   request.threads = o.threads;
@@ -126,18 +140,9 @@ constexpr std::size_t kSpectrumLimit = 20;
 int RunSpectra(const FindOptions& o, const ElementTable& table, ElementBox box,
                const std::vector<Adduct>& given, FindStreams& s) {
   const std::string name = *o.input == "-" ? "standard input" : *o.input;
+  // Spectra are read as a stream: a file of any size.
   std::ifstream file;
-  if (*o.input != "-") {
-    std::error_code ec;
-    if (std::filesystem::is_directory(*o.input, ec))
-      Fail(s.err, 1, "cannot read " + name + ": a folder");
-    file.open(*o.input, std::ios::binary);
-    if (!file) {
-      Fail(
-          s.err, 1,
-          "cannot read " + name + ": " + std::error_code(errno, std::generic_category()).message());
-    }
-  }
+  if (*o.input != "-") file = OpenOrFail(*o.input, UINTMAX_MAX, s.err);
   std::istream& in = *o.input == "-" ? s.in : file;
   SpectrumFileReader reader(in, name,
                             {.format = o.inputFormat,
@@ -365,8 +370,11 @@ int Run(const std::vector<std::string>& arguments, FindStreams& s,
   const QueryPipeline pipeline(table, RequestOf(o, std::move(*box.box), o.settings.limit));
   std::vector<QueryInput> inputs;
   inputs.reserve(queries.size());
-  for (FindQuery& query : queries)
-    inputs.push_back({.query = std::move(query), .evidence = evidence});
+  for (FindQuery& query : queries) {
+    QueryInput& input = inputs.emplace_back();
+    input.query = std::move(query);
+    input.evidence = evidence;
+  }
   const bool showProgress = s.errIsTerminal && inputs.size() >= kProgressFrom;
   int shownPercent = -1;
   std::function<void(std::size_t)> progress;

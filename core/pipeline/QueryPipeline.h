@@ -21,12 +21,12 @@ namespace formivex {
 
 /// Everything a run of queries applies: what is searched, how it is scored, how much is kept.
 struct FindRequest {
-  ElementBox box;
+  ElementBox box = {};
   /// Window, RDB, parity and rules; `sort` orders each query's ranking and `limit` cuts it
   /// (nothing: every candidate).
-  FindSettings settings;
-  ScoreModel model;
-  IsotopeScoreSettings isotope;  ///< the measurement's resolution and mass errors
+  FindSettings settings = {};
+  ScoreModel model = {};
+  IsotopeScoreSettings isotope = {};  ///< the measurement's resolution and mass errors
   /// One ranking per query over all its ion types; otherwise one list per ion type.
   bool oneRanking = true;
   /// Each query searches its own box: the default box plus the elements its MS1 cluster and
@@ -40,29 +40,29 @@ struct FindRequest {
 
 /// One query as a front end hands it over: the m/z and ion types, and its evidence.
 struct QueryInput {
-  FindQuery query;
-  QueryEvidence evidence;
-  std::string knownFormula;  ///< stated by a file, for checking a method only; never read
-  std::size_t line = 0;      ///< where a file states it, 1-based; 0: not from a file
-  RunPlace place;            ///< where an LC-MS run holds it; empty otherwise
+  FindQuery query = {};
+  QueryEvidence evidence = {};
+  std::string knownFormula = {};  ///< stated by a file, for checking a method only; never read
+  std::size_t line = 0;           ///< where a file states it, 1-based; 0: not from a file
+  RunPlace place = {};            ///< where an LC-MS run holds it; empty otherwise
 };
 
 /// One query done: its ranking and what scoring found, with the caps met.
 struct FinishedQuery {
   std::size_t index = 0;        ///< in the order handed over, from 0
   QueryInput* input = nullptr;  ///< as handed over, valid during the delivery
-  QueryResult result;
-  QueryScoring scoring;
+  QueryResult result = {};
+  QueryScoring scoring = {};
   /// The ion types whose candidates were more than FindSettings::maxCandidates: nothing of
   /// theirs is listed. Empty when none.
-  std::vector<std::string> overflowed;
+  std::vector<std::string> overflowed = {};
   std::size_t candidates = 0;  ///< candidates found over all ion types, before the cut
   /// With FindRequest::autoElements: the element ranges searched, and what the MS/MS peaks
   /// said of the halogens (FragmentHintSentence; empty when nothing).
-  std::string elements;
-  std::string fragmentHints;
+  std::string elements = {};
+  std::string fragmentHints = {};
   /// Why the best candidate may not be the compound (also QueryResult::fitFlags as names).
-  FitFlags flags;
+  FitFlags flags = {};
 };
 
 /// The element ranges a query's own spectrum asks for: the default box plus what its MS1

@@ -19,9 +19,9 @@ namespace formivex {
 
 /// The measured evidence of one query besides its m/z.
 struct QueryEvidence {
-  std::vector<IsotopePeak> cluster;    ///< the compound's isotope cluster; empty: none
-  std::vector<IsotopePeak> fragments;  ///< its MS/MS peaks; empty: none
-  bool fragmentsGiven = false;         ///< an MS/MS list was given, even an empty one
+  std::vector<IsotopePeak> cluster = {};    ///< the compound's isotope cluster; empty: none
+  std::vector<IsotopePeak> fragments = {};  ///< its MS/MS peaks; empty: none
+  bool fragmentsGiven = false;              ///< an MS/MS list was given, even an empty one
   /// The batch's shared fragment search (QueryScorer::ShareFragmentSearch), or null.
   const FragmentSearch* fragmentSearch = nullptr;
 };

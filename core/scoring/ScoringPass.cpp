@@ -166,7 +166,12 @@ void ScoringPass::Consider(const Before& b, const Make& make) {
 }
 
 void ScoringPass::Add(Candidate candidate) {
-  if (adducts_.empty()) BeginList(Adduct{.text = candidate.adduct, .charge = candidate.charge});
+  if (adducts_.empty()) {
+    Adduct reading;
+    reading.text = candidate.adduct;
+    reading.charge = candidate.charge;
+    BeginList(reading);
+  }
   const Before b = TermsOf(
       candidate.ppm, candidate.charge, ChemistryPrior(candidate, model_),
       [&]() -> const Formula& { return candidate.ion; },

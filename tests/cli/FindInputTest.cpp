@@ -310,8 +310,9 @@ TEST_F(FindInputTest, ASpectrumWithoutIonTypeIsRankedOverTheUsualOnes) {
     std::set<std::string> adducts;
     for (std::size_t k = 0; k < list.size(); ++k) {
       adducts.insert(list[k][column("adduct")]);
-      if (k)
+      if (k) {
         EXPECT_GE(std::stod(list[k - 1][column("score")]), std::stod(list[k][column("score")]));
+      }
     }
     EXPECT_GT(adducts.size(), 1u) << query;
     // Each row says its place in the query and the query's notes.

@@ -83,7 +83,9 @@ TEST(QueryPipeline, IonTypesAreRankedTogetherAndCutAsOne) {
   ASSERT_EQ(list.size(), 4u);
   double shares = 0.0;
   for (std::size_t k = 0; k < list.size(); ++k) {
-    if (k) EXPECT_GE(*list[k - 1].score, *list[k].score);
+    if (k) {
+      EXPECT_GE(*list[k - 1].score, *list[k].score);
+    }
     shares += *list[k].share;
   }
   EXPECT_LE(shares, 1.0 + 1e-12);
