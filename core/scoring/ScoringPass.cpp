@@ -57,8 +57,10 @@ ScoringPass::ScoringPass(const QueryScorer& scorer, const FindQuery& query,
   preciseSettings_.absoluteIntensitySigma = model_.preciseNoise;
   mixed_ = !cluster.empty() && model_.preciseShare > 0;
   preciseNormalisation_ = mixed_ ? PreciseNormalisation(compared_, model_) : 0.0;
-  if (evidence.fragmentsGiven)
+  if (evidence.fragmentsGiven) {
     fragments_.emplace(scorer.table(), evidence.fragments, query.mz, model_);
+    diagnostics_.emplace(scorer.table(), evidence.fragments, query.mz, model_);
+  }
 }
 
 void ScoringPass::BeginList(const Adduct& adduct) {
@@ -137,6 +139,7 @@ void ScoringPass::Add(Candidate candidate) {
   if (scored) {
     c.score = (mixed_ ? MixInstruments(routine, precise, model_.preciseShare) : routine) +
               ChemistryPrior(c, model_) + (listTerms_.empty() ? 0.0 : listTerms_[list]);
+    if (diagnostics_) *c.score += diagnostics_->Score(c.ion, c.charge);
   }
   const double before = c.score.value_or(-HUGE_VAL);
   const std::uint64_t order = arrivals_++;

@@ -9,6 +9,7 @@
 #include "finder/Candidate.h"
 #include "finder/FormulaFinder.h"
 #include "isotopes/IsotopeScore.h"
+#include "scoring/DiagnosticIons.h"
 #include "scoring/FragmentScorer.h"
 #include "scoring/QueryScorer.h"
 
@@ -68,6 +69,7 @@ class ScoringPass {
   bool mixed_ = false;
   double preciseNormalisation_ = 0.0;
   std::optional<FragmentScorer> fragments_;
+  std::optional<DiagnosticIons> diagnostics_;
   std::vector<Adduct> adducts_;
   std::vector<std::string> partnerTexts_;
   std::vector<double> listTerms_;  ///< partners and ion type, per reading
