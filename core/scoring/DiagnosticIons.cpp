@@ -47,8 +47,6 @@ bool Holds(const Formula& ion, const Formula& atoms) {
 
 }  // namespace
 
-std::span<const DiagnosticIon> DiagnosticIonTable() { return kTable; }
-
 DiagnosticIons::DiagnosticIons(const ElementTable& table, std::span<const IsotopePeak> fragments,
                                double queryMz, const ScoreModel& model)
     : bonus_(model.diagnosticIonBonus) {

@@ -19,14 +19,12 @@ struct DiagnosticIon {
   std::string_view formula;  ///< the ion's atoms, or the neutral lost
   bool loss = false;         ///< a loss from the precursor, not an ion
   int charge = 0;            ///< sign of the precursor it is seen with: +1 or -1
-  std::string_view group;    ///< what it names, for reports
+  std::string_view group;    ///< what it names
 };
 
-/// The table: phosphates, sulfates and sulfonamides, glycerophospholipids' head groups, and
-/// Na+ from a sodiated precursor; each entry's source beside it in DiagnosticIons.cpp.
-std::span<const DiagnosticIon> DiagnosticIonTable();
-
-/// The diagnostic peaks of one query's MS/MS spectrum, read once, and each candidate's term:
+/// The diagnostic peaks of one query's MS/MS spectrum, read once, and each candidate's term. The
+/// table (DiagnosticIons.cpp, each entry with its source): phosphates, sulfates and sulfonamides,
+/// glycerophospholipids' head groups, and Na+ from a sodiated precursor.
 ///
 ///   diagnostic = diagnosticIonBonus · Σ w  over the table's entries of the candidate's
 ///                polarity whose peak is seen and whose atoms its ion holds
