@@ -244,6 +244,10 @@ void FragmentScorer::scoreCharge(std::span<Candidate* const> candidates, int cha
       ionTwiceRdbTerm += ion[i] * valenceTerm[i];
       ionMass += ion[i] * masses[i];
     }
+    // An even-electron ion seldom loses a radical (the even-electron rule); a radical ion
+    // ([M]+., EI-like) loses radicals and molecules alike (McLafferty and Tureček,
+    // Interpretation of Mass Spectra, 1993, ch. 4): its fragments pay no parity cost.
+    const bool radicalIon = (2 + ionTwiceRdbTerm) % 2 == 0;
     FragmentEvidence& evidence = *c->fragments;
     double score = 0.0, explainedIntensity = 0.0, totalIntensity = 0.0;
     // Over the explained peaks: their weight, and how many parts of the ion lie within a
@@ -271,7 +275,7 @@ void FragmentScorer::scoreCharge(std::span<Candidate* const> candidates, int cha
         const std::int64_t lossTwiceRdb = 2 + ionTwiceRdbTerm - e.twiceRdbTerm;
         if (lossTwiceRdb < 0) value += model_.impossibleLossPenalty;
         // A fragment ion of whole-number RDB has an odd number of electrons.
-        if ((2 + e.twiceRdbTerm) % 2 == 0) value += model_.radicalFragmentPenalty;
+        if (!radicalIon && (2 + e.twiceRdbTerm) % 2 == 0) value += model_.radicalFragmentPenalty;
         value += model_.fragmentExcessPenalty * e.heteroExcess;
         if (e.hydrogenPoor) value += model_.hydrogenPoorFragmentPenalty;
         const double lossMass = ionMass - e.mass;

@@ -23,6 +23,7 @@ class FragmentSearch;
 ///                     + commonLossBonus       when the loss is in CommonNeutralLosses()
 ///                     + impossibleLossPenalty when the loss has an RDB below 0
 ///                     + radicalFragmentPenalty when the fragment ion has an odd electron count
+///                       and the ion an even one (a radical lost from an even-electron ion)
 ///                     + fragmentExcessPenalty per N or O atom beyond the organic ratios
 ///                     + hydrogenPoorFragmentPenalty when the fragment has 2 C or more and
 ///                       fewer H and halogen atoms than 0.2·C

@@ -12,7 +12,7 @@ namespace {
 
 using Member = std::variant<double ScoreModel::*, std::size_t ScoreModel::*>;
 
-const std::array<std::pair<std::string_view, Member>, 61> kParameters = {{
+const std::array<std::pair<std::string_view, Member>, 62> kParameters = {{
     {"accuracyPpm", &ScoreModel::accuracyPpm},
     {"sodiumAdductPrior", &ScoreModel::sodiumAdductPrior},
     {"ammoniumAdductPrior", &ScoreModel::ammoniumAdductPrior},
@@ -65,6 +65,7 @@ const std::array<std::pair<std::string_view, Member>, 61> kParameters = {{
     {"fragmentErrorWeight", &ScoreModel::fragmentErrorWeight},
     {"commonLossBonus", &ScoreModel::commonLossBonus},
     {"treeLossBonus", &ScoreModel::treeLossBonus},
+    {"diagnosticIonBonus", &ScoreModel::diagnosticIonBonus},
     {"fragmentExcessPenalty", &ScoreModel::fragmentExcessPenalty},
     {"hydrogenPoorFragmentPenalty", &ScoreModel::hydrogenPoorFragmentPenalty},
     {"impossibleLossPenalty", &ScoreModel::impossibleLossPenalty},

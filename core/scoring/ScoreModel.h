@@ -10,7 +10,7 @@ namespace formivex {
 /// The parameters of a candidate's score, all in one place. The score is a sum of natural-log
 /// terms, each a log-likelihood (or a log prior) of the candidate given one kind of evidence:
 ///
-///   score = mass + prior + partners + isotopes + fragments
+///   score = mass + prior + partners + isotopes + fragments + diagnostic
 ///
 ///   mass      log erfc(|ppm| / (accuracyPpm·√2)): the chance of an m/z error at least that
 ///             large from an instrument of that accuracy (normal errors);
@@ -20,7 +20,9 @@ namespace formivex {
 ///   isotopes  the isotope score against a measured cluster (isotopes/IsotopeScore.h), when one
 ///             is given; with it, mass + isotopes are read as a routine or a precise
 ///             instrument measures them (InstrumentMixture.h);
-///   fragments the MS/MS term (FragmentScorer.h), when fragment peaks are given.
+///   fragments the MS/MS term (FragmentScorer.h), when fragment peaks are given;
+///   diagnostic the MS/MS peaks that name a group (phosphate, sulfate, a lipid's head group)
+///             held by the candidate's ion (DiagnosticIons.h).
 ///
 /// Each value says where it comes from: a published figure, or a fit on the "fit" half of the
 /// MassBank development set (scripts/evaluate-massbank.py), never on the half it is reported on.
@@ -167,6 +169,10 @@ struct ScoreModel {
   /// perfluoroalkyl and perchloro fragments pass. On the fit half, -1 to -3 and 0.2 or 0.3·C
   /// rank 2 records more first.
   double hydrogenPoorFragmentPenalty = -2.0;
+  /// Per unit of a peak's weight, a diagnostic ion or loss seen (DiagnosticIons.h: PO3-,
+  /// H2PO4-, HSO4-, phosphocholine, the losses of H3PO4, HPO3, SO3, SO2 ...) that the
+  /// candidate's ion holds the atoms of. Fitted on the fit half.
+  double diagnosticIonBonus = 4.0;
   /// A fragment that is a larger explained fragment minus a common loss.
   double treeLossBonus = 1.0;
   /// A loss with a negative RDB (no molecule can be lost so), or a fragment ion with an odd

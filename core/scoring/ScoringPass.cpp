@@ -57,8 +57,10 @@ ScoringPass::ScoringPass(const QueryScorer& scorer, const FindQuery& query,
   preciseSettings_.absoluteIntensitySigma = model_.preciseNoise;
   mixed_ = !cluster.empty() && model_.preciseShare > 0;
   preciseNormalisation_ = mixed_ ? PreciseNormalisation(compared_, model_) : 0.0;
-  if (evidence.fragmentsGiven)
+  if (evidence.fragmentsGiven) {
     fragments_.emplace(scorer.table(), evidence.fragments, query.mz, model_);
+    diagnostics_.emplace(scorer.table(), evidence.fragments, query.mz, model_);
+  }
 }
 
 void ScoringPass::BeginList(const Adduct& adduct) {
@@ -172,17 +174,20 @@ void ScoringPass::Add(Candidate candidate) {
     reading.charge = candidate.charge;
     BeginList(reading);
   }
+  const double prior = ChemistryPrior(candidate, model_) +
+                       (diagnostics_ ? diagnostics_->Score(candidate.ion, candidate.charge) : 0.0);
   const Before b = TermsOf(
-      candidate.ppm, candidate.charge, ChemistryPrior(candidate, model_),
-      [&]() -> const Formula& { return candidate.ion; },
+      candidate.ppm, candidate.charge, prior, [&]() -> const Formula& { return candidate.ion; },
       [&] { return candidate.formula.hillText(); });
   Consider(b, [&] { return std::move(candidate); });
 }
 
 void ScoringPass::Add(const CandidateView& candidate, const Adduct& adduct) {
   if (adducts_.empty()) BeginList(adduct);
+  const double prior = ChemistryPrior(candidate, model_) +
+                       (diagnostics_ ? diagnostics_->Score(candidate.ion, candidate.charge) : 0.0);
   const Before b = TermsOf(
-      candidate.ppm, candidate.charge, ChemistryPrior(candidate, model_),
+      candidate.ppm, candidate.charge, prior,
       [&] {
         Formula::Counts pairs(candidate.ion.begin(), candidate.ion.end());
         return Formula::FromCounts(std::move(pairs));

@@ -9,6 +9,7 @@
 #include "finder/Candidate.h"
 #include "finder/FormulaFinder.h"
 #include "isotopes/IsotopeScore.h"
+#include "scoring/DiagnosticIons.h"
 #include "scoring/FragmentScorer.h"
 #include "scoring/QueryScorer.h"
 
@@ -62,8 +63,9 @@ class ScoringPass {
   };
   void Fold(double before, std::size_t list);
   /// The terms without fragments of a candidate of m/z error `ppm`, ion `ion` (needed with a
-  /// cluster only) and chemistry prior `prior`: its isotope score and score, none when its
-  /// pattern cannot be computed. `formulaText` names it when its isotopes fit best so far.
+  /// cluster only) and prior `prior` (chemistry and diagnostic ions): its isotope score and score,
+  /// none when its pattern cannot be computed. `formulaText` names it when its isotopes fit best so
+  /// far.
   struct Before {
     std::optional<double> isotope;
     std::optional<double> score;
@@ -94,6 +96,7 @@ class ScoringPass {
   bool mixed_ = false;
   double preciseNormalisation_ = 0.0;
   std::optional<FragmentScorer> fragments_;
+  std::optional<DiagnosticIons> diagnostics_;
   std::vector<Adduct> adducts_;
   std::vector<std::string> partnerTexts_;
   std::vector<double> listTerms_;  ///< partners and ion type, per reading

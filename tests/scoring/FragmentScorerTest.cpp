@@ -94,6 +94,38 @@ TEST(FragmentScorer, ExplanationsAmongManyPartsCountForLess) {
 
 // MassBank MSBNK-Literature_Specs-LIT00035 (CC0): a sulfate's [M-H]- (C15H21O5S-, m/z
 // 313.1102) and its fragments C7H6O3S- to C12H15O3S-. C19H13N4O- of the same m/z explains the
+
+// An odd-electron fragment costs radicalFragmentPenalty when it comes from an even-electron ion
+// (choline, C5H14NO+, losing C2H5O.), nothing when the ion is a radical cation itself
+// (C5H13NO+., losing C2H4O): EI-like ions lose radicals and molecules alike.
+TEST(FragmentScorer, OnlyAnEvenElectronIonPaysForARadicalFragment) {
+  struct Case {
+    const char* ion;
+    double mz;
+    bool pays;
+  };
+  for (const Case& c : {Case{"C5H14NO", 104.1070, true}, Case{"C5H13NO", 103.0992, false}}) {
+    SCOPED_TRACE(c.ion);
+    const std::vector<IsotopePeak> peaks = {{59.0730, 100}};
+    double scores[2] = {};
+    for (const double penalty : {0.0, -0.5}) {
+      ScoreModel model;
+      model.radicalFragmentPenalty = penalty;
+      Candidate ion;
+      ion.formula = F(c.ion);
+      ion.ion = F(c.ion);
+      ion.charge = 1;
+      ion.adduct = "[M]+";
+      Candidate* one[] = {&ion};
+      FragmentScorer(Shipped(), peaks, c.mz, model).Score(one);
+      ASSERT_TRUE(ion.fragments);
+      ASSERT_EQ(ion.fragments->explained.size(), 1u);
+      EXPECT_EQ(ion.fragments->explained[0].fragment.hillText(), "C3H9N");
+      scores[penalty == 0.0 ? 0 : 1] = ion.fragments->score;
+    }
+    EXPECT_NEAR(scores[0] - scores[1], c.pays ? 0.5 : 0.0, 1e-9);
+  }
+}
 // same peaks closer, by bare carbon chains (C13N-, C14HN-, C15H3N-), which cost it the lead.
 TEST(FragmentScorer, HydrogenPoorFragmentsCountForLess) {
   const std::vector<IsotopePeak> peaks = {{80.9739, 1},    {170.0042, 5},  {183.0115, 90},
