@@ -263,17 +263,19 @@ int RunWhy(const FindOptions& o, const ElementTable& table, const ElementBox& bo
   const ParsedFormula expected = ParseFormula(*o.why, &table);
   if (!expected.formula) Fail(s.err, 2, "--why \"" + *o.why + "\" " + expected.message());
   if (expected.formula->empty()) Fail(s.err, 2, "--why \"" + *o.why + "\": no atoms");
-  const FindQuery query{o.mz.front(), "", adducts};
-  FindSettings settings = o.settings;
-  settings.limit.reset();
-  settings.sort = SortKey::AbsPpm;
-  QueryResult result = FormulaFinder(box, settings).FindBatch({query}).front();
-  const bool overflowed = std::any_of(result.lists.begin(), result.lists.end(),
-                                      [](const CandidateList& list) { return list.overflowed; });
-  if (!overflowed) {
-    const QueryScorer scorer(table, o.model, {.resolution = o.resolution});
-    scorer.Score(query, result, evidence, o.settings.tolerance, o.settings.sort, std::nullopt);
-  }
+  // The query searched and scored as the listing does, every candidate kept, one list per ion
+  // type: where the formula stands in its own.
+  FindRequest request = RequestOf(o, box, std::nullopt);
+  request.oneRanking = false;
+  std::vector<QueryInput> inputs(1);
+  inputs.front().query = {o.mz.front(), "", adducts};
+  inputs.front().evidence = evidence;
+  QueryResult result;
+  QueryPipeline(table, std::move(request)).Run(inputs, [&result](FinishedQuery& done) {
+    result = std::move(done.result);
+    return true;
+  });
+  const FindQuery& query = inputs.front().query;
   for (const WhyLine& line : WhyNotListed(*expected.formula, query, result, box, o.settings, table))
     s.out << WhyText(line) << "\n";
   s.out.flush();
