@@ -97,11 +97,19 @@ void AppendField(std::string& out, CandidateFormat format, std::string_view text
   }
 }
 
+// A JSON number, or null for a value that is not finite (JSON has no NaN or infinity).
+void AppendJsonValue(std::string& out, double value, int decimals) {
+  if (std::isfinite(value))
+    AppendFixed(out, value, decimals);
+  else
+    out += "null";
+}
+
 void AppendJsonNumber(std::string& out, std::string_view name, double value, int decimals) {
   out += '"';
   out += name;
   out += "\": ";
-  AppendFixed(out, value, decimals);
+  AppendJsonValue(out, value, decimals);
 }
 
 template <typename T>
@@ -133,7 +141,7 @@ void AppendCandidateJson(std::string& out, const T& c, CandidateColumns columns,
     out += name;
     out += "\": ";
     if (value)
-      AppendFixed(out, *value, decimals);
+      AppendJsonValue(out, *value, decimals);
     else
       out += "null";
   };
