@@ -18,6 +18,7 @@
 #include "finder/PeakList.h"
 #include "finder/PeakQueries.h"
 #include "isotopes/MeasuredPeaks.h"
+#include "report/QuotedField.h"
 #include "scoring/ClusterInSpectrum.h"
 #include "scoring/ElementHints.h"
 #include "scoring/QueryScorer.h"
@@ -77,20 +78,21 @@ std::string ReadBoundedOrFail(std::istream& in, const std::string& shown, std::o
 
 std::string ReadPeakText(const std::string& name, std::istream& in, std::ostream& err) {
   if (name == "-") return ReadBoundedOrFail(in, "standard input", err);
+  const std::string shown = EscapedControls(name);
   std::error_code ec;
-  if (std::filesystem::is_directory(name, ec)) Fail(err, 1, "cannot read " + name + ": a folder");
+  if (std::filesystem::is_directory(name, ec)) Fail(err, 1, "cannot read " + shown + ": a folder");
   std::ifstream file(name, std::ios::binary);
   if (!file) {
     Fail(err, 1,
-         "cannot read " + name + ": " + std::error_code(errno, std::generic_category()).message());
+         "cannot read " + shown + ": " + std::error_code(errno, std::generic_category()).message());
   }
-  return ReadBoundedOrFail(file, name, err);
+  return ReadBoundedOrFail(file, shown, err);
 }
 
 // A peak list read for scoring: the isotope cluster of --spectrum or the fragments of --msms,
 // from a list of peaks or from a file of one exported spectrum. Fragments may be none.
 std::vector<IsotopePeak> ReadPeaks(const std::string& file, PeakRole role, FindStreams& s) {
-  const std::string name = file == "-" ? "standard input" : file;
+  const std::string name = file == "-" ? "standard input" : EscapedControls(file);
   const std::string text = ReadPeakText(file, s.in, s.err);
   const bool emptyAllowed = role == PeakRole::Fragments;
   const char* what = emptyAllowed ? "fragment peaks" : "isotope cluster";
@@ -111,7 +113,7 @@ std::vector<IsotopePeak> ReadPeaks(const std::string& file, PeakRole role, FindS
 // written in file order as each batch is done.
 int RunSpectra(const FindOptions& o, const ElementTable& table, ElementBox box,
                const std::vector<Adduct>& adducts, FindStreams& s) {
-  const std::string name = *o.input == "-" ? "standard input" : *o.input;
+  const std::string name = *o.input == "-" ? "standard input" : EscapedControls(*o.input);
   std::ifstream file;
   if (*o.input != "-") {
     std::error_code ec;
@@ -142,7 +144,7 @@ int RunSpectra(const FindOptions& o, const ElementTable& table, ElementBox box,
   std::string firstAbove, firstCapped, firstMismatch, firstUnfitted, firstUnscored, firstCut;
   std::uint64_t rows = 0;
   auto note = [](std::size_t& count, std::string& first, const std::string& label) {
-    if (count++ == 0) first = label;
+    if (count++ == 0) first = ShownText(label);
   };
   auto flushMessages = [&] {
     for (const std::string& message : reader.takeMessages()) s.err << message << "\n";
@@ -197,8 +199,9 @@ int RunSpectra(const FindOptions& o, const ElementTable& table, ElementBox box,
           for (const CandidateList& list : result.lists) {
             if (list.overflowed) {
               ++skipped;
-              s.err << name << ": " << queries[q].label << ": m/z " << MeasuredMzText(queries[q].mz)
-                    << " " << list.adduct.text << ": more than " << settings.maxCandidates
+              s.err << name << ": " << QuotedField(queries[q].label) << ": m/z "
+                    << MeasuredMzText(queries[q].mz) << " " << list.adduct.text << ": more than "
+                    << settings.maxCandidates
                     << " candidates; narrow --ppm, --mda or --elements, or give --limit\n";
               return true;
             }
@@ -287,8 +290,8 @@ void ReportUnscored(const CandidateList& list, const QueryScoring& scoring, doub
 int RunWhy(const FindOptions& o, const ElementTable& table, const ElementBox& box,
            const std::vector<Adduct>& adducts, const QueryEvidence& evidence, FindStreams& s) {
   const ParsedFormula expected = ParseFormula(*o.why, &table);
-  if (!expected.formula) Fail(s.err, 2, "--why \"" + *o.why + "\" " + expected.message());
-  if (expected.formula->empty()) Fail(s.err, 2, "--why \"" + *o.why + "\": no atoms");
+  if (!expected.formula) Fail(s.err, 2, "--why " + QuotedField(*o.why) + " " + expected.message());
+  if (expected.formula->empty()) Fail(s.err, 2, "--why " + QuotedField(*o.why) + ": no atoms");
   const FindQuery query{o.mz.front(), "", adducts};
   FindSettings settings = o.settings;
   settings.limit.reset();
@@ -372,7 +375,7 @@ int Run(const std::vector<std::string>& arguments, FindStreams& s,
 
   std::vector<FindQuery> queries;
   if (o.peaks) {
-    const std::string name = *o.peaks == "-" ? "standard input" : *o.peaks;
+    const std::string name = *o.peaks == "-" ? "standard input" : EscapedControls(*o.peaks);
     const PeakListRead read = ParsePeakList(ReadPeakText(*o.peaks, s.in, s.err));
     if (!read.error.empty()) Fail(s.err, 2, name + ": " + read.error);
     PeakQueries peaks = QueriesOfPeaks(read.peaks, adducts, table);

@@ -7,6 +7,7 @@
 #include "chemistry/Formula.h"
 #include "report/JsonString.h"
 #include "report/ListingText.h"
+#include "report/QuotedField.h"
 
 namespace formivex {
 namespace {
@@ -77,11 +78,17 @@ void ForEachOwnCell(const T& c, CandidateColumns columns, const Cell& cell) {
 }
 
 // One field of a tsv or csv line. csv quotes as needed; tab-separated fields cannot hold a tab
-// or line break: those become blanks.
+// or line break: those become blanks. Any other control byte (ESC, BEL, NUL) is written as
+// \xHH in both, so that a label never reaches a terminal or a spreadsheet raw.
+bool IsControlByte(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  return u < 0x20 || u == 0x7F;
+}
+
 bool IsPlainField(CandidateFormat format, std::string_view text) {
   const bool csv = format == CandidateFormat::Csv;
   for (const char c : text) {
-    if (c == '\n' || c == '\r' || (csv ? c == ',' || c == '"' : c == '\t')) return false;
+    if (IsControlByte(c) || (csv ? c == ',' || c == '"' : false)) return false;
   }
   return true;
 }
@@ -90,11 +97,18 @@ void AppendField(std::string& out, CandidateFormat format, std::string_view text
   const bool csv = format == CandidateFormat::Csv;
   if (IsPlainField(format, text)) {
     out += text;
-  } else if (csv) {
-    out += CsvField(text);
-  } else {
-    for (const char c : text) out += c == '\t' || c == '\n' || c == '\r' ? ' ' : c;
+    return;
   }
+  std::string escaped;
+  for (const char c : text) {
+    if (c == '\t' || c == '\n' || c == '\r')
+      escaped += csv ? c : ' ';
+    else if (IsControlByte(c))
+      escaped += EscapedControls(std::string_view(&c, 1));
+    else
+      escaped += c;
+  }
+  out += csv ? CsvField(escaped) : escaped;
 }
 
 // A JSON number, or null for a value that is not finite (JSON has no NaN or infinity).

@@ -2,18 +2,16 @@
 
 #include <cctype>
 #include <cmath>
-#include <cstdio>
 #include <utility>
 
 #include "finder/StrictNumber.h"
+#include "report/QuotedField.h"
 
 namespace formivex {
 namespace {
 
 // An MGF feature group holds at most this many MS2 blocks while it waits for their MS1 block.
 constexpr std::size_t kMaxHeldMs2 = 256;
-// Fields are quoted up to this many characters in a message.
-constexpr std::size_t kMaxQuoted = 80;
 
 std::string_view Trim(std::string_view text) {
   const auto first = text.find_first_not_of(" \t\r\n\f\v");
@@ -42,50 +40,14 @@ std::string KeyOf(std::string_view key) {
   return out;
 }
 
-bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7f; }
-
-// The text in double quotes for a message: at most kMaxQuoted characters (UTF-8 sequences kept
-// whole), control bytes as \xHH.
-std::string Quote(std::string_view text) {
-  std::string out = "\"";
-  std::size_t shown = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    const bool continuation = (c & 0xC0) == 0x80;
-    if (!continuation) {
-      if (shown == kMaxQuoted) {
-        out += "...";
-        break;
-      }
-      ++shown;
-    }
-    if (IsControl(c)) {
-      char escaped[5];
-      std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
-      out += escaped;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  out += '"';
-  return out;
-}
-
-// Whether the text can stand in a message as it is.
-bool Printable(std::string_view text) {
-  if (text.size() > kMaxQuoted) return false;
-  for (char c : text) {
-    if (IsControl(static_cast<unsigned char>(c))) return false;
-  }
-  return true;
-}
+// The one quoting of a field in a message (report/QuotedField.h).
+std::string Quote(std::string_view text) { return QuotedField(text); }
 
 // A number read strictly (decimal point; a decimal comma gets a hint), or why not.
 std::optional<double> ReadNumber(std::string_view text, std::string& error) {
   StrictNumber read = ParseStrictNumber(text);
   if (read.value) return read.value;
-  const std::string_view trimmed = Trim(text);
-  error = Printable(trimmed) ? std::move(read.error) : Quote(trimmed) + " is not a number";
+  error = std::move(read.error);
   return std::nullopt;
 }
 

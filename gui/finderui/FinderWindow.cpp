@@ -44,6 +44,7 @@
 #include "finderui/SpectrumListModel.h"
 #include "finderui/WhyNotPanel.h"
 #include "listdialog/TableToPrint.h"
+#include "report/QuotedField.h"
 #include "scoring/ClusterInSpectrum.h"
 #include "scoring/ElementHints.h"
 #include "spectra/SpectrumQuery.h"
@@ -381,13 +382,14 @@ bool FinderWindow::runSpectrum(int row) {
     cancelRun();
     pendingSpectrum_ = row;
     status_->setText(QStringLiteral("Stopping the running search for %1...")
-                         .arg(QString::fromStdString(record.label)));
+                         .arg(QString::fromStdString(ShownText(record.label))));
     return true;
   }
   if (record.precursorMz && !running())
     panel_->mzEdit()->setText(QString::fromStdString(MeasuredMzText(*record.precursorMz)));
-  return runSpectra({row},
-                    QStringLiteral("Searching %1...").arg(QString::fromStdString(record.label)));
+  return runSpectra(
+      {row},
+      QStringLiteral("Searching %1...").arg(QString::fromStdString(ShownText(record.label))));
 }
 
 bool FinderWindow::runAllSpectra() {

@@ -46,10 +46,10 @@ TEST_F(BoundedInputTest, MessagesQuoteAShortFieldWithControlBytesEscaped) {
       {"peak list header", "--peaks", std::string("\x1b[2Jtitle\x07\0z\n", 13),
        "\"\\x1b[2Jtitle\\x07\\x00z\""},
       {"peak list, long field", "--peaks", "195.0879\n" + wide + "x\n",
-       "\"" + std::string(80, '7') + "...\""},
+       "\"" + std::string(80, '7') + "\xE2\x80\xA6\" (201 bytes)"},
       {"spectrum m/z", "--spectrum", "195.0877 100\n\x1b[31mab\x07 5\n", "\"\\x1b[31mab\\x07\""},
       {"spectrum, long field", "--spectrum", "195.0877 100\n196.0911 " + wide + "x\n",
-       "\"" + std::string(80, '7') + "...\""},
+       "\"" + std::string(80, '7') + "\xE2\x80\xA6\" (201 bytes)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -60,6 +60,34 @@ TEST_F(BoundedInputTest, MessagesQuoteAShortFieldWithControlBytesEscaped) {
     for (const char control : {'\x1b', '\x07', '\0'})
       EXPECT_EQ(r.err.find(control), std::string::npos) << r.err;
   }
+}
+
+// Labels, ion types and --why texts come from outside: quoted in messages (control bytes
+// escaped, long ones cut with their size), and never written raw to a TSV line.
+TEST_F(BoundedInputTest, LabelsIonTypesAndWhyTextsAreQuotedSafely) {
+  const std::string longIon = "[M+" + std::string(300000, 'h') + "]+";
+  const std::string mgf = "BEGIN IONS\nTITLE=bad\nPEPMASS=195.0877\nION=" + longIon +
+                          "\n138.0662 100\nEND IONS\nBEGIN IONS\nTITLE=caf\x1b[31m\x07"
+                          "feine\n"
+                          "PEPMASS=195.0877\nCHARGE=1+\n138.0662 100\nEND IONS\n";
+  const Outcome r = Tool("", "find --input '" + File("spectra.mgf", mgf) +
+                                 "' --elements 'C0-10 H0-20 N0-4 O0-4' --limit 1");
+  EXPECT_EQ(r.status, 3) << r.err;
+  EXPECT_NE(r.err.find("spectra.mgf: line 1: ion type: adduct \"[M+hhh"), std::string::npos)
+      << r.err.substr(0, 400);
+  EXPECT_NE(r.err.find("\xE2\x80\xA6\" (300005 bytes) at position"), std::string::npos)
+      << r.err.substr(0, 400);
+  EXPECT_LT(r.err.size(), 2000u);
+  EXPECT_NE(r.out.find("caf\\x1b[31m\\x07feine\t"), std::string::npos) << r.out;
+  for (const std::string* text : {&r.out, &r.err}) {
+    for (const char control : {'\x1b', '\x07'})
+      EXPECT_EQ(text->find(control), std::string::npos) << *text;
+  }
+
+  const Outcome why = Tool("", "find --mz 195.0877 --why 'C8\x1b[2J' --elements 'C0-10 H0-20'");
+  EXPECT_EQ(why.status, 2) << why.err;
+  EXPECT_NE(why.err.find("--why \"C8\\x1b[2J\""), std::string::npos) << why.err;
+  EXPECT_EQ(why.err.find('\x1b'), std::string::npos) << why.err;
 }
 
 }  // namespace

@@ -343,7 +343,7 @@ TEST(SpectrumFileReader, ReportsEachBadRecordAndReadsOn) {
       {"long field quoted to 80 characters, control bytes escaped",
        "BEGIN IONS\nPEPMASS=\x1b[31m" + std::string(100, '9') + "\nEND IONS\n" + good,
        {"spectra.mgf: line 2: PEPMASS: \"\\x1b[31m" + std::string(75, '9') +
-        "...\" is not a number"},
+        "\xE2\x80\xA6\" (105 bytes) is not a number"},
        1},
       {"END IONS missing before the next block",
        "BEGIN IONS\nPEPMASS=100\n" + good,
