@@ -39,6 +39,9 @@ constexpr std::size_t kProgressFrom = 20;
 // Spectra of an --input file searched together: enough to keep every core busy, few enough
 // that memory follows the threads and not the file.
 constexpr std::size_t kSpectraPerBatch = 128;
+// A batch also ends at this many peaks (64 MB), so that spectra of up to kMaxSpectrumPeaks each
+// never pile up: the peaks held at once stay within a few hundred MB whatever the file.
+constexpr std::size_t kPeaksPerBatch = 4 * kMaxSpectrumPeaks;
 
 // Exit status when some spectra of --input were skipped and the others ran.
 constexpr int kSomeSkipped = 3;
@@ -162,7 +165,8 @@ int RunSpectra(const FindOptions& o, const ElementTable& table, ElementBox box,
     queries.clear();
     evidence.clear();
     known.clear();
-    while (queries.size() < kSpectraPerBatch) {
+    std::size_t batchPeaks = 0;
+    while (queries.size() < kSpectraPerBatch && batchPeaks < kPeaksPerBatch) {
       std::optional<SpectrumRecord> record = reader.next();
       if (!record) {
         ended = true;
@@ -174,6 +178,7 @@ int RunSpectra(const FindOptions& o, const ElementTable& table, ElementBox box,
         s.err << name << ": line " << record->line << ": ion type: " << spectrum.error << "\n";
         continue;
       }
+      batchPeaks += spectrum.evidence.cluster.size() + spectrum.evidence.fragments.size();
       queries.push_back(std::move(spectrum.query));
       evidence.push_back(std::move(spectrum.evidence));
       known.push_back({std::move(record->knownFormula), std::nullopt});

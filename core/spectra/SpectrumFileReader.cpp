@@ -10,8 +10,10 @@
 namespace formivex {
 namespace {
 
-// An MGF feature group holds at most this many MS2 blocks while it waits for their MS1 block.
+// An MGF feature group holds at most this many MS2 blocks, and peaks in all, while it waits for
+// their MS1 block; past either they go on without it.
 constexpr std::size_t kMaxHeldMs2 = 256;
+constexpr std::size_t kMaxHeldPeaks = 4 * kMaxSpectrumPeaks;
 
 std::string_view Trim(std::string_view text) {
   const auto first = text.find_first_not_of(" \t\r\n\f\v");
@@ -178,16 +180,19 @@ struct SpectrumFileReader::Pending {
   std::size_t statedLine = 0;
   std::string statedField;
   int section = 0;  // MSP 1: peaks; MassBank 1: PK$PEAK lines; SIRIUS 1: >ms1, 2: >ms2
+  bool overCap = false;              // more than kMaxSpectrumPeaks peaks: none are kept
+  std::size_t linesOverCap = 0;      // lines read since, looking for the record's end
 };
 
 // MGF blocks of one FEATURE_ID next to each other: MS2 records wait here for their MS1 block.
 struct SpectrumFileReader::MgfGroup {
   std::string featureId;
-  std::optional<std::vector<IsotopePeak>> ms1;
+  std::optional<SharedPeaks> ms1;  // shared by every MS2 block of the feature, not copied
   std::optional<SpectrumRecord> ms1Block;  // the MS1 block whole, kept for keepLoneMs1
   std::size_t ms1Line = 0;
   bool ms1Used = false;
   std::vector<SpectrumRecord> held;
+  std::size_t heldPeaks = 0;  // peaks of the held records
 };
 
 SpectrumFileReader::SpectrumFileReader(std::istream& in, std::string fileName,
@@ -271,6 +276,16 @@ void SpectrumFileReader::open(std::size_t number) {
 
 void SpectrumFileReader::readPeak(std::string_view text, std::size_t number, std::string_view field,
                                   std::vector<IsotopePeak>& into) {
+  if (pending_->overCap) return;
+  if (pending_->peaks.size() + pending_->record.msms.size() >= kMaxSpectrumPeaks) {
+    fault(number, field,
+          "more than " + std::to_string(kMaxSpectrumPeaks) +
+              " peaks; at most that many are read from one spectrum, which is skipped");
+    pending_->overCap = true;
+    std::vector<IsotopePeak>().swap(pending_->peaks);
+    std::vector<IsotopePeak>().swap(pending_->record.msms);
+    return;
+  }
   const std::vector<std::string_view> fields = Fields(text);
   if (fields.size() < 2) {
     fault(number, field, "expected m/z and intensity, found " + Quote(Trim(text)));
@@ -293,6 +308,15 @@ void SpectrumFileReader::handleTooLong(std::size_t number) {
 }
 
 void SpectrumFileReader::handleLine(std::string_view line, std::size_t number) {
+  // A spectrum past the peak cap that does not end (a pipe of peaks without end): after as many
+  // lines again the file is read no further, so that reading ends.
+  if (pending_ && pending_->overCap && ++pending_->linesOverCap > kMaxSpectrumPeaks) {
+    close();
+    note(fileName_ + ": line " + std::to_string(number) + ": the spectrum past " +
+         std::to_string(kMaxSpectrumPeaks) + " peaks does not end; the file is read no further");
+    finished_ = true;
+    return;
+  }
   if (format_ == SpectrumFormat::Detect) {
     const std::string_view first = Trim(line);
     if (first.empty() || first.front() == '#') return;
@@ -576,7 +600,7 @@ void SpectrumFileReader::handleSirius(std::string_view line, std::size_t number)
     }
     return;
   }
-  if (pending_->section == 1) return readPeak(text, number, ">ms1", pending_->record.ms1);
+  if (pending_->section == 1) return readPeak(text, number, ">ms1", pending_->peaks);
   if (pending_->section == 2) return readPeak(text, number, ">ms2", pending_->record.msms);
   fault(number, "", "a peak line outside >ms1, >ms2 or >collision: " + Quote(text));
 }
@@ -595,9 +619,10 @@ void SpectrumFileReader::close() {
                 pending->statedField + ": " + std::to_string(*pending->statedPeaks) +
                 " peaks stated, " + std::to_string(pending->peaks.size()) + " read");
   }
-  if (format_ != SpectrumFormat::Sirius) {
-    (pending->ms1Only ? record.ms1 : record.msms) = std::move(pending->peaks);
-  }
+  if (format_ == SpectrumFormat::Sirius || pending->ms1Only)
+    record.ms1 = std::move(pending->peaks);
+  else
+    record.msms = std::move(pending->peaks);
   const bool mgf = format_ == SpectrumFormat::Mgf;
   const std::string start = fileName_ + ": line " + std::to_string(record.line) + ": ";
   if (!record.precursorMz && !options_.allowMissingPrecursor && !(mgf && pending->ms1Only)) {
@@ -626,7 +651,7 @@ void SpectrumFileReader::close() {
     }
     group_->ms1Line = record.line;
     if (DeliveredAlone(options_, record)) {
-      group_->ms1 = record.ms1;  // the block keeps its own, should no MS2 block take them
+      group_->ms1 = record.ms1;  // shared with the block, should no MS2 block take them
       group_->ms1Block = std::move(record);
     } else {
       group_->ms1 = std::move(record.ms1);
@@ -645,10 +670,12 @@ void SpectrumFileReader::close() {
     group_->ms1Used = true;
     return deliver(std::move(record));
   }
+  group_->heldPeaks += record.msms.size();
   group_->held.push_back(std::move(record));
-  if (group_->held.size() > kMaxHeldMs2) {
+  if (group_->held.size() > kMaxHeldMs2 || group_->heldPeaks > kMaxHeldPeaks) {
     for (SpectrumRecord& held : group_->held) deliver(std::move(held));
     group_->held.clear();
+    group_->heldPeaks = 0;
   }
 }
 

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "isotopes/MeasuredPeaks.h"
 #include "spectra/LineSource.h"
 #include "spectra/SpectrumRecord.h"
 
@@ -45,9 +46,17 @@ struct SpectrumReadOptions {
 /// Streams spectra out of an MGF, MSP, MassBank record or SIRIUS .ms text, one record per
 /// next(), reading line by line (memory does not grow with the file; lines over 1 MB are
 /// refused). A record that cannot be used (no precursor m/z, a number or peak line that does
-/// not read, m/z not above 0, negative intensity, a line over 1 MB, a record cut off by the
-/// end of the file) is skipped with one message "FILE: line N: FIELD: what is wrong"; fields
-/// are quoted up to 80 characters with control bytes escaped (\x1b). Never throws.
+/// not read, m/z not above 0, negative intensity, a line over 1 MB, more than
+/// kMaxSpectrumPeaks peaks, a record cut off by the end of the file) is skipped with one
+/// message "FILE: line N: FIELD: what is wrong"; fields are quoted as QuotedField does (80
+/// characters, control bytes escaped: \x1b). Never throws.
+///
+/// Memory is bounded whatever the input: a record keeps at most kMaxSpectrumPeaks peaks (16 MB;
+/// past them none, and a record that still does not end after as many lines again ends the
+/// reading, so that a pipe of peaks without end stops); an MGF feature group holds at most 256
+/// MS2 blocks and 4 × kMaxSpectrumPeaks peaks while it waits for its MS1 block, whose peaks its
+/// MS2 blocks share (SharedPeaks) instead of copying: in all some 6 × kMaxSpectrumPeaks peaks
+/// (about 100 MB) at the very most, and the size of one spectrum for common files.
 ///
 /// Format rules, each documented where it is read:
 ///   - the format is told by the first line that is not blank or a # comment: "BEGIN IONS" or

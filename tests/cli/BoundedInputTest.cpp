@@ -90,5 +90,46 @@ TEST_F(BoundedInputTest, LabelsIonTypesAndWhyTextsAreQuotedSafely) {
   EXPECT_EQ(why.err.find('\x1b'), std::string::npos) << why.err;
 }
 
+// A spectrum's peaks are capped: one past the cap is skipped with its line, a pipe of one
+// spectrum's peaks without end ends with that message, and an MGF MS1 block shared by many MS2
+// blocks is held once. Checked in 400 MB of address space.
+TEST_F(BoundedInputTest, PeaksOfASpectrumAreCappedAndAnMs1BlockIsHeldOnce) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer needs more address space than the limit leaves";
+#else
+  const std::string elements = " --elements 'C0-10 H0-20 N0-4 O0-4'";
+  const Outcome endless =
+      Tool("ulimit -v 400000; (printf 'BEGIN IONS\\nPEPMASS=195.0877\\n'; yes '100.5 1') |",
+           "find --input -" + elements);
+  EXPECT_EQ(endless.status, 2) << endless.err;
+  EXPECT_NE(endless.err.find("standard input: line 1000003: peak: more than 1000000 peaks; at "
+                             "most that many are read from one spectrum, which is skipped"),
+            std::string::npos)
+      << endless.err;
+  EXPECT_NE(endless.err.find("does not end; the file is read no further"), std::string::npos)
+      << endless.err;
+
+  std::string many = "195.0877 100\n";
+  for (int i = 0; i < 1000000; ++i) many += "100.5 1\n";
+  const Outcome list = Tool(
+      "ulimit -v 400000;", "find --mz 195.0877 --msms '" + File("msms.txt", many) + "'" + elements);
+  EXPECT_EQ(list.status, 2) << list.err;
+  EXPECT_NE(list.err.find("line 1000001: more than 1000000 peaks"), std::string::npos) << list.err;
+
+  // One MS1 block of 500000 peaks for 100 MS2 blocks: 800 MB were it copied into each.
+  std::string mgf = "BEGIN IONS\nFEATURE_ID=1\nMSLEVEL=1\n195.0877 100\n196.0911 9.8\n";
+  for (int i = 0; i < 500000; ++i) mgf += "300.5 1\n";
+  mgf += "END IONS\n";
+  for (int i = 0; i < 100; ++i)
+    mgf +=
+        "BEGIN IONS\nFEATURE_ID=1\nMSLEVEL=2\nPEPMASS=195.0877\nCHARGE=1+\n138.0662 100\n"
+        "END IONS\n";
+  const Outcome shared = Tool(
+      "ulimit -v 400000;", "find --input '" + File("shared.mgf", mgf) + "' --limit 1" + elements);
+  EXPECT_EQ(shared.status, 0) << shared.err;
+  EXPECT_EQ(std::count(shared.out.begin(), shared.out.end(), '\n'), 101) << shared.err;
+#endif
+}
+
 }  // namespace
 }  // namespace formivex::test
