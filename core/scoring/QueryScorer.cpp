@@ -48,7 +48,8 @@ std::shared_ptr<const FragmentSearch> QueryScorer::ShareFragmentSearch(
 
 QueryScoring QueryScorer::Score(const FindQuery& query, QueryResult& result,
                                 const QueryEvidence& evidence, const Tolerance& tolerance,
-                                SortKey sort, std::optional<std::size_t> limit) const {
+                                SortKey sort, std::optional<std::size_t> limit,
+                                const std::atomic<bool>* stop) const {
   QueryScoring scoring;
   result.elementHints.clear();
   result.clusterWarning.clear();
@@ -98,6 +99,7 @@ QueryScoring QueryScorer::Score(const FindQuery& query, QueryResult& result,
   const double preciseNormalisation = mixed ? PreciseNormalisation(compared, model_) : 0.0;
   // The terms without fragments first: they choose the candidates whose fragments are explained.
   for (std::size_t k = 0; k < all.size(); ++k) {
+    if (stop && stop->load(std::memory_order_relaxed)) return scoring;
     Candidate* c = all[k];
     double routine = MassErrorTerm(c->ppm, model_.accuracyPpm);
     double precise = MassErrorTerm(c->ppm, model_.preciseAccuracyPpm) + preciseNormalisation;
@@ -138,7 +140,7 @@ QueryScoring QueryScorer::Score(const FindQuery& query, QueryResult& result,
     }
   }
   if (evidence.fragmentsGiven) {
-    FragmentScorer fragments(table_, evidence.fragments, query.mz, model_);
+    FragmentScorer fragments(table_, evidence.fragments, query.mz, model_, stop);
     // The best candidates by the other terms have their fragments explained; the others count
     // as explaining none, the least the fragment term can give, so none of them gains by it.
     std::vector<Candidate*> explained;

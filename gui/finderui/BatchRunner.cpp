@@ -42,7 +42,7 @@ bool BatchRunner::start(std::shared_ptr<const FormulaFinder> finder, std::vector
       BatchOptions options;
       if (run->finish) {
         options.finish = [&run](std::size_t index, QueryResult& result) {
-          run->finish(index, run->queries[index], result);
+          run->finish(index, run->queries[index], result, run->cancel);
         };
       }
       options.stop = &run->cancel;

@@ -25,9 +25,10 @@ class BatchRunner : public QObject {
   ~BatchRunner() override;
 
   /// Called on a worker thread with each query and its result before the result is kept (to
-  /// score it); calls for different queries may overlap.
-  using FinishQuery =
-      std::function<void(std::size_t index, const FindQuery& query, QueryResult& result)>;
+  /// score it); calls for different queries may overlap. `stop` becomes true on cancel: long
+  /// work checks it (QueryScorer::Score) so that a cancel is answered at once.
+  using FinishQuery = std::function<void(std::size_t index, const FindQuery& query,
+                                         QueryResult& result, const std::atomic<bool>& stop)>;
 
   /// Starts a run; false (and nothing started) while another runs.
   bool start(std::shared_ptr<const FormulaFinder> finder, std::vector<FindQuery> queries,

@@ -451,15 +451,16 @@ bool FinderWindow::startRun(std::shared_ptr<const FormulaFinder> finder,
   const int total = static_cast<int>(queries.size());
   // Scored on the worker as `find` scores: best first, every candidate, no limit in the window.
   auto shared = std::make_shared<const std::vector<QueryEvidence>>(evidence);
-  BatchRunner::FinishQuery finish =
-      [scorer = scorer_, elements = elements_, shared, tolerance = finder->settings().tolerance](
-          std::size_t index, const FindQuery& query, QueryResult& result) {
-        for (const CandidateList& list : result.lists) {
-          if (list.overflowed) return;
-        }
-        scorer->Score(query, result, EvidenceOf(*shared, index), tolerance, SortKey::Score,
-                      std::nullopt);
-      };
+  BatchRunner::FinishQuery finish = [scorer = scorer_, elements = elements_, shared,
+                                     tolerance = finder->settings().tolerance](
+                                        std::size_t index, const FindQuery& query,
+                                        QueryResult& result, const std::atomic<bool>& stop) {
+    for (const CandidateList& list : result.lists) {
+      if (list.overflowed) return;
+    }
+    scorer->Score(query, result, EvidenceOf(*shared, index), tolerance, SortKey::Score,
+                  std::nullopt, &stop);
+  };
   if (!runner_->start(finder, std::move(queries), std::move(finish))) return false;
   runningQueries_ = total;
   runningFinder_ = std::move(finder);
