@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <utility>
 
 #include "finder/StrictNumber.h"
@@ -65,6 +66,10 @@ std::vector<std::string_view> Fields(std::string_view text) {
   }
   return out;
 }
+
+// The largest |charge| an ion type carries (chemistry/Adduct.h): a spectrum of more cannot be
+// searched.
+constexpr int kMostCharge = 99;
 
 // A charge as MGF and SIRIUS write it: "1+", "2-", "+1", "-2", "1"; 0 means unknown.
 std::optional<int> ReadCharge(std::string_view text) {
@@ -179,15 +184,16 @@ struct SpectrumFileReader::Pending {
   std::optional<long long> statedPeaks;  // MSP Num Peaks, MassBank PK$NUM_PEAK
   std::size_t statedLine = 0;
   std::string statedField;
-  int section = 0;  // MSP 1: peaks; MassBank 1: PK$PEAK lines; SIRIUS 1: >ms1, 2: >ms2
-  bool overCap = false;              // more than kMaxSpectrumPeaks peaks: none are kept
-  std::size_t linesOverCap = 0;      // lines read since, looking for the record's end
+  int section = 0;               // MSP 1: peaks; MassBank 1: PK$PEAK lines; SIRIUS 1: >ms1, 2: >ms2
+  std::string zeroChargeMode;    // the polarity of a charge stated as "0-" or "0+"
+  bool overCap = false;          // more than kMaxSpectrumPeaks peaks: none are kept
+  std::size_t linesOverCap = 0;  // lines read since, looking for the record's end
 };
 
 // MGF blocks of one FEATURE_ID next to each other: MS2 records wait here for their MS1 block.
 struct SpectrumFileReader::MgfGroup {
   std::string featureId;
-  std::optional<SharedPeaks> ms1;  // shared by every MS2 block of the feature, not copied
+  std::optional<SharedPeaks> ms1;          // shared by every MS2 block of the feature, not copied
   std::optional<SpectrumRecord> ms1Block;  // the MS1 block whole, kept for keepLoneMs1
   std::size_t ms1Line = 0;
   bool ms1Used = false;
@@ -303,6 +309,29 @@ void SpectrumFileReader::readPeak(std::string_view text, std::size_t number, std
   into.push_back({*mz, *intensity});
 }
 
+void SpectrumFileReader::readCharge(std::string_view value, std::size_t number,
+                                    std::string_view field, std::string_view examples) {
+  const std::optional<int> charge = ReadCharge(value);
+  if (!charge) {
+    return fault(number, field,
+                 Quote(value) + " is not a charge (e.g. " + std::string(examples) + ")");
+  }
+  if (std::abs(*charge) > kMostCharge) {
+    return fault(number, field,
+                 Quote(value) + " is beyond " + std::to_string(kMostCharge) +
+                     ", the highest charge an ion type may carry");
+  }
+  pending_->record.charge = *charge;
+  // "0-" or "0+": no charge stated, but its polarity; taken as the ion mode when none is given.
+  const std::string_view trimmed = Trim(value);
+  if (*charge == 0 && !trimmed.empty()) {
+    const char sign =
+        trimmed.back() == '-' || trimmed.back() == '+' ? trimmed.back() : trimmed.front();
+    if (sign == '-') pending_->zeroChargeMode = "negative";
+    if (sign == '+') pending_->zeroChargeMode = "positive";
+  }
+}
+
 void SpectrumFileReader::handleTooLong(std::size_t number) {
   fault(number, "", "the line is longer than 1 MB (1048576 bytes)");
 }
@@ -322,11 +351,27 @@ void SpectrumFileReader::handleLine(std::string_view line, std::size_t number) {
     if (first.empty() || first.front() == '#') return;
     format_ = FormatOfFirstLine(first);
     if (format_ == SpectrumFormat::Detect) {
-      note(fileName_ + ": line " + std::to_string(number) + ": unknown format: " + Quote(first) +
-           " starts no MGF (BEGIN IONS), MSP (Name:), MassBank (ACCESSION:) or SIRIUS .ms "
-           "(>compound) file");
-      finished_ = true;
+      // A file cut at its head starts inside a spectrum: its format shows at the next one.
+      if (unknownStart_.empty()) {
+        unknownStart_ = fileName_ + ": line " + std::to_string(number) +
+                        ": unknown format: " + Quote(first) +
+                        " starts no MGF (BEGIN IONS), MSP (Name:), MassBank (ACCESSION:) or "
+                        "SIRIUS .ms (>compound) file";
+        unknownLine_ = number;
+      }
+      if (++linesBeforeFormat_ > kMaxSpectrumPeaks) {
+        note(unknownStart_);
+        finished_ = true;
+      }
       return;
+    }
+    if (!unknownStart_.empty()) {
+      note(fileName_ + ": line " + std::to_string(unknownLine_) +
+           ": the file starts inside a spectrum; read as " +
+           std::string(SpectrumFormatName(format_)) + " from line " + std::to_string(number) +
+           ", where its first spectrum starts");
+      unknownStart_.clear();
+      strayNoted_ = true;  // the rest of the cut spectrum is left out without more words
     }
   }
   switch (format_) {
@@ -391,11 +436,7 @@ void SpectrumFileReader::handleMgf(std::string_view line, std::size_t number) {
     }
     record.precursorMz = mz;
   } else if (key == "charge") {
-    const std::optional<int> charge = ReadCharge(value);
-    if (!charge) {
-      return fault(number, "CHARGE", Quote(value) + " is not a charge (e.g. 1+, 2-, 1)");
-    }
-    record.charge = *charge;
+    readCharge(value, number, "CHARGE", "1+, 2-, 1");
   } else if (key == "ion" || key == "adduct") {
     record.ionType = value;
   } else if (key == "ionmode") {
@@ -475,11 +516,7 @@ void SpectrumFileReader::handleMsp(std::string_view line, std::size_t number) {
   } else if (key == "ionmode") {
     record.ionMode = ReadIonMode(value);
   } else if (key == "charge") {
-    const std::optional<int> charge = ReadCharge(value);
-    if (!charge) {
-      return fault(number, "Charge", Quote(value) + " is not a charge (e.g. 1+, 2-, 1)");
-    }
-    record.charge = *charge;
+    readCharge(value, number, "Charge", "1+, 2-, 1");
   } else if (key == "numpeaks") {
     const StrictInteger count = ParseStrictInteger(value);
     if (!count.value || *count.value < 0) {
@@ -581,11 +618,7 @@ void SpectrumFileReader::handleSirius(std::string_view line, std::size_t number)
     } else if (key == "ionization") {
       record.ionType = value;
     } else if (key == "charge") {
-      const std::optional<int> charge = ReadCharge(value);
-      if (!charge) {
-        return fault(number, ">charge", Quote(value) + " is not a charge (e.g. 1, -1, 1+)");
-      }
-      record.charge = *charge;
+      readCharge(value, number, ">charge", "1, -1, 1+");
     } else if (key == "ms1" || key == "ms1merged") {
       pending_->section = 1;
     } else if (key == "ms2" || key == "ms2merged" || key == "collision") {
@@ -629,6 +662,7 @@ void SpectrumFileReader::close() {
     return skip(start + std::string(PrecursorField(format_)) + ": the precursor m/z is missing" +
                 (pending->ms1Only ? " (an MS1 spectrum)" : ""));
   }
+  if (record.ionMode.empty()) record.ionMode = pending->zeroChargeMode;
   if (record.label.empty()) record.label = pending->featureId;
   if (record.label.empty()) record.label = "spectrum " + std::to_string(pending->ordinal);
   if (!mgf) return deliver(std::move(record));
@@ -702,6 +736,7 @@ void SpectrumFileReader::finishFile() {
     close();
   }
   endMgfGroup();
+  if (format_ == SpectrumFormat::Detect && !unknownStart_.empty()) note(unknownStart_);
   if (recordCount_ == 0 && messages_.empty()) note(fileName_ + ": no spectra found");
 }
 

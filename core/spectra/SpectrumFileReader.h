@@ -61,7 +61,11 @@ struct SpectrumReadOptions {
 /// Format rules, each documented where it is read:
 ///   - the format is told by the first line that is not blank or a # comment: "BEGIN IONS" or
 ///     KEY=value (MGF), "Name:" (MSP), "ACCESSION:" (MassBank), a line starting with ">"
-///     (SIRIUS); an explicit format in the options overrides;
+///     (SIRIUS); an explicit format in the options overrides. A file cut at its head (its first
+///     lines inside a spectrum) is read from the first line that tells the format, with a note
+///     naming the format and that line; none within kMaxSpectrumPeaks lines: unknown format;
+///   - a charge above 99 (CHARGE=100+) is refused at its field; "0-" or "0+" states no charge
+///     but the polarity, taken as the ion mode when the record names none;
 ///   - CR LF line ends and a UTF-8 byte order mark are read; UTF-16 or an unknown format give
 ///     one message and no records;
 ///   - fields that state an answer (CH$FORMULA, MSP Formula:, SIRIUS >formula,
@@ -114,6 +118,8 @@ class SpectrumFileReader {
   void handleMassBank(std::string_view line, std::size_t number);
   void handleSirius(std::string_view line, std::size_t number);
   void handleTooLong(std::size_t number);
+  void readCharge(std::string_view value, std::size_t number, std::string_view field,
+                  std::string_view examples);
   void finishFile();
 
   void open(std::size_t number);
@@ -136,6 +142,9 @@ class SpectrumFileReader {
   std::vector<std::string> messages_;
   bool messagesCut_ = false;
   bool strayNoted_ = false;
+  std::string unknownStart_;  // the message for a first line of no format, until one shows
+  std::size_t unknownLine_ = 0;
+  std::size_t linesBeforeFormat_ = 0;
   std::size_t skipped_ = 0;
   std::size_t recordCount_ = 0;
   bool finished_ = false;

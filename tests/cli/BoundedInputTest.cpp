@@ -131,5 +131,38 @@ TEST_F(BoundedInputTest, PeaksOfASpectrumAreCappedAndAnMs1BlockIsHeldOnce) {
 #endif
 }
 
+// Charges a spectrum states, and a file cut at its head, each read with a clear word.
+TEST_F(BoundedInputTest, ChargesAndAFileCutAtItsHeadAreReadWithAClearMessage) {
+  const std::string good = "BEGIN IONS\nTITLE=caffeine\nPEPMASS=193.0731\n";
+  const std::string peaks = "138.0662 100\nEND IONS\n";
+  const struct {
+    const char* name;
+    std::string file;
+    int status;
+    std::string adduct;   // of the first row written; empty: none
+    std::string message;  // on standard error; empty: none
+  } cases[] = {
+      {"a charge beyond 99", good + "CHARGE=100+\n" + peaks, 2, "",
+       "spectra.mgf: line 4: CHARGE: \"100+\" is beyond 99, the highest charge an ion type may "
+       "carry"},
+      {"charge 0 with a minus sign", good + "CHARGE=0-\n" + peaks, 0, "[M-H]-", ""},
+      {"charge 0 in negative mode", good + "CHARGE=0\nIONMODE=negative\n" + peaks, 0, "[M-H]-", ""},
+      {"cut at its head", "110.0713 20\n138.0662 100\nEND IONS\n" + good + peaks, 0, "[M+H]+",
+       "spectra.mgf: line 1: the file starts inside a spectrum; read as MGF from line 4, where "
+       "its first spectrum starts"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Outcome r = Tool("", "find --input '" + File("spectra.mgf", c.file) +
+                                   "' --elements 'C0-10 H0-20 N0-4 O0-4' --limit 1 --ppm 50");
+    EXPECT_EQ(r.status, c.status) << r.err;
+    if (!c.adduct.empty()) {
+      EXPECT_NE(r.out.find("\tcaffeine\t193.0731\t" + c.adduct + "\t"), std::string::npos) << r.out;
+    }
+    if (!c.message.empty()) EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("line 0"), std::string::npos) << r.err;
+  }
+}
+
 }  // namespace
 }  // namespace formivex::test
