@@ -34,12 +34,14 @@
 #include "finder/CandidateOutput.h"
 #include "finder/PeakList.h"
 #include "finder/PeakQueries.h"
+#include "finderui/BackgroundRelease.h"
 #include "finderui/BatchRunner.h"
 #include "finderui/CandidateColumnChooser.h"
 #include "finderui/CandidateDetailsPanel.h"
 #include "finderui/CandidateTableModel.h"
 #include "finderui/QueryPanel.h"
 #include "finderui/SpectraFile.h"
+#include "finderui/SpectraFileOpener.h"
 #include "finderui/SpectraListPanel.h"
 #include "finderui/SpectrumListModel.h"
 #include "finderui/WhyNotPanel.h"
@@ -201,6 +203,7 @@ FinderWindow::FinderWindow(ElementChooser chooser, QWidget* parent) : QMainWindo
     progress_->setMaximum(total);
     progress_->setValue(done);
   });
+  opener_ = new SpectraFileOpener(this);
   connect(runner_, &BatchRunner::finished, this, &FinderWindow::takeRunResults);
   connect(runner_, &BatchRunner::cancelled, this,
           [this] { endRun(QStringLiteral("Search cancelled.")); });
@@ -219,7 +222,14 @@ FinderWindow::FinderWindow(ElementChooser chooser, QWidget* parent) : QMainWindo
   panel_->mzEdit()->setFocus();
 }
 
-FinderWindow::~FinderWindow() = default;
+// Closing after a large run must not wait for its results to be freed.
+FinderWindow::~FinderWindow() {
+  opener_->cancel();
+  model_->releaseRows();
+  spectra_->model()->releaseRecords();
+  ReleaseInBackground(std::move(lastResults_), std::move(lastQueries_), std::move(lastEvidence_),
+                      std::move(runningEvidence_));
+}
 
 void FinderWindow::loadCatalogue() {
   std::vector<CatalogueEntry> entries;
@@ -348,7 +358,12 @@ void FinderWindow::chooseSpectra() {
 }
 
 bool FinderWindow::openSpectra(const QString& path) {
-  return listSpectra(path, ReadSpectraFile(path));
+  std::optional<SpectraFile> read = opener_->open(path);
+  if (!read) {
+    status_->setText(QStringLiteral("Reading %1 was cancelled.").arg(QFileInfo(path).fileName()));
+    return false;
+  }
+  return listSpectra(path, std::move(*read));
 }
 
 bool FinderWindow::listSpectra(const QString& path, SpectraFile read) {
@@ -688,6 +703,7 @@ void FinderWindow::saveState() {
 
 void FinderWindow::closeEvent(QCloseEvent* event) {
   runner_->cancel();
+  opener_->cancel();
   saveState();
   QMainWindow::closeEvent(event);
 }
@@ -704,11 +720,13 @@ void FinderWindow::dropEvent(QDropEvent* event) {
   event->acceptProposedAction();
   const QString path = urls.first().toLocalFile();
   // A spectrum file is told by its content; anything else is taken for a peak list.
-  SpectraFile spectra = ReadSpectraFile(path);
-  if (spectra.unknownFormat)
+  std::optional<SpectraFile> spectra = opener_->open(path);
+  if (!spectra)
+    status_->setText(QStringLiteral("Reading %1 was cancelled.").arg(QFileInfo(path).fileName()));
+  else if (spectra->unknownFormat)
     openPeakList(path);
   else
-    listSpectra(path, std::move(spectra));
+    listSpectra(path, std::move(*spectra));
 }
 
 }  // namespace formivex

@@ -3,10 +3,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <filesystem>
-#include <fstream>
+#include <istream>
 #include <new>
+#include <system_error>
 
+#include "finderui/CancellableFileBuffer.h"
 #include "spectra/SpectrumFileReader.h"
 
 namespace formivex {
@@ -20,7 +21,7 @@ constexpr qsizetype kMessagesInError = 3;
 
 }  // namespace
 
-SpectraFile ReadSpectraFile(const QString& path) {
+SpectraFile ReadSpectraFile(const QString& path, const std::atomic<bool>* cancel) {
   SpectraFile file;
   const QString name = QDir::toNativeSeparators(path);
   const QFileInfo info(path);
@@ -32,17 +33,15 @@ SpectraFile ReadSpectraFile(const QString& path) {
     file.error = QStringLiteral("Cannot read %1: larger than 512 MB.").arg(name);
     return file;
   }
-  QFile probe(path);
-  if (!probe.open(QIODevice::ReadOnly)) {
-    file.error = QStringLiteral("Cannot read %1: %2.").arg(name, probe.errorString());
+  static const std::atomic<bool> kNever{false};
+  CancellableFileBuffer buffer(QFile::encodeName(path).toStdString(), cancel ? *cancel : kNever);
+  if (buffer.openError() != 0) {
+    file.error =
+        QStringLiteral("Cannot read %1: %2.")
+            .arg(name, QString::fromStdString(std::generic_category().message(buffer.openError())));
     return file;
   }
-  probe.close();
-  std::ifstream in(std::filesystem::path(path.toStdU16String()), std::ios::binary);
-  if (!in) {
-    file.error = QStringLiteral("Cannot read %1.").arg(name);
-    return file;
-  }
+  std::istream in(&buffer);
   try {
     SpectrumFileReader reader(in, name.toStdString());
     while (std::optional<SpectrumRecord> record = reader.next())
@@ -56,7 +55,11 @@ SpectraFile ReadSpectraFile(const QString& path) {
     file.error = QStringLiteral("Cannot read %1: out of memory.").arg(name);
     return file;
   }
-  if (in.bad()) {
+  if (buffer.cancelled()) {
+    file = {};
+    file.cancelled = true;
+    file.error = QStringLiteral("Reading %1 was cancelled.").arg(name);
+  } else if (in.bad() || buffer.readError() != 0) {
     file.records.clear();
     file.error = QStringLiteral("Cannot read %1: a read error.").arg(name);
   } else if (file.records.empty()) {
