@@ -1,6 +1,7 @@
 // libFuzzer target: the reader of peak lists for find --peaks and the Finder (m/z, label,
 // adduct, charge columns). Promises checked: a refused text has no peaks and names its line
-// ("line N: ..." on one line, control bytes escaped); every peak read has a finite m/z above 0,
+// ("line N: ..." on one line, control bytes escaped) unless it holds no peak at all; every peak
+// read has a finite m/z above 0,
 // a finite intensity when it has one, and a line within the text.
 #include <cmath>
 #include <cstdint>
@@ -13,7 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   const formivex::PeakListRead read = formivex::ParsePeakList(text);
   if (!read.error.empty()) {
-    if (!read.peaks.empty() || read.error.rfind("line ", 0) != 0) std::abort();
+    if (!read.peaks.empty()) std::abort();
+    if (read.error.rfind("line ", 0) != 0 && read.error != "the peak list holds no peak")
+      std::abort();
     for (const char c : read.error) {
       if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) std::abort();
     }

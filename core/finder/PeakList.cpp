@@ -137,7 +137,7 @@ PeakListRead ParsePeakList(std::string_view text) {
           const StrictNumber mz = ParseStrictNumber(Unquote(field));
           if (!mz.value) return fail(lineNumber, "m/z " + mz.error);
           if (!(*mz.value > 0.0)) {
-            return fail(lineNumber, "m/z must be above 0, got " + std::string(field));
+            return fail(lineNumber, "m/z must be above 0, got " + ShownText(field));
           }
           peak.mz = *mz.value;
           haveMz = true;
