@@ -37,9 +37,8 @@ SpectrumQuery QueryOfSpectrum(SpectrumRecord& record, const std::vector<Adduct>&
     ions = std::move(queries.queries.front().adducts);
   }
   result.query = {*record.precursorMz, record.label, std::move(ions)};
-  result.evidence = {.cluster = record.ms1.take(),
-                     .fragments = std::move(record.msms),
-                     .fragmentsGiven = true};
+  result.evidence = {
+      .cluster = record.ms1.take(), .fragments = std::move(record.msms), .fragmentsGiven = true};
   return result;
 }
 
