@@ -42,7 +42,7 @@ StrictNumber ParseStrictNumber(std::string_view text) {
     for (char& c : dotted) {
       if (c == ',') c = '.';
     }
-    if (ParseRealText(dotted).whole) out.error += "; use a decimal point: " + dotted;
+    if (ParseRealText(dotted).whole) out.error += "; use a decimal point: " + ShownText(dotted);
   }
   return out;
 }
