@@ -43,13 +43,14 @@ TEST(PdfListingCodec, DamagedHandOverIsRefused) {
   std::stringstream pipe;
   cli::WriteListing(pipe, OddListing());
   const std::string whole = pipe.str();
-  const std::array<std::string, 6> damaged = {
+  const std::array<std::string, 7> damaged = {
       "",                                             // nothing
       whole.substr(0, whole.size() - 1),              // cut short in the last cell
       whole + "x",                                    // trailing bytes
       "formivex-pdf-listing 2\n" + whole.substr(23),  // another signature
       whole.substr(0, 23) + "99999999999999999999:",  // a length beyond any text
       whole.substr(0, 23) + "-1:x",                   // not a length
+      whole.substr(0, 23) + "0" + whole.substr(23),   // a length with a leading zero
   };
   for (const std::string& bytes : damaged) {
     std::istringstream in(bytes);
