@@ -2,6 +2,7 @@
 
 #include "cli/ArgumentParser.h"
 #include "search/SlotTable.h"
+#include "text/QuotedField.h"
 
 namespace formivex::cli {
 namespace {
@@ -12,12 +13,12 @@ std::optional<std::pair<std::string, std::string>> SlotAssignment(const std::str
                                                                   const std::string& option) {
   const auto equals = text.find('=');
   if (equals == std::string::npos) {
-    error = option + " expects KEY=VALUE, got \"" + text + "\"";
+    error = option + " expects KEY=VALUE, got " + QuotedField(text);
     return std::nullopt;
   }
   std::string key = text.substr(0, equals);
   if (!SlotIndexOfKeyStem(key)) {
-    error = "unknown element key \"" + key + "\" for " + option +
+    error = "unknown element key " + QuotedField(key) + " for " + option +
             " (keys: C C13 H D N N15 O F Na Si P S Cl Br)";
     return std::nullopt;
   }
@@ -74,7 +75,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
                                       {kPdf, "--pdf", One},
                                       {kStats, "--stats"}},
                                      [](const std::string& argument, const std::string&) {
-                                       return "unknown option \"" + argument + "\"";
+                                       return "unknown option " + QuotedField(argument);
                                      });
   const ParsedArguments given = parser.Parse(arguments);
   ParsedCommandLine parsed;
@@ -117,13 +118,13 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
                 option.value(), {OutputFormat::Report, OutputFormat::Csv, OutputFormat::Json}))
           o.format = *format;
         else
-          error = "unknown format \"" + option.value() + "\" (report, csv or json)";
+          error = "unknown format " + QuotedField(option.value()) + " (report, csv or json)";
         break;
       case kSort:
         if (auto sort = ParseResultSort(option.value()))
           o.sorts.push_back(*sort);
         else
-          error = "--sort expects COLUMN:asc or COLUMN:desc, got \"" + option.value() + "\"";
+          error = "--sort expects COLUMN:asc or COLUMN:desc, got " + QuotedField(option.value());
         break;
       case kPdf:
         o.pdfPath = option.value();

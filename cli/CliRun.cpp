@@ -21,6 +21,7 @@
 #include "report/RowSort.h"
 #include "search/CollectedResults.h"
 #include "search/SlotTable.h"
+#include "text/QuotedField.h"
 #include "text/TextNumber.h"
 
 namespace formivex::cli {
@@ -34,15 +35,16 @@ template <typename Parse>
 auto ReadField(const std::string& what, const std::string& text, Parse parse, std::ostream& err) {
   const auto number = parse(text);
   if (number.saturated) {
-    err << kProgram << ": warning: " << what << " \"" << text << "\" lies beyond the range of "
+    err << kProgram << ": warning: " << what << " " << QuotedField(text)
+        << " lies beyond the range of "
         << (std::is_integral_v<decltype(number.value)> ? "a 32-bit whole number" : "a double")
         << "; read as " << number.value << "\n";
   } else if (!number.whole && number.used == 0) {
-    err << kProgram << ": warning: " << what << " \"" << text << "\" is not a number; read as "
-        << number.value << "\n";
+    err << kProgram << ": warning: " << what << " " << QuotedField(text)
+        << " is not a number; read as " << number.value << "\n";
   } else if (!number.whole) {
-    err << kProgram << ": warning: " << what << " \"" << text
-        << "\" has text after the number; read \"" << text.substr(0, number.used) << "\" as "
+    err << kProgram << ": warning: " << what << " " << QuotedField(text)
+        << " has text after the number; read " << QuotedField(text.substr(0, number.used)) << " as "
         << number.value << "\n";
   }
   return number.value;
@@ -134,7 +136,7 @@ bool SubstituteElements(const CliOptions& o, const std::vector<CatalogueEntry>& 
   for (const auto& [key, symbol] : o.elements) {
     const auto entry = FindCatalogueEntry(entries, symbol);
     if (!entry) {
-      err << kProgram << ": element \"" << symbol << "\" is not in the catalogue\n";
+      err << kProgram << ": element " << QuotedField(symbol) << " is not in the catalogue\n";
       return false;
     }
     ElementSlot& slot = slots[static_cast<std::size_t>(*SlotIndexOfKeyStem(key))];
@@ -297,7 +299,8 @@ int RunCli(const std::vector<std::string>& arguments, std::ostream& out, std::os
     std::string error = "printing is not available";
     if (!printPdf || !printPdf(listing, error)) {
       err << kProgram << ": cannot write "
-          << (pdfToOutput ? "the PDF to standard output" : *o.pdfPath) << ": " << error << "\n";
+          << (pdfToOutput ? "the PDF to standard output" : EscapedControls(*o.pdfPath)) << ": "
+          << error << "\n";
       return 1;
     }
   }

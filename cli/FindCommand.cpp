@@ -30,6 +30,7 @@
 #include "spectra/SpectrumFilePeaks.h"
 #include "spectra/SpectrumFileReader.h"
 #include "text/BoundedText.h"
+#include "text/QuotedField.h"
 
 namespace formivex::cli {
 namespace {
@@ -79,8 +80,9 @@ std::string ReadBoundedOrFail(std::istream& in, const std::string& shown, std::o
 }
 
 // The file `name` opened, or a message and exit status 1 (2 when larger than `maxBytes`).
-std::ifstream OpenOrFail(const std::string& name, std::uintmax_t maxBytes, std::ostream& err) {
-  OpenedFile opened = OpenTextFile(name, maxBytes);
+std::ifstream OpenOrFail(const std::string& path, std::uintmax_t maxBytes, std::ostream& err) {
+  const std::string name = EscapedControls(path);
+  OpenedFile opened = OpenTextFile(path, maxBytes);
   switch (opened.fault) {
     case OpenFault::None:
       break;
@@ -97,13 +99,13 @@ std::ifstream OpenOrFail(const std::string& name, std::uintmax_t maxBytes, std::
 std::string ReadPeakText(const std::string& name, std::istream& in, std::ostream& err) {
   if (name == "-") return ReadBoundedOrFail(in, "standard input", err);
   std::ifstream file = OpenOrFail(name, kMaxTextBytes, err);
-  return ReadBoundedOrFail(file, name, err);
+  return ReadBoundedOrFail(file, EscapedControls(name), err);
 }
 
 // A peak list read for scoring: the isotope cluster of --spectrum or the fragments of --msms,
 // from a list of peaks or from a file of one exported spectrum. Fragments may be none.
 std::vector<IsotopePeak> ReadPeaks(const std::string& file, PeakRole role, FindStreams& s) {
-  const std::string name = file == "-" ? "standard input" : file;
+  const std::string name = file == "-" ? "standard input" : EscapedControls(file);
   const std::string text = ReadPeakText(file, s.in, s.err);
   const bool emptyAllowed = role == PeakRole::Fragments;
   const char* what = emptyAllowed ? "fragment peaks" : "isotope cluster";
@@ -139,7 +141,7 @@ constexpr std::size_t kSpectrumLimit = 20;
 // in file order as each is done.
 int RunSpectra(const FindOptions& o, const ElementTable& table, ElementBox box,
                const std::vector<Adduct>& given, FindStreams& s) {
-  const std::string name = *o.input == "-" ? "standard input" : *o.input;
+  const std::string name = *o.input == "-" ? "standard input" : EscapedControls(*o.input);
   // Spectra are read as a stream: a file of any size.
   std::ifstream file;
   if (*o.input != "-") file = OpenOrFail(*o.input, UINTMAX_MAX, s.err);
@@ -193,8 +195,8 @@ int RunSpectra(const FindOptions& o, const ElementTable& table, ElementBox box,
     const FindQuery& query = done.input->query;
     if (!done.overflowed.empty()) {
       ++skipped;
-      s.err << name << ": " << query.label << ": m/z " << MeasuredMzText(query.mz) << " "
-            << done.overflowed.front() << ": more than " << o.settings.maxCandidates
+      s.err << name << ": " << QuotedField(query.label) << ": m/z " << MeasuredMzText(query.mz)
+            << " " << done.overflowed.front() << ": more than " << o.settings.maxCandidates
             << " candidates; narrow --ppm, --mda or --elements, or give --limit\n";
       return true;
     }
@@ -261,8 +263,8 @@ void ReportUnscored(const CandidateList& list, const QueryScoring& scoring, doub
 int RunWhy(const FindOptions& o, const ElementTable& table, const ElementBox& box,
            const std::vector<Adduct>& adducts, const QueryEvidence& evidence, FindStreams& s) {
   const ParsedFormula expected = ParseFormula(*o.why, &table);
-  if (!expected.formula) Fail(s.err, 2, "--why \"" + *o.why + "\" " + expected.message());
-  if (expected.formula->empty()) Fail(s.err, 2, "--why \"" + *o.why + "\": no atoms");
+  if (!expected.formula) Fail(s.err, 2, "--why " + QuotedField(*o.why) + " " + expected.message());
+  if (expected.formula->empty()) Fail(s.err, 2, "--why " + QuotedField(*o.why) + ": no atoms");
   // The query searched and scored as the listing does, every candidate kept, one list per ion
   // type: where the formula stands in its own.
   FindRequest request = RequestOf(o, box, std::nullopt);
@@ -359,7 +361,7 @@ int Run(const std::vector<std::string>& arguments, FindStreams& s,
 
   std::vector<FindQuery> queries;
   if (o.peaks) {
-    const std::string name = *o.peaks == "-" ? "standard input" : *o.peaks;
+    const std::string name = *o.peaks == "-" ? "standard input" : EscapedControls(*o.peaks);
     const PeakListRead read = ParsePeakList(ReadPeakText(*o.peaks, s.in, s.err));
     if (!read.error.empty()) Fail(s.err, 2, name + ": " + read.error);
     PeakQueries peaks = QueriesOfPeaks(read.peaks, adducts, table);

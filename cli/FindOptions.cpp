@@ -4,6 +4,7 @@
 
 #include "cli/ArgumentParser.h"
 #include "finder/ElementBox.h"
+#include "text/QuotedField.h"
 #include "text/StrictNumber.h"
 
 namespace formivex::cli {
@@ -13,7 +14,7 @@ namespace {
 bool ReadRdbRange(const std::string& text, FindSettings& settings, std::string& error) {
   const auto colon = text.find(':');
   if (colon == std::string::npos) {
-    error = "--rdb expects MIN:MAX, got \"" + text + "\"";
+    error = "--rdb expects MIN:MAX, got " + QuotedField(text);
     return false;
   }
   const std::string low = text.substr(0, colon), high = text.substr(colon + 1);
@@ -36,7 +37,7 @@ bool ReadRdbRange(const std::string& text, FindSettings& settings, std::string& 
     settings.rdbMax = *n.value;
   }
   if (settings.rdbMin > settings.rdbMax) {
-    error = "--rdb: the minimum is larger than the maximum in \"" + text + "\"";
+    error = "--rdb: the minimum is larger than the maximum in " + QuotedField(text);
     return false;
   }
   return true;
@@ -169,7 +170,7 @@ ParsedFindCommandLine ParseFindCommandLine(const std::vector<std::string>& argum
         if (const auto parity = ParseParity(v))
           o.settings.parity = *parity;
         else
-          error = "--parity expects even, odd or any, got \"" + v + "\"";
+          error = "--parity expects even, odd or any, got " + QuotedField(v);
         break;
       case kRules: {
         std::string ruleError;
@@ -184,7 +185,7 @@ ParsedFindCommandLine ParseFindCommandLine(const std::vector<std::string>& argum
         if (const auto key = ParseSortKey(v))
           o.settings.sort = *key;
         else
-          error = "--sort expects abs-ppm, ppm, mass, formula, rdb or score, got \"" + v + "\"";
+          error = "--sort expects abs-ppm, ppm, mass, formula, rdb or score, got " + QuotedField(v);
         break;
       case kInput:
         o.input = v;
@@ -194,7 +195,7 @@ ParsedFindCommandLine ParseFindCommandLine(const std::vector<std::string>& argum
         if (format && *format != SpectrumFormat::Detect)
           o.inputFormat = *format;
         else
-          error = "--input-format expects mgf, msp, massbank or sirius, got \"" + v + "\"";
+          error = "--input-format expects mgf, msp, massbank or sirius, got " + QuotedField(v);
         inputFormatGiven = true;
         break;
       }
@@ -240,8 +241,8 @@ ParsedFindCommandLine ParseFindCommandLine(const std::vector<std::string>& argum
         if (const auto r = ParseResolution(v))
           o.resolution = *r;
         else
-          error = "--resolution expects a resolving power (1 to 1e9, e.g. 60000) or unit, got \"" +
-                  v + "\"";
+          error = "--resolution expects a resolving power (1 to 1e9, e.g. 60000) or unit, got " +
+                  QuotedField(v);
         break;
       case kWhy:
         o.why = v;
@@ -263,7 +264,7 @@ ParsedFindCommandLine ParseFindCommandLine(const std::vector<std::string>& argum
       case kThreads: {
         const StrictInteger n = ParseStrictInteger(v);
         if (!n.value || *n.value < 1)
-          error = name + " expects a whole number of at least 1, got \"" + v + "\"";
+          error = name + " expects a whole number of at least 1, got " + QuotedField(v);
         else
           o.threads = static_cast<unsigned>(*n.value);
         break;
@@ -273,7 +274,7 @@ ParsedFindCommandLine ParseFindCommandLine(const std::vector<std::string>& argum
                 ParseOutputFormat(v, {OutputFormat::Tsv, OutputFormat::Csv, OutputFormat::Json}))
           o.format = *format;
         else
-          error = "unknown format \"" + v + "\" (tsv, csv or json)";
+          error = "unknown format " + QuotedField(v) + " (tsv, csv or json)";
         break;
     }
     if (!error.empty()) break;

@@ -14,6 +14,7 @@
 #include "elements/CatalogueReader.h"
 #include "isotopes/IsotopePattern.h"
 #include "isotopes/PatternOutput.h"
+#include "text/QuotedField.h"
 #include "text/StrictNumber.h"
 
 namespace formivex::cli {
@@ -50,7 +51,8 @@ std::string ParseArguments(const std::vector<std::string>& arguments, IsotopesOp
     const std::string& v = option.value();
     switch (option.id) {
       case ArgumentParser::kOperand:
-        if (o.formula) return "one formula only, got \"" + *o.formula + "\" and \"" + v + "\"";
+        if (o.formula)
+          return "one formula only, got " + QuotedField(*o.formula) + " and " + QuotedField(v);
         o.formula = v;
         break;
       case kHelp:
@@ -62,8 +64,8 @@ std::string ParseArguments(const std::vector<std::string>& arguments, IsotopesOp
       case kResolution: {
         const std::optional<Resolution> r = ParseResolution(v);
         if (!r)
-          return "--resolution expects a resolving power (1 to 1e9, e.g. 60000) or unit, got \"" +
-                 v + "\"";
+          return "--resolution expects a resolving power (1 to 1e9, e.g. 60000) or unit, got " +
+                 QuotedField(v);
         o.resolution = *r;
         break;
       }
@@ -72,8 +74,8 @@ std::string ParseArguments(const std::vector<std::string>& arguments, IsotopesOp
         const double p = read.value;
         if (read.fault != DecimalFault::None || !(p > 0 && p < 1)) {
           return "--coverage expects a share of the total probability between 0 and 1 (e.g. "
-                 "0.999), got \"" +
-                 v + "\"";
+                 "0.999), got " +
+                 QuotedField(v);
         }
         o.coverage = p;
         break;
@@ -83,7 +85,7 @@ std::string ParseArguments(const std::vector<std::string>& arguments, IsotopesOp
                 ParseOutputFormat(v, {OutputFormat::Tsv, OutputFormat::Csv, OutputFormat::Json})) {
           o.format = *format;
         } else {
-          return "--format expects tsv, csv or json, got \"" + v + "\"";
+          return "--format expects tsv, csv or json, got " + QuotedField(v);
         }
         break;
       case kCatalogue:
@@ -129,7 +131,7 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
 
   const ParsedFormula formula = ParseFormula(*o.formula, &table);
   if (!formula.formula) {
-    err << kProgram << ": formula \"" << *o.formula << "\" " << formula.message() << "\n";
+    err << kProgram << ": formula " << QuotedField(*o.formula) << " " << formula.message() << "\n";
     return 2;
   }
   Formula ion = *formula.formula;

@@ -19,12 +19,13 @@ void WriteText(std::ostream& out, std::string_view text) {
 
 void WriteCount(std::ostream& out, std::size_t count) { out << count << ':'; }
 
-/// Reads "<digits>:"; false on anything else or a number above `limit`.
+/// Reads "<digits>:" as WriteListing writes it (no leading zero); false on anything else or a
+/// number above `limit`.
 bool ReadNumber(std::istream& in, std::uint64_t limit, std::uint64_t& value) {
   value = 0;
   int digits = 0;
   for (int c = in.get(); c != ':'; c = in.get()) {
-    if (c < '0' || c > '9' || ++digits > 19) return false;
+    if (c < '0' || c > '9' || ++digits > 19 || (digits == 2 && value == 0)) return false;
     value = value * 10 + static_cast<std::uint64_t>(c - '0');
   }
   return digits > 0 && value <= limit;

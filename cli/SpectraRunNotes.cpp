@@ -1,12 +1,13 @@
 #include "cli/SpectraRunNotes.h"
 
 #include "finder/ElementBox.h"
+#include "text/QuotedField.h"
 
 namespace formivex::cli {
 
 void SpectraRunNotes::Count(Kind kind, const std::string& label) {
   Tally& t = tallies_[kind];
-  if (t.count++ == 0) t.first = label;
+  if (t.count++ == 0) t.first = ShownText(label);
 }
 
 void SpectraRunNotes::Note(const FinishedQuery& done) {

@@ -38,9 +38,10 @@ int main(int argc, char** argv) {
   // streams report as "File too large", instead of the signal ending the process unsaid.
   std::signal(SIGXFSZ, SIG_IGN);
   std::vector<std::string> arguments(argv + 1, argv + argc);
-  std::error_code ec;
-  std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (ec && argc > 0) executable = std::filesystem::absolute(argv[0], ec);
+  // Never the current folder or PATH: the catalogue and the PDF writer are looked for beside
+  // the program's own resolved file only.
+  const std::filesystem::path executable =
+      formivex::cli::OwnExecutable(argc > 0 ? argv[0] : nullptr);
   // Standard output through a buffer that keeps the system's reason when a write fails.
   formivex::cli::DescriptorBuffer outBuffer(STDOUT_FILENO);
   std::ostream out(&outBuffer);

@@ -10,7 +10,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-180}
 build=${2:-"$root/build-fuzz"}
 [ $# -ge 2 ] && shift 2 || shift $#
-targets=${*:-"catalogue_reader text_number command_line finder_texts measured_peaks spectrum_file mzml_reader"}
+targets=${*:-"catalogue_reader text_number command_line finder_texts measured_peaks spectrum_file
+  mzml_reader peak_list pdf_listing"}
 cmake -S "$root/fuzz" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j2
 seed() {  # seed TARGET NAME TEXT
@@ -41,6 +42,10 @@ mkdir -p "$build/corpus-mzml_reader"
   > "$build/corpus-mzml_reader/gzip-head"
 seed mzml_reader zlib '\240eJxjYGD4z8DAAAAE/AF/'
 seed mzml_reader numpress '\202\100\217\100\000\000\000\000\000\240\206\001\000\100\015\003\000\210'
+seed spectrum_file cut-head '\000110.0713 20\nEND IONS\nBEGIN IONS\nFEATURE_ID=1\nMSLEVEL=1\n195.0877 100\nEND IONS\nBEGIN IONS\nFEATURE_ID=1\nPEPMASS=195.0877\nCHARGE=0-\n138.0662 100\nEND IONS\n'
+seed peak_list tsv 'mz\tlabel\tadduct\tcharge\n195.0877\tcaffeine\t[M+H]+\t1\n138.0552\t\x1b[31m\t\t-1\n'
+seed peak_list csv 'm/z,intensity\n195.0877,100\n'
+seed pdf_listing small 'formivex-pdf-listing 1\n5:x.pdf29:Vudizeroz Composition Listing1:3:abc4:1:a1:b1:c1:d1:1:a1:b1:c1:d'
 cd "$build"
 for target in $targets; do
   dict=""

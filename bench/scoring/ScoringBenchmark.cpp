@@ -5,6 +5,7 @@
 
 #include "elements/CatalogueReader.h"
 #include "finder/FormulaFinder.h"
+#include "scoring/FragmentScorer.h"
 #include "scoring/QueryScorer.h"
 
 namespace formivex {
@@ -81,6 +82,26 @@ void BM_ScoreThousandQueries(benchmark::State& state) {
   state.counters["candidates"] = static_cast<double>(candidates);
 }
 BENCHMARK(BM_ScoreThousandQueries)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Reading a spectrum of N fragment peaks: the isotope-peak filter and the choice of the most
+// intense; the time grows as N log N (10^4 to 10^6 peaks), never with N².
+void BM_ReadFragmentPeaks(benchmark::State& state) {
+  const auto count = static_cast<std::size_t>(state.range(0));
+  std::mt19937 random(11);
+  std::uniform_real_distribution<double> mz(50.0, 1500.0), intensity(1.0, 1000.0);
+  std::vector<IsotopePeak> peaks(count);
+  for (IsotopePeak& peak : peaks) peak = {mz(random), intensity(random)};
+  for (auto _ : state) {
+    const FragmentScorer scorer(Elements(), peaks, 1600.0, ScoreModel{});
+    benchmark::DoNotOptimize(scorer.scoredPeaks());
+  }
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_ReadFragmentPeaks)
+    ->RangeMultiplier(10)
+    ->Range(10000, 1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oNLogN);
 
 }  // namespace
 }  // namespace formivex

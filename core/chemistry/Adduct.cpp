@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <utility>
 
+#include "text/QuotedField.h"
+
 namespace formivex {
 namespace {
 
@@ -60,8 +62,8 @@ std::optional<int> ReadSmallNumber(std::string_view text, std::size_t& i) {
 ParsedAdduct ParseAdduct(std::string_view text, const ElementTable& table) {
   ParsedAdduct parsed;
   auto fail = [&](std::size_t index, const std::string& what) {
-    parsed.error = "adduct \"" + std::string(text) + "\" at position " + std::to_string(index + 1) +
-                   ": " + what;
+    parsed.error = "adduct " + QuotedField(text, kQuotedPositionedLength) + " at position " +
+                   std::to_string(index + 1) + ": " + what;
     return parsed;
   };
   Adduct adduct;

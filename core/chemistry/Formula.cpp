@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "text/QuotedField.h"
+
 namespace formivex {
 namespace {
 
@@ -196,7 +198,7 @@ ParsedFormula ParseFormula(std::string_view text, const ElementTable* table) {
       ++i;
     }
     if (i >= text.size() || !IsUpper(text[i])) {
-      fail(i, i < text.size() ? "unexpected character '" + std::string(1, text[i]) +
+      fail(i, i < text.size() ? "unexpected character '" + EscapedControls(text.substr(i, 1)) +
                                     "'; expected an element symbol"
                               : "expected an element symbol");
       return parsed;
@@ -205,7 +207,7 @@ ParsedFormula ParseFormula(std::string_view text, const ElementTable* table) {
     while (i < text.size() && IsLower(text[i])) ++i;
     const std::string_view symbol = text.substr(start, i - start);
     if (table && !table->find(symbol)) {
-      fail(start, "unknown element \"" + std::string(symbol) + "\"");
+      fail(start, "unknown element " + QuotedField(symbol, kQuotedPositionedLength));
       return parsed;
     }
     std::int64_t count = 1;

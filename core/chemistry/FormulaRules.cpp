@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "text/QuotedField.h"
+
 namespace formivex {
 namespace {
 
@@ -104,8 +106,8 @@ std::optional<RuleSet> ParseRuleList(std::string_view text, std::string& error) 
     const std::string_view name = text.substr(start, comma - start);
     const auto known = std::find(kRuleNames.begin(), kRuleNames.end(), name);
     if (known == kRuleNames.end()) {
-      error = "unknown rule \"" + std::string(name) +
-              "\" (rules: nitrogen, senior, lewis, hc, ratios, golden)";
+      error = "unknown rule " + QuotedField(name) +
+              " (rules: nitrogen, senior, lewis, hc, ratios, golden)";
       return std::nullopt;
     }
     set.required[static_cast<std::size_t>(known - kRuleNames.begin())] = true;

@@ -8,7 +8,9 @@
 #include <memory>
 #include <system_error>
 
+#include "text/QuotedField.h"
 #include "text/StrictNumber.h"
+#include "text/TextNumber.h"
 
 namespace formivex {
 namespace {
@@ -96,16 +98,8 @@ bool IsSpace(int c) {
 }
 bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7f; }
 
-// A token as it may appear in an error text: at most 24 characters, control characters as "?".
-std::string Shown(std::string_view token) {
-  std::string shown;
-  for (std::size_t i = 0; i < token.size() && i < 24; ++i) {
-    const auto c = static_cast<unsigned char>(token[i]);
-    shown += IsControl(c) ? '?' : static_cast<char>(c);
-  }
-  if (token.size() > 24) shown += "...";
-  return "\"" + shown + "\"";
-}
+// A token as it may appear in an error text (report/QuotedField.h).
+std::string Shown(std::string_view token) { return QuotedField(token); }
 
 // from_chars takes no leading "+"; drop one only when a digit or point follows it.
 std::string_view WithoutPlus(std::string_view token) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "text/NumberText.h"
+#include "text/QuotedField.h"
 #include "text/TextNumber.h"
 
 namespace formivex {
@@ -18,13 +19,7 @@ std::string WholeText(std::int32_t value) {
 
 bool IsBlankOrControl(unsigned char c) { return c <= 0x20 || c == 0x7f; }
 
-std::string Quoted(std::string_view symbol) {
-  std::string shown;
-  for (const char c : symbol.substr(0, 24)) {
-    shown += IsBlankOrControl(static_cast<unsigned char>(c)) && c != ' ' ? '?' : c;
-  }
-  return "\"" + shown + (symbol.size() > 24 ? "...\"" : "\"");
-}
+std::string Quoted(std::string_view symbol) { return QuotedField(symbol); }
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include "report/JsonString.h"
 #include "report/ListingText.h"
 #include "text/NumberText.h"
+#include "text/QuotedField.h"
 
 namespace formivex {
 namespace {
@@ -65,11 +66,17 @@ void ForEachOwnCell(const T& c, CandidateColumns columns, const Cell& cell) {
 }
 
 // One field of a tsv or csv line. csv quotes as needed; tab-separated fields cannot hold a tab
-// or line break: those become blanks.
+// or line break: those become blanks. Any other control byte (ESC, BEL, NUL) is written as
+// \xHH in both, so that a label never reaches a terminal or a spreadsheet raw.
+bool IsControlByte(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  return u < 0x20 || u == 0x7F;
+}
+
 bool IsPlainField(OutputFormat format, std::string_view text) {
   const bool csv = format == OutputFormat::Csv;
   for (const char c : text) {
-    if (c == '\n' || c == '\r' || (csv ? c == ',' || c == '"' : c == '\t')) return false;
+    if (IsControlByte(c) || (csv ? c == ',' || c == '"' : false)) return false;
   }
   return true;
 }
@@ -78,18 +85,33 @@ void AppendField(std::string& out, OutputFormat format, std::string_view text) {
   const bool csv = format == OutputFormat::Csv;
   if (IsPlainField(format, text)) {
     out += text;
-  } else if (csv) {
-    out += CsvField(text);
-  } else {
-    for (const char c : text) out += c == '\t' || c == '\n' || c == '\r' ? ' ' : c;
+    return;
   }
+  std::string escaped;
+  for (const char c : text) {
+    if (c == '\t' || c == '\n' || c == '\r')
+      escaped += csv ? c : ' ';
+    else if (IsControlByte(c))
+      escaped += EscapedControls(std::string_view(&c, 1));
+    else
+      escaped += c;
+  }
+  out += csv ? CsvField(escaped) : escaped;
+}
+
+// A JSON number, or null for a value that is not finite (JSON has no NaN or infinity).
+void AppendJsonValue(std::string& out, double value, int decimals) {
+  if (std::isfinite(value))
+    AppendFixed(out, value, decimals, ZeroSign::Dropped);
+  else
+    out += "null";
 }
 
 void AppendJsonNumber(std::string& out, std::string_view name, double value, int decimals) {
   out += '"';
   out += name;
   out += "\": ";
-  AppendFixed(out, value, decimals, ZeroSign::Dropped);
+  AppendJsonValue(out, value, decimals);
 }
 
 template <typename T>
@@ -121,7 +143,7 @@ void AppendCandidateJson(std::string& out, const T& c, CandidateColumns columns,
     out += name;
     out += "\": ";
     if (value)
-      AppendFixed(out, *value, decimals, ZeroSign::Dropped);
+      AppendJsonValue(out, *value, decimals);
     else
       out += "null";
   };

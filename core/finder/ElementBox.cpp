@@ -1,5 +1,7 @@
 #include "finder/ElementBox.h"
 
+#include "text/QuotedField.h"
+
 namespace formivex {
 namespace {
 
@@ -26,8 +28,8 @@ std::optional<std::int32_t> ReadCount(std::string_view text, std::size_t& i, boo
 ParsedElementBox ParseElementRanges(std::string_view text, const ElementTable& table) {
   ParsedElementBox parsed;
   auto fail = [&](std::size_t index, const std::string& what) {
-    parsed.error = "element ranges \"" + std::string(text) + "\" at position " +
-                   std::to_string(index + 1) + ": " + what;
+    parsed.error = "element ranges " + QuotedField(text, kQuotedPositionedLength) +
+                   " at position " + std::to_string(index + 1) + ": " + what;
     return parsed;
   };
   ElementBox box;
@@ -50,10 +52,12 @@ ParsedElementBox ParseElementRanges(std::string_view text, const ElementTable& t
       return fail(start, "expected an element symbol such as C or [13]C");
     }
     const CatalogueEntry* entry = table.find(symbol);
-    if (!entry) return fail(start, "unknown element \"" + std::string(symbol) + "\"");
+    if (!entry)
+      return fail(start, "unknown element " + QuotedField(symbol, kQuotedPositionedLength));
     for (const ElementRange& known : box.elements) {
       if (known.element.symbol == symbol) {
-        return fail(start, "element \"" + std::string(symbol) + "\" is given twice");
+        return fail(start,
+                    "element " + QuotedField(symbol, kQuotedPositionedLength) + " is given twice");
       }
     }
     bool tooLarge = false;
@@ -71,7 +75,7 @@ ParsedElementBox ParseElementRanges(std::string_view text, const ElementTable& t
       return fail(countAt, "counts may be at most " + std::to_string(kLargestRangeCount));
     }
     if (i < text.size() && !IsSeparator(text[i])) {
-      return fail(i, "unexpected character '" + std::string(1, text[i]) + "'");
+      return fail(i, "unexpected character '" + EscapedControls(text.substr(i, 1)) + "'");
     }
     if (*low > high) {
       return fail(countAt, std::string(symbol) + ": the minimum " + std::to_string(*low) +
@@ -85,7 +89,8 @@ ParsedElementBox ParseElementRanges(std::string_view text, const ElementTable& t
     box.elements.push_back({*entry, *low, high});
   }
   if (box.elements.empty()) {
-    parsed.error = "element ranges \"" + std::string(text) + "\" name no element";
+    parsed.error =
+        "element ranges " + QuotedField(text, kQuotedPositionedLength) + " name no element";
     return parsed;
   }
   parsed.box = std::move(box);

@@ -76,6 +76,7 @@ PeakListRead ParsePeakList(std::string_view text) {
   PeakListRead read;
   auto fail = [&read](std::size_t line, const std::string& what) {
     read.error = "line " + std::to_string(line) + ": " + what;
+    read.peaks.clear();  // the first fault, and no peaks with it
     return read;
   };
   if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
@@ -137,7 +138,7 @@ PeakListRead ParsePeakList(std::string_view text) {
           const StrictNumber mz = ParseStrictNumber(Unquote(field));
           if (!mz.value) return fail(lineNumber, "m/z " + mz.error);
           if (!(*mz.value > 0.0)) {
-            return fail(lineNumber, "m/z must be above 0, got " + std::string(field));
+            return fail(lineNumber, "m/z must be above 0, got " + ShownText(field));
           }
           peak.mz = *mz.value;
           haveMz = true;

@@ -10,6 +10,7 @@
 #include <exception>
 
 #include "chemistry/Adduct.h"
+#include "text/QuotedField.h"
 #include "text/StrictNumber.h"
 
 namespace formivex {
@@ -101,7 +102,7 @@ FineStructure ComputeFineStructure(const IsotopeTable& table, const Formula& for
   for (const auto& [symbol, count] : formula.counts()) {
     const IsotopeDistribution* distribution = table.Find(symbol);
     if (distribution == nullptr) {
-      result.error = "unknown element symbol \"" + symbol + "\"";
+      result.error = "unknown element symbol " + QuotedField(symbol);
       return result;
     }
     if (count < 0) {

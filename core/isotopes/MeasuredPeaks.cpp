@@ -195,6 +195,10 @@ MeasuredPeaks ParseMeasuredPeaks(std::string_view text) {
     if (!(*mz > 0)) return fail("the m/z must be greater than 0");
     if (*intensity < 0) return fail("the intensity must not be negative");
     anyIntensity = anyIntensity || *intensity > 0;
+    if (result.peaks.size() == kMaxSpectrumPeaks) {
+      return fail("more than " + std::to_string(kMaxSpectrumPeaks) +
+                  " peaks; at most that many are read from one spectrum");
+    }
     result.peaks.push_back({*mz, *intensity});
   }
   if (strayLine) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -7,6 +8,11 @@
 #include "isotopes/IsotopePattern.h"
 
 namespace formivex {
+
+/// Peaks read from one spectrum or peak list at most (16 MB of peaks): every reader of spectra
+/// and peak lists refuses one with more, naming its line, so that no input grows memory beyond
+/// it. Real spectra hold up to some 10^5 peaks, centroided ones far fewer.
+inline constexpr std::size_t kMaxSpectrumPeaks = 1000000;
 
 /// Measured peaks read from a text, or why the text is not a peak list.
 struct MeasuredPeaks {
@@ -28,7 +34,8 @@ struct MeasuredPeaks {
 ///     rel.int."). Every peak line then holds exactly as many fields as the header's columns;
 ///   - numbers use the decimal point ("195.0877", "1.2e6"): a decimal comma gives an error
 ///     that says so, never a misread number;
-///   - m/z must be finite and > 0, intensity finite and >= 0, at least one intensity > 0.
+///   - m/z must be finite and > 0, intensity finite and >= 0, at least one intensity > 0;
+///   - at most kMaxSpectrumPeaks peaks: a longer list is refused at the line past it.
 /// Any other line, or a text without peaks, is refused with the first fault and its line.
 /// Never throws; any input is safe.
 /// @code

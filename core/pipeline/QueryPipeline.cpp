@@ -63,7 +63,7 @@ FinishedQuery QueryPipeline::RunOne(QueryInput& input, std::size_t index, const 
   FinishedQuery done{.index = index, .input = &input, .elements = box.elements};
   const ManyWindowSearch* shared = box.search.get();
   const FindSettings& s = request_.settings;
-  ScoringPass pass(scorer_, input.query, input.evidence, s.tolerance, s.limit);
+  ScoringPass pass(scorer_, input.query, input.evidence, s.tolerance, s.limit, request_.stop);
   std::vector<bool> overflowed;
   for (const Adduct& adduct : input.query.adducts) {
     pass.BeginList(adduct);
@@ -103,12 +103,14 @@ void QueryPipeline::Run(const std::function<std::optional<QueryInput>()>& next,
   bool more = true;
   while (more) {
     batch.clear();
-    while (batch.size() < kQueriesPerBatch) {
+    std::size_t peaks = 0;
+    while (batch.size() < kQueriesPerBatch && peaks < kPeaksPerBatch) {
       std::optional<QueryInput> input = next();
       if (!input) {
         more = false;
         break;
       }
+      peaks += input->evidence.cluster.size() + input->evidence.fragments.size();
       batch.push_back(std::move(*input));
     }
     if (batch.empty()) break;

@@ -13,6 +13,7 @@
 #include "finder/FindSettings.h"
 #include "finder/FormulaFinder.h"
 #include "isotopes/IsotopeScore.h"
+#include "isotopes/MeasuredPeaks.h"
 #include "scoring/FitFlags.h"
 #include "scoring/QueryScorer.h"
 #include "scoring/ScoreModel.h"
@@ -107,5 +108,9 @@ class QueryPipeline {
 /// Queries handed over per batch: enough to keep every core busy and to share a search table,
 /// few enough that memory follows the threads and not the file.
 inline constexpr std::size_t kQueriesPerBatch = 128;
+/// A batch also ends at this many peaks of evidence (64 MB), so that spectra of up to
+/// kMaxSpectrumPeaks each never pile up: what a run holds at once stays within a few hundred
+/// MB whatever the file.
+inline constexpr std::size_t kPeaksPerBatch = 4 * kMaxSpectrumPeaks;
 
 }  // namespace formivex

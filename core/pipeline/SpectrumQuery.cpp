@@ -109,9 +109,8 @@ SpectrumQuery QueryOfSpectrum(SpectrumRecord& record, const std::vector<Adduct>&
     }
   }
   result.input.query = {*record.precursorMz, record.label, std::move(ions)};
-  result.input.evidence = {.cluster = std::move(record.ms1),
-                           .fragments = std::move(record.msms),
-                           .fragmentsGiven = true};
+  result.input.evidence = {
+      .cluster = record.ms1.take(), .fragments = std::move(record.msms), .fragmentsGiven = true};
   result.input.knownFormula = std::move(record.knownFormula);
   result.input.line = record.line;
   return result;

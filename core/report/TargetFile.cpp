@@ -86,15 +86,31 @@ int CreateBeside(const std::string& path, std::string& name) {
   return -1;
 }
 
+// The file a chain of symbolic links at `path` ends in, as editors follow it: each link's text
+// read relative to the link's folder, so that a link to a file not yet there names where to
+// create it. `path` itself when it is no link; 0 or the errno value (ELOOP past 40 links).
+int FollowLinks(const std::string& path, std::string& target) {
+  target = path;
+  for (int hops = 0;; ++hops) {
+    struct stat link {};
+    if (::lstat(target.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return 0;
+    if (hops == 40) return ELOOP;
+    char text[PATH_MAX];
+    const ssize_t n = ::readlink(target.c_str(), text, sizeof text - 1);
+    if (n < 0) return errno;
+    if (n == 0) return ENOENT;
+    const std::string next(text, static_cast<std::size_t>(n));
+    const std::size_t slash = target.rfind('/');
+    target = next.front() == '/' || slash == std::string::npos ? next
+                                                               : target.substr(0, slash + 1) + next;
+  }
+}
+
 }  // namespace
 
 TargetFileResult WriteTargetFile(const std::string& path, std::string_view bytes) {
-  std::string target = path;
-  struct stat link {};
-  if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
-    char resolved[PATH_MAX];
-    if (::realpath(path.c_str(), resolved)) target = resolved;
-  }
+  std::string target;
+  if (const int code = FollowLinks(path, target); code != 0) return Failed(false, false, code);
   struct stat st {};
   const bool exists = ::stat(target.c_str(), &st) == 0;
   if (!exists && errno != ENOENT) return Failed(false, false, errno);
@@ -110,9 +126,9 @@ TargetFileResult WriteTargetFile(const std::string& path, std::string_view bytes
     if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
       return Failed(false, false, errno);
     if (st.st_nlink > 1) return WriteInPlace(target, bytes, true);
-  } else if (target != path) {
-    return WriteInPlace(target, bytes, true);  // a link to nothing yet: create its target
   }
+  // A new file (a link's target not there yet included) is made beside where it goes and renamed
+  // there, never over a link.
 
   std::string scratch;
   const int fd = CreateBeside(target, scratch);

@@ -23,7 +23,10 @@ struct TargetFileResult {
 ///  - a named pipe or character device (/dev/null, a terminal) is written in place, never
 ///    replaced; a pipe nobody reads is refused at once instead of waiting;
 ///  - a folder, block device or socket is refused with the reason;
-///  - a symbolic link is followed: its target is written, the link stays.
+///  - a symbolic link is followed as editors follow it (a chain of links too, up to 40): its
+///    target is written by these rules, created when it is not there yet (a dangling link), and
+///    the link stays; a target whose folder is missing is refused with the system's reason.
+///    A link is never replaced.
 /// Every write, flush and close is checked; a failure gives the system's reason.
 TargetFileResult WriteTargetFile(const std::string& path, std::string_view bytes);
 

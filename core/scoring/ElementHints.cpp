@@ -90,9 +90,9 @@ ElementHints ReadElementHints(std::span<const IsotopePeak> cluster) {
     step.intensity += share;
   }
   const double m1 = steps[1].intensity, m2 = steps[2].intensity, m4 = steps[4].intensity;
-  if (m1 > 0.0) {
-    hints.maxCarbon = static_cast<int>(std::floor((m1 * 1.1 + 0.02) / kCarbonM1));
-  }
+  // An M+1 far beyond any molecule's (a monoisotopic peak of next to nothing) bounds nothing.
+  const double carbons = std::floor((m1 * 1.1 + 0.02) / kCarbonM1);
+  if (m1 > 0.0 && carbons < 100000) hints.maxCarbon = static_cast<int>(carbons);
   if (steps[2].intensity <= 0.0) return hints;
   const double excess = m2 - m1 * m1 / 2 - 0.01;
   // Cl and Br: every count pair that fits both M+2 and M+4. An M+2 this far above what C, H,

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "chemistry/Adduct.h"
@@ -38,8 +39,9 @@ struct Explanation {
 }  // namespace
 
 FragmentScorer::FragmentScorer(const ElementTable& table, std::span<const IsotopePeak> peaks,
-                               double queryMz, const ScoreModel& model)
-    : table_(table), model_(model) {
+                               double queryMz, const ScoreModel& model,
+                               const std::atomic<bool>* stop)
+    : table_(table), model_(model), stop_(stop) {
   const double precursorWidth = HalfWidth(queryMz, model);
   std::vector<IsotopePeak> kept;
   for (const IsotopePeak& peak : peaks) {
@@ -55,15 +57,19 @@ FragmentScorer::FragmentScorer(const ElementTable& table, std::span<const Isotop
             [](const IsotopePeak& a, const IsotopePeak& b) { return a.intensity > b.intensity; });
   // A peak 1.00336 u above a more intense one is most likely its 13C isotope peak, which no
   // fragment formula of monoisotopic masses explains: it says nothing of the candidates.
+  // The peaks kept so far by m/z, so that each peak looks up only its window (n log n).
   if (model.skipIsotopePeaks) {
     std::vector<IsotopePeak> monoisotopic;
+    std::multiset<double> parents;
     for (const IsotopePeak& peak : kept) {
+      if (stop && stop->load(std::memory_order_relaxed)) break;
       const double width = HalfWidth(peak.mz, model);
-      const bool isotope =
-          std::any_of(monoisotopic.begin(), monoisotopic.end(), [&](const IsotopePeak& parent) {
-            return std::abs(peak.mz - parent.mz - kCarbon13Step) <= width;
-          });
-      if (!isotope) monoisotopic.push_back(peak);
+      const double parent = peak.mz - kCarbon13Step;
+      const auto near = parents.lower_bound(parent - width);
+      const bool isotope = near != parents.end() && *near <= parent + width;
+      if (isotope) continue;
+      monoisotopic.push_back(peak);
+      parents.insert(peak.mz);
     }
     kept = std::move(monoisotopic);
   }
@@ -86,6 +92,8 @@ double FragmentScorer::leastScore() const {
   for (const Peak& peak : peaks_) least += peak.weight * model_.unexplainedCost;
   return least;
 }
+
+bool FragmentScorer::stopped() const { return stop_ && stop_->load(std::memory_order_relaxed); }
 
 void FragmentScorer::Score(std::span<Candidate* const> candidates, const FragmentSearch* shared) {
   std::vector<int> charges;
@@ -206,7 +214,8 @@ void FragmentScorer::scoreCharge(std::span<Candidate* const> candidates, int cha
       e.hydrogenPoor = carbon >= 2 && hydrogen < 0.2 * carbon;
       explanations[p].push_back(std::move(e));
     };
-    finder->ForEachCandidateView(peaks_[p].mz, ionOfItself, table, keep, nullptr,
+    if (stopped()) return;
+    finder->ForEachCandidateView(peaks_[p].mz, ionOfItself, table, keep, stop_,
                                  ceilings.empty() ? nullptr : &ceilings);
     if (explanations[p].size() >= model_.maxExplanations) capped_ = true;
   }
@@ -228,6 +237,7 @@ void FragmentScorer::scoreCharge(std::span<Candidate* const> candidates, int cha
 
   std::vector<std::int32_t> ion(width);
   for (Candidate* c : candidates) {
+    if (stopped()) return;
     std::fill(ion.begin(), ion.end(), 0);
     bool fits = true;
     for (const auto& [symbol, count] : c->ion.counts()) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <span>
 #include <vector>
@@ -47,8 +48,10 @@ class FragmentSearch;
 /// left out.
 class FragmentScorer {
  public:
+  /// Work grows as n log n in the peaks given. When `stop` is given and becomes true, reading
+  /// the peaks and scoring end within a few thousand steps; what is scored then is incomplete.
   FragmentScorer(const ElementTable& table, std::span<const IsotopePeak> peaks, double queryMz,
-                 const ScoreModel& model);
+                 const ScoreModel& model, const std::atomic<bool>* stop = nullptr);
 
   /// Sets Candidate::fragments of each candidate (its score and explained peaks). Candidates of
   /// any adducts; ions of one charge are searched together, in `shared` when it is given and
@@ -73,9 +76,11 @@ class FragmentScorer {
   };
   void scoreCharge(std::span<Candidate* const> candidates, int charge,
                    const FragmentSearch* shared);
+  bool stopped() const;
 
   const ElementTable& table_;
   ScoreModel model_;
+  const std::atomic<bool>* stop_ = nullptr;
   std::vector<Peak> peaks_;
   std::size_t abovePrecursor_ = 0;
   bool capped_ = false;

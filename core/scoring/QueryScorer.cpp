@@ -41,14 +41,18 @@ std::shared_ptr<const FragmentSearch> QueryScorer::ShareFragmentSearch(
 
 QueryScoring QueryScorer::Score(const FindQuery& query, QueryResult& result,
                                 const QueryEvidence& evidence, const Tolerance& tolerance,
-                                SortKey sort, std::optional<std::size_t> limit) const {
-  ScoringPass pass(*this, query, evidence, tolerance, std::nullopt);
+                                SortKey sort, std::optional<std::size_t> limit,
+                                const std::atomic<bool>* stop) const {
+  ScoringPass pass(*this, query, evidence, tolerance, std::nullopt, stop);
   std::vector<bool> overflowed;
   std::vector<CandidateList> lists = std::move(result.lists);
   for (CandidateList& list : lists) {
     pass.BeginList(list.adduct);
     overflowed.push_back(list.overflowed);
-    for (Candidate& c : list.candidates) pass.Add(std::move(c));
+    for (Candidate& c : list.candidates) {
+      if (stop && stop->load(std::memory_order_relaxed)) break;
+      pass.Add(std::move(c));
+    }
   }
   return pass.Finish(result, sort, limit, false, overflowed);
 }

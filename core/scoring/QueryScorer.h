@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <mutex>
 #include <optional>
@@ -62,10 +63,12 @@ class QueryScorer {
   /// Sets score, share and, with evidence, isotopeScore and fragments of every candidate of
   /// `result`; the share is taken over all of the query's lists before any is cut. Then each
   /// list is ordered by `sort` (SortKey::Score: best first) and cut to `limit`.
-  /// `tolerance` is the search's window, for the cluster's mismatch test.
+  /// `tolerance` is the search's window, for the cluster's mismatch test. When `stop` is given
+  /// and becomes true, scoring ends within a few thousand steps, leaving an incomplete result
+  /// that the caller drops (a cancelled run).
   QueryScoring Score(const FindQuery& query, QueryResult& result, const QueryEvidence& evidence,
-                     const Tolerance& tolerance, SortKey sort,
-                     std::optional<std::size_t> limit) const;
+                     const Tolerance& tolerance, SortKey sort, std::optional<std::size_t> limit,
+                     const std::atomic<bool>* stop = nullptr) const;
 
   /// One fragment search for a batch of queries over `box`, set in each of their `evidence`
   /// (one per query): their fragment peaks are then looked up in one shared table. The returned

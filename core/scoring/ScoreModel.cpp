@@ -2,9 +2,11 @@
 
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <utility>
 #include <variant>
 
+#include "text/QuotedField.h"
 #include "text/StrictNumber.h"
 
 namespace formivex {
@@ -12,70 +14,87 @@ namespace {
 
 using Member = std::variant<double ScoreModel::*, std::size_t ScoreModel::*>;
 
-const std::array<std::pair<std::string_view, Member>, 62> kParameters = {{
-    {"accuracyPpm", &ScoreModel::accuracyPpm},
-    {"sodiumAdductPrior", &ScoreModel::sodiumAdductPrior},
-    {"ammoniumAdductPrior", &ScoreModel::ammoniumAdductPrior},
-    {"potassiumAdductPrior", &ScoreModel::potassiumAdductPrior},
-    {"waterLossPrior", &ScoreModel::waterLossPrior},
-    {"cationPrior", &ScoreModel::cationPrior},
-    {"radicalCationPrior", &ScoreModel::radicalCationPrior},
-    {"chlorideAdductPrior", &ScoreModel::chlorideAdductPrior},
-    {"formateAdductPrior", &ScoreModel::formateAdductPrior},
-    {"otherIonTypePrior", &ScoreModel::otherIonTypePrior},
-    {"adductUnseenPenalty", &ScoreModel::adductUnseenPenalty},
-    {"shareTemperature", &ScoreModel::shareTemperature},
-    {"outsideScore", &ScoreModel::outsideScore},
-    {"lewisPenalty", &ScoreModel::lewisPenalty},
-    {"seniorPenalty", &ScoreModel::seniorPenalty},
-    {"hcPenalty", &ScoreModel::hcPenalty},
-    {"ratiosPenalty", &ScoreModel::ratiosPenalty},
-    {"goldenPenalty", &ScoreModel::goldenPenalty},
-    {"phosphorusPenalty", &ScoreModel::phosphorusPenalty},
-    {"sulfurPenalty", &ScoreModel::sulfurPenalty},
-    {"halogenPenalty", &ScoreModel::halogenPenalty},
-    {"otherElementPenalty", &ScoreModel::otherElementPenalty},
-    {"phosphorusAtomPenalty", &ScoreModel::phosphorusAtomPenalty},
-    {"sulfurAtomPenalty", &ScoreModel::sulfurAtomPenalty},
-    {"halogenAtomPenalty", &ScoreModel::halogenAtomPenalty},
-    {"rareAtomPenalty", &ScoreModel::rareAtomPenalty},
-    {"nitrogenExcessPenalty", &ScoreModel::nitrogenExcessPenalty},
-    {"nitrogenAtomPenalty", &ScoreModel::nitrogenAtomPenalty},
-    {"oxygenExcessPenalty", &ScoreModel::oxygenExcessPenalty},
-    {"oxygenRichPenalty", &ScoreModel::oxygenRichPenalty},
-    {"barePhosphorusPenalty", &ScoreModel::barePhosphorusPenalty},
-    {"phosphateOxygenPenalty", &ScoreModel::phosphateOxygenPenalty},
-    {"noChargeSitePenalty", &ScoreModel::noChargeSitePenalty},
-    {"partnerIonBonus", &ScoreModel::partnerIonBonus},
-    {"partnerIonsCounted", &ScoreModel::partnerIonsCounted},
-    {"isotopeIntensitySigma", &ScoreModel::isotopeIntensitySigma},
-    {"isotopeNoise", &ScoreModel::isotopeNoise},
-    {"isotopeWeight", &ScoreModel::isotopeWeight},
-    {"preciseShare", &ScoreModel::preciseShare},
-    {"preciseAccuracyPpm", &ScoreModel::preciseAccuracyPpm},
-    {"preciseIntensitySigma", &ScoreModel::preciseIntensitySigma},
-    {"preciseNoise", &ScoreModel::preciseNoise},
-    {"clusterFitLevel", &ScoreModel::clusterFitLevel},
-    {"fragmentPpm", &ScoreModel::fragmentPpm},
-    {"fragmentMda", &ScoreModel::fragmentMda},
-    {"intensityExponent", &ScoreModel::intensityExponent},
-    {"explainedGain", &ScoreModel::explainedGain},
-    {"unexplainedCost", &ScoreModel::unexplainedCost},
-    {"chanceWeight", &ScoreModel::chanceWeight},
-    {"fragmentErrorWeight", &ScoreModel::fragmentErrorWeight},
-    {"commonLossBonus", &ScoreModel::commonLossBonus},
-    {"treeLossBonus", &ScoreModel::treeLossBonus},
-    {"diagnosticIonBonus", &ScoreModel::diagnosticIonBonus},
-    {"fragmentExcessPenalty", &ScoreModel::fragmentExcessPenalty},
-    {"hydrogenPoorFragmentPenalty", &ScoreModel::hydrogenPoorFragmentPenalty},
-    {"impossibleLossPenalty", &ScoreModel::impossibleLossPenalty},
-    {"radicalFragmentPenalty", &ScoreModel::radicalFragmentPenalty},
-    {"noiseShare", &ScoreModel::noiseShare},
-    {"skipIsotopePeaks", &ScoreModel::skipIsotopePeaks},
-    {"maxFragmentPeaks", &ScoreModel::maxFragmentPeaks},
-    {"maxExplanations", &ScoreModel::maxExplanations},
-    {"maxFragmentCandidates", &ScoreModel::maxFragmentCandidates},
+// A parameter by its name, with the values it may take: wide enough for any fit or variant,
+// narrow enough that every score stays finite (a weight of 1e308 or an exponent of -1e308 does
+// not) and every count fits its type. Log-likelihood terms: -1000 to 1000.
+struct Parameter {
+  std::string_view name;
+  Member member;
+  double least;
+  double most;
+};
+
+const std::array<Parameter, 62> kParameters = {{
+    {"accuracyPpm", &ScoreModel::accuracyPpm, 1e-3, 1e3},
+    {"sodiumAdductPrior", &ScoreModel::sodiumAdductPrior, -1e3, 1e3},
+    {"ammoniumAdductPrior", &ScoreModel::ammoniumAdductPrior, -1e3, 1e3},
+    {"potassiumAdductPrior", &ScoreModel::potassiumAdductPrior, -1e3, 1e3},
+    {"waterLossPrior", &ScoreModel::waterLossPrior, -1e3, 1e3},
+    {"cationPrior", &ScoreModel::cationPrior, -1e3, 1e3},
+    {"radicalCationPrior", &ScoreModel::radicalCationPrior, -1e3, 1e3},
+    {"chlorideAdductPrior", &ScoreModel::chlorideAdductPrior, -1e3, 1e3},
+    {"formateAdductPrior", &ScoreModel::formateAdductPrior, -1e3, 1e3},
+    {"otherIonTypePrior", &ScoreModel::otherIonTypePrior, -1e3, 1e3},
+    {"adductUnseenPenalty", &ScoreModel::adductUnseenPenalty, -1e3, 1e3},
+    {"shareTemperature", &ScoreModel::shareTemperature, 0.01, 100},
+    {"outsideScore", &ScoreModel::outsideScore, -1e9, 1e3},
+    {"lewisPenalty", &ScoreModel::lewisPenalty, -1e3, 1e3},
+    {"seniorPenalty", &ScoreModel::seniorPenalty, -1e3, 1e3},
+    {"hcPenalty", &ScoreModel::hcPenalty, -1e3, 1e3},
+    {"ratiosPenalty", &ScoreModel::ratiosPenalty, -1e3, 1e3},
+    {"goldenPenalty", &ScoreModel::goldenPenalty, -1e3, 1e3},
+    {"phosphorusPenalty", &ScoreModel::phosphorusPenalty, -1e3, 1e3},
+    {"sulfurPenalty", &ScoreModel::sulfurPenalty, -1e3, 1e3},
+    {"halogenPenalty", &ScoreModel::halogenPenalty, -1e3, 1e3},
+    {"otherElementPenalty", &ScoreModel::otherElementPenalty, -1e3, 1e3},
+    {"phosphorusAtomPenalty", &ScoreModel::phosphorusAtomPenalty, -1e3, 1e3},
+    {"sulfurAtomPenalty", &ScoreModel::sulfurAtomPenalty, -1e3, 1e3},
+    {"halogenAtomPenalty", &ScoreModel::halogenAtomPenalty, -1e3, 1e3},
+    {"rareAtomPenalty", &ScoreModel::rareAtomPenalty, -1e3, 1e3},
+    {"nitrogenExcessPenalty", &ScoreModel::nitrogenExcessPenalty, -1e3, 1e3},
+    {"nitrogenAtomPenalty", &ScoreModel::nitrogenAtomPenalty, -1e3, 1e3},
+    {"oxygenExcessPenalty", &ScoreModel::oxygenExcessPenalty, -1e3, 1e3},
+    {"oxygenRichPenalty", &ScoreModel::oxygenRichPenalty, -1e3, 1e3},
+    {"barePhosphorusPenalty", &ScoreModel::barePhosphorusPenalty, -1e3, 1e3},
+    {"phosphateOxygenPenalty", &ScoreModel::phosphateOxygenPenalty, -1e3, 1e3},
+    {"noChargeSitePenalty", &ScoreModel::noChargeSitePenalty, -1e3, 1e3},
+    {"partnerIonBonus", &ScoreModel::partnerIonBonus, -1e3, 1e3},
+    {"partnerIonsCounted", &ScoreModel::partnerIonsCounted, 0, 100},
+    {"isotopeIntensitySigma", &ScoreModel::isotopeIntensitySigma, 1e-4, 10},
+    {"isotopeNoise", &ScoreModel::isotopeNoise, 0, 1},
+    {"isotopeWeight", &ScoreModel::isotopeWeight, 0, 1e3},
+    {"preciseShare", &ScoreModel::preciseShare, 0, 1},
+    {"preciseAccuracyPpm", &ScoreModel::preciseAccuracyPpm, 1e-3, 1e3},
+    {"preciseIntensitySigma", &ScoreModel::preciseIntensitySigma, 1e-4, 10},
+    {"preciseNoise", &ScoreModel::preciseNoise, 0, 1},
+    {"clusterFitLevel", &ScoreModel::clusterFitLevel, 0, 1},
+    {"fragmentPpm", &ScoreModel::fragmentPpm, 0, 1e3},
+    {"fragmentMda", &ScoreModel::fragmentMda, 0, 1e3},
+    {"intensityExponent", &ScoreModel::intensityExponent, 0, 10},
+    {"explainedGain", &ScoreModel::explainedGain, -1e3, 1e3},
+    {"unexplainedCost", &ScoreModel::unexplainedCost, -1e3, 1e3},
+    {"chanceWeight", &ScoreModel::chanceWeight, -1e3, 1e3},
+    {"fragmentErrorWeight", &ScoreModel::fragmentErrorWeight, -1e3, 1e3},
+    {"commonLossBonus", &ScoreModel::commonLossBonus, -1e3, 1e3},
+    {"treeLossBonus", &ScoreModel::treeLossBonus, -1e3, 1e3},
+    {"diagnosticIonBonus", &ScoreModel::diagnosticIonBonus, -1e3, 1e3},
+    {"fragmentExcessPenalty", &ScoreModel::fragmentExcessPenalty, -1e3, 1e3},
+    {"hydrogenPoorFragmentPenalty", &ScoreModel::hydrogenPoorFragmentPenalty, -1e3, 1e3},
+    {"impossibleLossPenalty", &ScoreModel::impossibleLossPenalty, -1e3, 1e3},
+    {"radicalFragmentPenalty", &ScoreModel::radicalFragmentPenalty, -1e3, 1e3},
+    {"noiseShare", &ScoreModel::noiseShare, 0, 1},
+    {"skipIsotopePeaks", &ScoreModel::skipIsotopePeaks, 0, 1},
+    {"maxFragmentPeaks", &ScoreModel::maxFragmentPeaks, 0, 1e3},
+    {"maxExplanations", &ScoreModel::maxExplanations, 1, 1e6},
+    {"maxFragmentCandidates", &ScoreModel::maxFragmentCandidates, 0, 1e5},
 }};
+
+// "0.0001", "1000", "-1000": a range's end as a reader writes it.
+std::string ShortNumber(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.10g", value);
+  return text;
+}
 
 }  // namespace
 
@@ -83,7 +102,7 @@ bool SetScoreParameter(ScoreModel& model, std::string_view assignment, std::stri
   const std::size_t equals = assignment.find('=');
   const std::string_view name = assignment.substr(0, equals);
   if (equals == std::string_view::npos) {
-    error = "expected NAME=VALUE, got \"" + std::string(assignment) + "\"";
+    error = "expected NAME=VALUE, got " + QuotedField(assignment);
     return false;
   }
   const StrictNumber value = ParseStrictNumber(assignment.substr(equals + 1));
@@ -91,20 +110,23 @@ bool SetScoreParameter(ScoreModel& model, std::string_view assignment, std::stri
     error = std::string(name) + ": " + (value.error.empty() ? "not a finite number" : value.error);
     return false;
   }
-  for (const auto& [known, member] : kParameters) {
+  for (const auto& [known, member, least, most] : kParameters) {
     if (known != name) continue;
-    if (const auto* d = std::get_if<double ScoreModel::*>(&member)) {
-      model.*(*d) = *value.value;
-    } else {
-      if (*value.value < 0) {
-        error = std::string(name) + " must be 0 or more";
-        return false;
-      }
-      model.*std::get<std::size_t ScoreModel::*>(member) = static_cast<std::size_t>(*value.value);
+    const double v = *value.value;
+    const bool whole = std::holds_alternative<std::size_t ScoreModel::*>(member);
+    if (!(v >= least && v <= most) || (whole && v != std::floor(v))) {
+      error = std::string(name) + ": " + QuotedField(assignment.substr(equals + 1)) +
+              " is outside its range: " + (whole ? "a whole number " : "") + "from " +
+              ShortNumber(least) + " to " + ShortNumber(most);
+      return false;
     }
+    if (const auto* d = std::get_if<double ScoreModel::*>(&member))
+      model.*(*d) = v;
+    else
+      model.*std::get<std::size_t ScoreModel::*>(member) = static_cast<std::size_t>(v);
     return true;
   }
-  error = "unknown score parameter \"" + std::string(name) + "\"";
+  error = "unknown score parameter " + QuotedField(name);
   return false;
 }
 

@@ -206,7 +206,10 @@ struct ScoreModel {
 };
 
 /// Sets one parameter by its name in this header ("accuracyPpm=3.5"); false when the name is
-/// unknown or the value is not a finite number. For fitting the model and trying variants.
+/// unknown, the value is not a finite number or lies outside the parameter's range (said in
+/// `error`: "isotopeWeight: \"1e308\" is outside its range: from 0 to 1000"; counts must be
+/// whole). Every score stays finite within the ranges. For fitting the model and trying
+/// variants.
 bool SetScoreParameter(ScoreModel& model, std::string_view assignment, std::string& error);
 
 }  // namespace formivex

@@ -24,7 +24,7 @@ bool Better(double a, std::uint64_t aOrder, double b, std::uint64_t bOrder) {
 
 ScoringPass::ScoringPass(const QueryScorer& scorer, const FindQuery& query,
                          const QueryEvidence& evidence, const Tolerance& tolerance,
-                         std::optional<std::size_t> keep)
+                         std::optional<std::size_t> keep, const std::atomic<bool>* stop)
     : scorer_(scorer),
       model_(scorer.model()),
       query_(query),
@@ -58,7 +58,7 @@ ScoringPass::ScoringPass(const QueryScorer& scorer, const FindQuery& query,
   mixed_ = !cluster.empty() && model_.preciseShare > 0;
   preciseNormalisation_ = mixed_ ? PreciseNormalisation(compared_, model_) : 0.0;
   if (evidence.fragmentsGiven) {
-    fragments_.emplace(scorer.table(), evidence.fragments, query.mz, model_);
+    fragments_.emplace(scorer.table(), evidence.fragments, query.mz, model_, stop);
     diagnostics_.emplace(scorer.table(), evidence.fragments, query.mz, model_);
   }
 }

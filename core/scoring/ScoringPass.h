@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -27,8 +28,11 @@ class ScoringPass {
  public:
   /// `keep`: the candidates held, at least ScoreModel::maxFragmentCandidates are worth holding
   /// for the fragment term; nothing: all.
+  /// `stop`, when given and it becomes true, ends the fragment explanations early (the result
+  /// is then incomplete).
   ScoringPass(const QueryScorer& scorer, const FindQuery& query, const QueryEvidence& evidence,
-              const Tolerance& tolerance, std::optional<std::size_t> keep);
+              const Tolerance& tolerance, std::optional<std::size_t> keep,
+              const std::atomic<bool>* stop = nullptr);
 
   /// The candidates that follow are of this reading until the next call; readings in the
   /// query's order.

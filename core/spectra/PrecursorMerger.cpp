@@ -124,7 +124,7 @@ void PrecursorMerger::TakeSurvey(Group& group, double precursorMz, int polarity)
                                     [](const IsotopePeak& p, double v) { return p.mz < v; });
   const auto high = std::upper_bound(low, survey.end(), precursorMz + kMs1WindowU,
                                      [](double v, const IsotopePeak& p) { return v < p.mz; });
-  group.record.ms1.assign(low, high);
+  group.record.ms1 = std::vector<IsotopePeak>(low, high);
 }
 
 void PrecursorMerger::CloseBefore(double rt) {

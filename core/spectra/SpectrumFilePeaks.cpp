@@ -49,14 +49,14 @@ SpectrumFilePeaks ReadSpectrumFilePeaks(std::string_view text, const std::string
     return result;
   }
   const bool fragments = role == PeakRole::Fragments;
-  std::vector<IsotopePeak>& wanted = fragments ? record->msms : record->ms1;
-  const std::vector<IsotopePeak>& other = fragments ? record->ms1 : record->msms;
-  if (wanted.empty() && !other.empty()) {
+  const bool wantedEmpty = fragments ? record->msms.empty() : record->ms1.empty();
+  const bool otherEmpty = fragments ? record->ms1.empty() : record->msms.empty();
+  if (wantedEmpty && !otherEmpty) {
     result.error = name + (fragments ? ": an MS1 spectrum, no MS/MS peaks"
                                      : ": MS/MS peaks only, no MS1 spectrum or isotope cluster");
     return result;
   }
-  result.peaks = std::move(wanted);
+  result.peaks = fragments ? std::move(record->msms) : record->ms1.take();
   return result;
 }
 

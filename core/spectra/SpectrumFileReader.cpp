@@ -2,19 +2,20 @@
 
 #include <cctype>
 #include <cmath>
-#include <cstdio>
+#include <cstdlib>
 #include <utility>
 
 #include "spectra/MzmlReader.h"
+#include "text/QuotedField.h"
 #include "text/StrictNumber.h"
 
 namespace formivex {
 namespace {
 
-// An MGF feature group holds at most this many MS2 blocks while it waits for their MS1 block.
+// An MGF feature group holds at most this many MS2 blocks, and peaks in all, while it waits for
+// their MS1 block; past either they go on without it.
 constexpr std::size_t kMaxHeldMs2 = 256;
-// Fields are quoted up to this many characters in a message.
-constexpr std::size_t kMaxQuoted = 80;
+constexpr std::size_t kMaxHeldPeaks = 4 * kMaxSpectrumPeaks;
 
 std::string_view Trim(std::string_view text) {
   const auto first = text.find_first_not_of(" \t\r\n\f\v");
@@ -43,50 +44,14 @@ std::string KeyOf(std::string_view key) {
   return out;
 }
 
-bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7f; }
-
-// The text in double quotes for a message: at most kMaxQuoted characters (UTF-8 sequences kept
-// whole), control bytes as \xHH.
-std::string Quote(std::string_view text) {
-  std::string out = "\"";
-  std::size_t shown = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    const bool continuation = (c & 0xC0) == 0x80;
-    if (!continuation) {
-      if (shown == kMaxQuoted) {
-        out += "...";
-        break;
-      }
-      ++shown;
-    }
-    if (IsControl(c)) {
-      char escaped[5];
-      std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
-      out += escaped;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  out += '"';
-  return out;
-}
-
-// Whether the text can stand in a message as it is.
-bool Printable(std::string_view text) {
-  if (text.size() > kMaxQuoted) return false;
-  for (char c : text) {
-    if (IsControl(static_cast<unsigned char>(c))) return false;
-  }
-  return true;
-}
+// The one quoting of a field in a message (report/QuotedField.h).
+std::string Quote(std::string_view text) { return QuotedField(text); }
 
 // A number read strictly (decimal point; a decimal comma gets a hint), or why not.
 std::optional<double> ReadNumber(std::string_view text, std::string& error) {
   StrictNumber read = ParseStrictNumber(text);
   if (read.value) return read.value;
-  const std::string_view trimmed = Trim(text);
-  error = Printable(trimmed) ? std::move(read.error) : Quote(trimmed) + " is not a number";
+  error = std::move(read.error);
   return std::nullopt;
 }
 
@@ -102,6 +67,10 @@ std::vector<std::string_view> Fields(std::string_view text) {
   }
   return out;
 }
+
+// The largest |charge| an ion type carries (chemistry/Adduct.h): a spectrum of more cannot be
+// searched.
+constexpr int kMostCharge = 99;
 
 // A charge as MGF and SIRIUS write it: "1+", "2-", "+1", "-2", "1"; 0 means unknown.
 std::optional<int> ReadCharge(std::string_view text) {
@@ -222,17 +191,21 @@ struct SpectrumFileReader::Pending {
   std::optional<long long> statedPeaks;  // MSP Num Peaks, MassBank PK$NUM_PEAK
   std::size_t statedLine = 0;
   std::string statedField;
-  int section = 0;  // MSP 1: peaks; MassBank 1: PK$PEAK lines; SIRIUS 1: >ms1, 2: >ms2
+  int section = 0;               // MSP 1: peaks; MassBank 1: PK$PEAK lines; SIRIUS 1: >ms1, 2: >ms2
+  std::string zeroChargeMode;    // the polarity of a charge stated as "0-" or "0+"
+  bool overCap = false;          // more than kMaxSpectrumPeaks peaks: none are kept
+  std::size_t linesOverCap = 0;  // lines read since, looking for the record's end
 };
 
 // MGF blocks of one FEATURE_ID next to each other: MS2 records wait here for their MS1 block.
 struct SpectrumFileReader::MgfGroup {
   std::string featureId;
-  std::optional<std::vector<IsotopePeak>> ms1;
+  std::optional<SharedPeaks> ms1;          // shared by every MS2 block of the feature, not copied
   std::optional<SpectrumRecord> ms1Block;  // the MS1 block whole, kept for keepLoneMs1
   std::size_t ms1Line = 0;
   bool ms1Used = false;
   std::vector<SpectrumRecord> held;
+  std::size_t heldPeaks = 0;  // peaks of the held records
 };
 
 // An LC-MS run being read: its scans, and the precursors they are merged into.
@@ -370,6 +343,16 @@ void SpectrumFileReader::open(std::size_t number) {
 
 void SpectrumFileReader::readPeak(std::string_view text, std::size_t number, std::string_view field,
                                   std::vector<IsotopePeak>& into) {
+  if (pending_->overCap) return;
+  if (pending_->peaks.size() + pending_->record.msms.size() >= kMaxSpectrumPeaks) {
+    fault(number, field,
+          "more than " + std::to_string(kMaxSpectrumPeaks) +
+              " peaks; at most that many are read from one spectrum, which is skipped");
+    pending_->overCap = true;
+    std::vector<IsotopePeak>().swap(pending_->peaks);
+    std::vector<IsotopePeak>().swap(pending_->record.msms);
+    return;
+  }
   const std::vector<std::string_view> fields = Fields(text);
   if (fields.size() < 2) {
     fault(number, field, "expected m/z and intensity, found " + Quote(Trim(text)));
@@ -387,21 +370,69 @@ void SpectrumFileReader::readPeak(std::string_view text, std::size_t number, std
   into.push_back({*mz, *intensity});
 }
 
+void SpectrumFileReader::readCharge(std::string_view value, std::size_t number,
+                                    std::string_view field, std::string_view examples) {
+  const std::optional<int> charge = ReadCharge(value);
+  if (!charge) {
+    return fault(number, field,
+                 Quote(value) + " is not a charge (e.g. " + std::string(examples) + ")");
+  }
+  if (std::abs(*charge) > kMostCharge) {
+    return fault(number, field,
+                 Quote(value) + " is beyond " + std::to_string(kMostCharge) +
+                     ", the highest charge an ion type may carry");
+  }
+  pending_->record.charge = *charge;
+  // "0-" or "0+": no charge stated, but its polarity; taken as the ion mode when none is given.
+  const std::string_view trimmed = Trim(value);
+  if (*charge == 0 && !trimmed.empty()) {
+    const char sign =
+        trimmed.back() == '-' || trimmed.back() == '+' ? trimmed.back() : trimmed.front();
+    if (sign == '-') pending_->zeroChargeMode = "negative";
+    if (sign == '+') pending_->zeroChargeMode = "positive";
+  }
+}
+
 void SpectrumFileReader::handleTooLong(std::size_t number) {
   fault(number, "", "the line is longer than 1 MB (1048576 bytes)");
 }
 
 void SpectrumFileReader::handleLine(std::string_view line, std::size_t number) {
+  // A spectrum past the peak cap that does not end (a pipe of peaks without end): after as many
+  // lines again the file is read no further, so that reading ends.
+  if (pending_ && pending_->overCap && ++pending_->linesOverCap > kMaxSpectrumPeaks) {
+    close();
+    note(fileName_ + ": line " + std::to_string(number) + ": the spectrum past " +
+         std::to_string(kMaxSpectrumPeaks) + " peaks does not end; the file is read no further");
+    finished_ = true;
+    return;
+  }
   if (format_ == SpectrumFormat::Detect) {
     const std::string_view first = Trim(line);
     if (first.empty() || first.front() == '#') return;
     format_ = FormatOfFirstLine(first);
     if (format_ == SpectrumFormat::Detect) {
-      note(fileName_ + ": line " + std::to_string(number) + ": unknown format: " + Quote(first) +
-           " starts no MGF (BEGIN IONS), MSP (Name:), MassBank (ACCESSION:) or SIRIUS .ms "
-           "(>compound) file");
-      finished_ = true;
+      // A file cut at its head starts inside a spectrum: its format shows at the next one.
+      if (unknownStart_.empty()) {
+        unknownStart_ = fileName_ + ": line " + std::to_string(number) +
+                        ": unknown format: " + Quote(first) +
+                        " starts no MGF (BEGIN IONS), MSP (Name:), MassBank (ACCESSION:) or "
+                        "SIRIUS .ms (>compound) file";
+        unknownLine_ = number;
+      }
+      if (++linesBeforeFormat_ > kMaxSpectrumPeaks) {
+        note(unknownStart_);
+        finished_ = true;
+      }
       return;
+    }
+    if (!unknownStart_.empty()) {
+      note(fileName_ + ": line " + std::to_string(unknownLine_) +
+           ": the file starts inside a spectrum; read as " +
+           std::string(SpectrumFormatName(format_)) + " from line " + std::to_string(number) +
+           ", where its first spectrum starts");
+      unknownStart_.clear();
+      strayNoted_ = true;  // the rest of the cut spectrum is left out without more words
     }
   }
   switch (format_) {
@@ -468,11 +499,7 @@ void SpectrumFileReader::handleMgf(std::string_view line, std::size_t number) {
     }
     record.precursorMz = mz;
   } else if (key == "charge") {
-    const std::optional<int> charge = ReadCharge(value);
-    if (!charge) {
-      return fault(number, "CHARGE", Quote(value) + " is not a charge (e.g. 1+, 2-, 1)");
-    }
-    record.charge = *charge;
+    readCharge(value, number, "CHARGE", "1+, 2-, 1");
   } else if (key == "ion" || key == "adduct") {
     record.ionType = value;
   } else if (key == "ionmode") {
@@ -557,11 +584,7 @@ void SpectrumFileReader::handleMsp(std::string_view line, std::size_t number) {
   } else if (key == "ionmode") {
     record.ionMode = ReadIonMode(value);
   } else if (key == "charge") {
-    const std::optional<int> charge = ReadCharge(value);
-    if (!charge) {
-      return fault(number, "Charge", Quote(value) + " is not a charge (e.g. 1+, 2-, 1)");
-    }
-    record.charge = *charge;
+    readCharge(value, number, "Charge", "1+, 2-, 1");
   } else if (key == "numpeaks") {
     const StrictInteger count = ParseStrictInteger(value);
     if (!count.value || *count.value < 0) {
@@ -663,11 +686,7 @@ void SpectrumFileReader::handleSirius(std::string_view line, std::size_t number)
     } else if (key == "ionization") {
       record.ionType = value;
     } else if (key == "charge") {
-      const std::optional<int> charge = ReadCharge(value);
-      if (!charge) {
-        return fault(number, ">charge", Quote(value) + " is not a charge (e.g. 1, -1, 1+)");
-      }
-      record.charge = *charge;
+      readCharge(value, number, ">charge", "1, -1, 1+");
     } else if (key == "ms1" || key == "ms1merged") {
       pending_->section = 1;
     } else if (key == "ms2" || key == "ms2merged" || key == "collision") {
@@ -682,7 +701,7 @@ void SpectrumFileReader::handleSirius(std::string_view line, std::size_t number)
     }
     return;
   }
-  if (pending_->section == 1) return readPeak(text, number, ">ms1", pending_->record.ms1);
+  if (pending_->section == 1) return readPeak(text, number, ">ms1", pending_->peaks);
   if (pending_->section == 2) return readPeak(text, number, ">ms2", pending_->record.msms);
   fault(number, "", "a peak line outside >ms1, >ms2 or >collision: " + Quote(text));
 }
@@ -701,15 +720,17 @@ void SpectrumFileReader::close() {
                 pending->statedField + ": " + std::to_string(*pending->statedPeaks) +
                 " peaks stated, " + std::to_string(pending->peaks.size()) + " read");
   }
-  if (format_ != SpectrumFormat::Sirius) {
-    (pending->ms1Only ? record.ms1 : record.msms) = std::move(pending->peaks);
-  }
+  if (format_ == SpectrumFormat::Sirius || pending->ms1Only)
+    record.ms1 = std::move(pending->peaks);
+  else
+    record.msms = std::move(pending->peaks);
   const bool mgf = format_ == SpectrumFormat::Mgf;
   const std::string start = fileName_ + ": line " + std::to_string(record.line) + ": ";
   if (!record.precursorMz && !options_.allowMissingPrecursor && !(mgf && pending->ms1Only)) {
     return skip(start + std::string(PrecursorField(format_)) + ": the precursor m/z is missing" +
                 (pending->ms1Only ? " (an MS1 spectrum)" : ""));
   }
+  if (record.ionMode.empty()) record.ionMode = pending->zeroChargeMode;
   if (record.label.empty()) record.label = pending->featureId;
   if (record.label.empty()) record.label = "spectrum " + std::to_string(pending->ordinal);
   if (!mgf) return deliver(std::move(record));
@@ -732,7 +753,7 @@ void SpectrumFileReader::close() {
     }
     group_->ms1Line = record.line;
     if (DeliveredAlone(options_, record)) {
-      group_->ms1 = record.ms1;  // the block keeps its own, should no MS2 block take them
+      group_->ms1 = record.ms1;  // shared with the block, should no MS2 block take them
       group_->ms1Block = std::move(record);
     } else {
       group_->ms1 = std::move(record.ms1);
@@ -751,10 +772,12 @@ void SpectrumFileReader::close() {
     group_->ms1Used = true;
     return deliver(std::move(record));
   }
+  group_->heldPeaks += record.msms.size();
   group_->held.push_back(std::move(record));
-  if (group_->held.size() > kMaxHeldMs2) {
+  if (group_->held.size() > kMaxHeldMs2 || group_->heldPeaks > kMaxHeldPeaks) {
     for (SpectrumRecord& held : group_->held) deliver(std::move(held));
     group_->held.clear();
+    group_->heldPeaks = 0;
   }
 }
 
@@ -781,6 +804,7 @@ void SpectrumFileReader::finishFile() {
     close();
   }
   endMgfGroup();
+  if (format_ == SpectrumFormat::Detect && !unknownStart_.empty()) note(unknownStart_);
   if (recordCount_ == 0 && messages_.empty()) note(fileName_ + ": no spectra found");
 }
 

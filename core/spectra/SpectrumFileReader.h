@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "isotopes/MeasuredPeaks.h"
 #include "spectra/LineSource.h"
 #include "spectra/PrecursorMerger.h"
 #include "spectra/SpectrumInput.h"
@@ -52,16 +53,27 @@ struct SpectrumReadOptions {
 /// reads the scans, PrecursorMerger.h pairs and merges them; their messages come here). A
 /// gzip-compressed file is read inflated (SpectrumInput.h). A record that cannot be used (no
 /// precursor m/z, a number or peak line that does not read, m/z not above 0, negative intensity, a
-/// line over 1 MB, a record cut off by the end of the file) is skipped with one message "FILE: line
-/// N: FIELD: what is wrong"; fields are quoted up to 80 characters with control bytes escaped
-/// (\x1b). Never throws.
+/// line over 1 MB, more than kMaxSpectrumPeaks peaks, a record cut off by the end of the file) is
+/// skipped with one message "FILE: line N: FIELD: what is wrong"; fields are quoted as
+/// QuotedField does (80 characters, control bytes escaped: \x1b). Never throws.
+///
+/// Memory is bounded whatever the input: a record keeps at most kMaxSpectrumPeaks peaks (16 MB;
+/// past them none, and a record that still does not end after as many lines again ends the
+/// reading, so that a pipe of peaks without end stops); an MGF feature group holds at most 256
+/// MS2 blocks and 4 × kMaxSpectrumPeaks peaks while it waits for its MS1 block, whose peaks its
+/// MS2 blocks share (SharedPeaks) instead of copying: in all some 6 × kMaxSpectrumPeaks peaks
+/// (about 100 MB) at the very most, and the size of one spectrum for common files.
 ///
 /// Format rules, each documented where it is read:
 ///   - a text whose first byte after a UTF-8 byte order mark and blanks is "<" is an XML file,
 ///     read as mzML or mzXML by its root element (any other says so in its first message);
 ///   - else the format is told by the first line that is not blank or a # comment: "BEGIN
 ///     IONS" or KEY=value (MGF), "Name:" (MSP), "ACCESSION:" (MassBank), a line starting with
-///     ">" (SIRIUS); an explicit format in the options overrides;
+///     ">" (SIRIUS); an explicit format in the options overrides. A file cut at its head (its
+///     first lines inside a spectrum) is read from the first line that tells the format, with a
+///     note naming the format and that line; none within kMaxSpectrumPeaks lines: unknown format;
+///   - a charge above 99 (CHARGE=100+) is refused at its field; "0-" or "0+" states no charge
+///     but the polarity, taken as the ion mode when the record names none;
 ///   - CR LF line ends and a UTF-8 byte order mark are read; UTF-16 or an unknown format give
 ///     one message and no records;
 ///   - fields that state an answer (CH$FORMULA, MSP Formula:, SIRIUS >formula,
@@ -121,6 +133,8 @@ class SpectrumFileReader {
   void handleMassBank(std::string_view line, std::size_t number);
   void handleSirius(std::string_view line, std::size_t number);
   void handleTooLong(std::size_t number);
+  void readCharge(std::string_view value, std::size_t number, std::string_view field,
+                  std::string_view examples);
   void finishFile();
 
   void open(std::size_t number);
@@ -147,6 +161,9 @@ class SpectrumFileReader {
   std::vector<std::string> messages_;
   bool messagesCut_ = false;
   bool strayNoted_ = false;
+  std::string unknownStart_;  // the message for a first line of no format, until one shows
+  std::size_t unknownLine_ = 0;
+  std::size_t linesBeforeFormat_ = 0;
   std::size_t skipped_ = 0;
   std::size_t recordCount_ = 0;
   bool finished_ = false;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "isotopes/IsotopePattern.h"
+#include "spectra/SharedPeaks.h"
 
 namespace formivex {
 
@@ -17,7 +18,9 @@ struct SpectrumRecord {
   std::string ionType;                ///< as written, e.g. "[M+H]+"; empty if the file has none
   std::string ionMode;                ///< "positive", "negative" or "" when the file has none
   std::vector<IsotopePeak> msms;      ///< fragment peaks (m/z, intensity) in file order
-  std::vector<IsotopePeak> ms1;       ///< MS1 peaks (isotope cluster) in file order
+  /// MS1 peaks (isotope cluster) in file order; an MGF MS1 block's are shared by the MS2
+  /// blocks of its FEATURE_ID, not copied.
+  SharedPeaks ms1;
   std::string knownFormula;  ///< only the field the caller named; for method validation only
   std::size_t line = 0;      ///< 1-based line where the record starts
   /// Retention time, seconds: an MGF's RTINSECONDS, a run's (mzML, mzXML) first MS/MS scan of

@@ -60,7 +60,7 @@ StrictNumber ParseStrictNumber(std::string_view text) {
       if (c == ',') c = '.';
     }
     if (ReadDecimalField(dotted).fault != DecimalFault::NotNumber)
-      out.error += "; use a decimal point: " + dotted;
+      out.error += "; use a decimal point: " + ShownText(dotted);
   }
   return out;
 }

@@ -1,6 +1,7 @@
 #include "details/CalculatorRowDetails.h"
 
 #include "chemistry/FormulaRules.h"
+#include "text/QuotedField.h"
 #include "text/TextNumber.h"
 
 namespace formivex {
@@ -14,7 +15,7 @@ RowDetails Details(const std::string& formulaText, double rdb, double calculated
   RowDetails result;
   const ParsedFormula formula = ParseFormula(formulaText, &table);
   if (!formula.formula) {
-    result.error = "\"" + formulaText + "\" is not a formula: " + formula.message();
+    result.error = QuotedField(formulaText) + " is not a formula: " + formula.message();
     return result;
   }
   FormulaDetails details;

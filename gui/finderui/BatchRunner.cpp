@@ -4,6 +4,8 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <exception>
 
+#include "finderui/BackgroundRelease.h"
+
 namespace formivex {
 
 // What the worker and the window share of one run.
@@ -25,6 +27,8 @@ BatchRunner::BatchRunner(QObject* parent) : QObject(parent) {
 BatchRunner::~BatchRunner() {
   if (run_) run_->cancel = true;
   watcher_.waitForFinished();
+  // A large run's results would keep a closing window waiting while they are freed.
+  ReleaseInBackground(std::move(queries_), std::move(results_), std::move(run_));
 }
 
 bool BatchRunner::start(std::shared_ptr<const ElementTable> table, FindRequest request,

@@ -4,6 +4,7 @@
 
 #include "chemistry/FormulaRules.h"
 #include "finder/CandidateOutput.h"
+#include "finderui/BackgroundRelease.h"
 #include "scoring/IsotopeSimilarity.h"
 
 namespace formivex {
@@ -59,6 +60,14 @@ QString Clean(QString text) {
 }  // namespace
 
 CandidateTableModel::CandidateTableModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+void CandidateTableModel::releaseRows() {
+  beginResetModel();
+  ReleaseInBackground(std::move(rows_), std::move(texts_));
+  rows_.clear();
+  texts_.clear();
+  endResetModel();
+}
 
 void CandidateTableModel::setRows(std::vector<CandidateRow> rows) {
   beginResetModel();

@@ -48,6 +48,8 @@ class CandidateTableModel : public QAbstractTableModel {
   explicit CandidateTableModel(QObject* parent = nullptr);
 
   void setRows(std::vector<CandidateRow> rows);
+  /// Empties the table, its rows freed on a thread of their own (BackgroundRelease.h).
+  void releaseRows();
   const std::vector<CandidateRow>& rows() const { return rows_; }
 
   /// The column titles and the given rows' cells, tab-separated, one line each (header first),

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "text/QuotedField.h"
 #include "text/StrictNumber.h"
 
 namespace formivex {
@@ -111,7 +112,7 @@ FinderInputsRead ReadFinderInputs(const FinderInputs& inputs, const ElementTable
     if (adduct.adduct) {
       query.adducts.push_back(std::move(*adduct.adduct));
     } else {
-      fault(InputField::Adducts, "\"" + text + "\": " + adduct.error);
+      fault(InputField::Adducts, QuotedField(text) + ": " + adduct.error);
     }
   }
   if (adductTexts.empty()) fault(InputField::Adducts, "choose at least one adduct");
@@ -139,7 +140,7 @@ FinderInputsRead ReadFinderInputs(const FinderInputs& inputs, const ElementTable
     if (IsBlank(row.symbol)) {
       message = "choose an element";
     } else if (!table.find(row.symbol)) {
-      message = "unknown element \"" + row.symbol + "\"";
+      message = "unknown element " + QuotedField(row.symbol);
     } else if (!min.value) {
       message = "min: " + min.error;
     } else if (!max.value) {

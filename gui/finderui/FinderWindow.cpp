@@ -36,6 +36,7 @@
 #include "finder/CandidateOutput.h"
 #include "finder/PeakList.h"
 #include "finder/PeakQueries.h"
+#include "finderui/BackgroundRelease.h"
 #include "finderui/BatchRunner.h"
 #include "finderui/CandidateColumnChooser.h"
 #include "finderui/CandidateDetailsPanel.h"
@@ -44,6 +45,7 @@
 #include "finderui/RunOverviewModel.h"
 #include "finderui/RunOverviewPanel.h"
 #include "finderui/SpectraFile.h"
+#include "finderui/SpectraFileOpener.h"
 #include "finderui/SpectraListPanel.h"
 #include "finderui/SpectrumListModel.h"
 #include "finderui/UserGuide.h"
@@ -53,6 +55,7 @@
 #include "scoring/ClusterInSpectrum.h"
 #include "scoring/ElementHints.h"
 #include "scoring/RunSummary.h"
+#include "text/QuotedField.h"
 #include "text/StrictNumber.h"
 #include "uikit/ListingFile.h"
 #include "uikit/UserPrompts.h"
@@ -265,6 +268,7 @@ FinderWindow::FinderWindow(ElementChooser chooser, QWidget* parent) : QMainWindo
     progress_->setMaximum(total);
     progress_->setValue(done);
   });
+  opener_ = new SpectraFileOpener(this);
   connect(runner_, &BatchRunner::finished, this, &FinderWindow::takeRunResults);
   connect(runner_, &BatchRunner::cancelled, this,
           [this] { endRun(QStringLiteral("Search cancelled.")); });
@@ -288,11 +292,17 @@ FinderWindow::FinderWindow(ElementChooser chooser, QWidget* parent) : QMainWindo
   }
 }
 
+// Closing after a large run must not wait for its results to be freed.
 FinderWindow::~FinderWindow() {
   if (--gOpenWindows == 0) {
     store_.setSessionRunning(false);
     store_.sync();
   }
+  opener_->cancel();
+  model_->releaseRows();
+  spectra_->model()->releaseRecords();
+  ReleaseInBackground(std::move(lastResults_), std::move(lastQueries_), std::move(lastEvidence_),
+                      std::move(runningEvidence_));
 }
 
 void FinderWindow::checkLastSession() {
@@ -498,7 +508,12 @@ void FinderWindow::chooseSpectra() {
 }
 
 bool FinderWindow::openSpectra(const QString& path) {
-  return listSpectra(path, ReadSpectraFile(path));
+  std::optional<SpectraFile> read = opener_->open(path);
+  if (!read) {
+    status_->setText(QStringLiteral("Reading %1 was cancelled.").arg(QFileInfo(path).fileName()));
+    return false;
+  }
+  return listSpectra(path, std::move(*read));
 }
 
 bool FinderWindow::listSpectra(const QString& path, SpectraFile read) {
@@ -545,13 +560,14 @@ bool FinderWindow::runSpectrum(int row) {
     cancelRun();
     pendingSpectrum_ = row;
     status_->setText(QStringLiteral("Stopping the running search for %1...")
-                         .arg(QString::fromStdString(record.label)));
+                         .arg(QString::fromStdString(ShownText(record.label))));
     return true;
   }
   if (record.precursorMz && !running())
     panel_->mzEdit()->setText(QString::fromStdString(MeasuredMzText(*record.precursorMz)));
-  return runSpectra({row},
-                    QStringLiteral("Searching %1...").arg(QString::fromStdString(record.label)));
+  return runSpectra(
+      {row},
+      QStringLiteral("Searching %1...").arg(QString::fromStdString(ShownText(record.label))));
 }
 
 bool FinderWindow::runAllSpectra() {
@@ -1061,6 +1077,7 @@ void FinderWindow::saveState() {
 
 void FinderWindow::closeEvent(QCloseEvent* event) {
   runner_->cancel();
+  opener_->cancel();
   saveState();
   QMainWindow::closeEvent(event);
 }
@@ -1080,9 +1097,13 @@ void FinderWindow::dropEvent(QDropEvent* event) {
 
 bool FinderWindow::openFile(const QString& path) {
   // A spectrum file is told by its content; anything else is taken for a peak list.
-  SpectraFile spectra = ReadSpectraFile(path);
-  if (spectra.unknownFormat) return openPeakList(path);
-  return listSpectra(path, std::move(spectra));
+  std::optional<SpectraFile> spectra = opener_->open(path);
+  if (!spectra) {
+    status_->setText(QStringLiteral("Reading %1 was cancelled.").arg(QFileInfo(path).fileName()));
+    return false;
+  }
+  if (spectra->unknownFormat) return openPeakList(path);
+  return listSpectra(path, std::move(*spectra));
 }
 
 }  // namespace formivex

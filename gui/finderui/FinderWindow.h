@@ -28,6 +28,7 @@ class QTableView;
 namespace formivex {
 
 class BatchRunner;
+class SpectraFileOpener;
 class CandidateColumnChooser;
 class CandidateDetailsPanel;
 class CandidateTableModel;
@@ -228,6 +229,7 @@ class FinderWindow : public QMainWindow {
   QPushButton* cancelButton_ = nullptr;
   QLabel* status_ = nullptr;
   BatchRunner* runner_ = nullptr;
+  SpectraFileOpener* opener_ = nullptr;  ///< reads spectrum files off the main thread
 };
 
 }  // namespace formivex

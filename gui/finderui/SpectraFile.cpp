@@ -1,10 +1,15 @@
 #include "finderui/SpectraFile.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <cstdint>
 #include <filesystem>
+#include <istream>
 #include <new>
+#include <system_error>
 
+#include "finderui/CancellableFileBuffer.h"
 #include "spectra/SpectrumFileReader.h"
 #include "text/BoundedText.h"
 
@@ -16,26 +21,23 @@ constexpr qsizetype kMessagesInError = 3;
 
 }  // namespace
 
-SpectraFile ReadSpectraFile(const QString& path) {
+SpectraFile ReadSpectraFile(const QString& path, const std::atomic<bool>* cancel) {
   SpectraFile file;
   const QString name = QDir::toNativeSeparators(path);
-  OpenedFile opened = OpenTextFile(std::filesystem::path(path.toStdU16String()), UINTMAX_MAX);
-  switch (opened.fault) {
-    case OpenFault::None:
-      break;
-    case OpenFault::Folder:
-      file.error = QStringLiteral("Cannot read %1: a folder.").arg(name);
-      return file;
-    case OpenFault::TooLarge:
-      file.error = QStringLiteral("Cannot read %1: larger than %2.")
-                       .arg(name, QString::fromStdString(SizeText(kMaxTextBytes)));
-      return file;
-    case OpenFault::System:
-      file.error =
-          QStringLiteral("Cannot read %1: %2.").arg(name, QString::fromStdString(opened.reason));
-      return file;
+  const QFileInfo info(path);
+  if (info.isDir()) {
+    file.error = QStringLiteral("Cannot read %1: a folder.").arg(name);
+    return file;
   }
-  std::istream& in = opened.stream;
+  static const std::atomic<bool> kNever{false};
+  CancellableFileBuffer buffer(QFile::encodeName(path).toStdString(), cancel ? *cancel : kNever);
+  if (buffer.openError() != 0) {
+    file.error =
+        QStringLiteral("Cannot read %1: %2.")
+            .arg(name, QString::fromStdString(std::generic_category().message(buffer.openError())));
+    return file;
+  }
+  std::istream in(&buffer);
   try {
     SpectrumFileReader reader(in, name.toStdString());
     // An LC-MS run is streamed into one record per precursor: its size is not held.
@@ -57,7 +59,11 @@ SpectraFile ReadSpectraFile(const QString& path) {
     file.error = QStringLiteral("Cannot read %1: out of memory.").arg(name);
     return file;
   }
-  if (in.bad()) {
+  if (buffer.cancelled()) {
+    file = {};
+    file.cancelled = true;
+    file.error = QStringLiteral("Reading %1 was cancelled.").arg(name);
+  } else if (in.bad() || buffer.readError() != 0) {
     file.records.clear();
     file.error = QStringLiteral("Cannot read %1: a read error.").arg(name);
   } else if (file.records.empty()) {

@@ -1,10 +1,18 @@
 #include "finderui/SpectrumListModel.h"
 
 #include "finder/CandidateOutput.h"
+#include "finderui/BackgroundRelease.h"
 
 namespace formivex {
 
 SpectrumListModel::SpectrumListModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+void SpectrumListModel::releaseRecords() {
+  beginResetModel();
+  ReleaseInBackground(std::move(records_));
+  records_.clear();
+  endResetModel();
+}
 
 void SpectrumListModel::setRecords(std::vector<SpectrumRecord> records) {
   beginResetModel();

@@ -18,6 +18,8 @@ class SpectrumListModel : public QAbstractTableModel {
   explicit SpectrumListModel(QObject* parent = nullptr);
 
   void setRecords(std::vector<SpectrumRecord> records);
+  /// Empties the list, its records freed on a thread of their own (BackgroundRelease.h).
+  void releaseRecords();
   const std::vector<SpectrumRecord>& records() const { return records_; }
 
   int rowCount(const QModelIndex& parent = {}) const override;

@@ -71,5 +71,54 @@ TEST_F(JsonOutputTest, BytesThatAreNotUtf8BecomeReplacementCharacters) {
   }
 }
 
+// A caffeine spectrum with its isotope cluster and fragments: every score term is computed.
+constexpr const char* kCaffeine =
+    "BEGIN IONS\nFEATURE_ID=1\nMSLEVEL=1\nPEPMASS=195.0877\n195.0877 100\n196.0911 9.8\n"
+    "197.0930 0.9\nEND IONS\nBEGIN IONS\nTITLE=caffeine\nFEATURE_ID=1\nMSLEVEL=2\n"
+    "PEPMASS=195.0877\nCHARGE=1+\n138.0662 100\n110.0713 20\n139.0696 9\nEND IONS\n";
+
+TEST_F(JsonOutputTest, ScoreParametersOutsideTheirRangeAreRefusedWithTheRange) {
+  const std::string input = File("caffeine.mgf", kCaffeine);
+  const struct {
+    const char* assignment;
+    const char* message;  // empty: accepted
+  } cases[] = {
+      {"isotopeIntensitySigma=-1",
+       "isotopeIntensitySigma: \"-1\" is outside its range: from "
+       "0.0001 to 10"},
+      {"intensityExponent=-1e308",
+       "intensityExponent: \"-1e308\" is outside its range: from 0 "
+       "to 10"},
+      {"isotopeWeight=1e308", "isotopeWeight: \"1e308\" is outside its range: from 0 to 1000"},
+      {"maxExplanations=1e30",
+       "maxExplanations: \"1e30\" is outside its range: a whole number "
+       "from 1 to 1000000"},
+      {"maxFragmentPeaks=2.5", "a whole number from 0 to 1000"},
+      {"explainedGain=nan", "explainedGain: "},
+      {"isotopeIntensitySigma=0.0001", ""},
+      {"intensityExponent=10", ""},
+      {"isotopeWeight=1000", ""},
+      {"maxExplanations=1000000", ""},
+      {"unexplainedCost=-1000", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.assignment);
+    const Outcome r = Tool("", "find --input '" + input +
+                                   "' --elements 'C0-10 H0-20 N0-4 O0-4' --format json "
+                                   "--score-parameter " +
+                                   c.assignment);
+    if (*c.message) {
+      EXPECT_EQ(r.status, 2) << r.err;
+      EXPECT_NE(r.err.find("--score-parameter: "), std::string::npos) << r.err;
+      EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+      continue;
+    }
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("\"formula\": \"C8H10N4O2\""), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("inf"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("nan"), std::string::npos) << r.out;
+  }
+}
+
 }  // namespace
 }  // namespace formivex::test

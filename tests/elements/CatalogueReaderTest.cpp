@@ -90,7 +90,7 @@ std::vector<EntriesCase> EntriesCases() {
       {"SymbolTooLong", EntryLines(7) + "100 [100]Moo 99.9 9.6 6\n", "", 7,
        "line 8: the symbol \"[100]Moo\" is longer than 7 characters"},
       {"SymbolWithControlCharacter", std::string("1 A\x01", 4) + "B 1.0 1 1\n", "", 0,
-       "the symbol \"A?B\" contains a control character"},
+       "the symbol \"A\\x01B\" contains a control character"},
       {"HugeToken", "1 X " + Repeat('1', 100000) + " 1 1\n", "", 0, "is not a number"},
       {"CommentAmongEntries", EntryLines(2) + "; not here\n" + EntryLines(344, 3), "", 2,
        "line 3: the atomic weight \";\" is not a whole number"},

@@ -79,8 +79,8 @@ TEST(SubstituteElement, RefusesBadSymbols) {
       {"", "no element was chosen"},
       {"[1000]Xx", "the symbol \"[1000]Xx\" is longer than 7 characters"},
       {"A B", "the symbol \"A B\" contains a blank or a control character"},
-      {"\t", "the symbol \"?\" contains a blank or a control character"},
-      {std::string("X\0", 2), "the symbol \"X?\" contains a blank or a control character"},
+      {"\t", "the symbol \"\\x09\" contains a blank or a control character"},
+      {std::string("X\0", 2), "the symbol \"X\\x00\" contains a blank or a control character"},
   };
   const ElementSlot slot = BuiltInSlotTable()[0];
   for (const auto& [symbol, error] : cases) {

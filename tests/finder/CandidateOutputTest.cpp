@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "finder/CandidateOutput.h"
 #include "tests/support/ShippedCatalogue.h"
 
@@ -55,6 +57,27 @@ TEST(CandidateOutput, JsonByteForByte) {
             "  {\"mz\": 203.0526, \"label\": \"glu,\\\"cose\\\"\", \"candidates\": []}\n"
             "]}\n");
   EXPECT_EQ(FormatCandidates({}, {}, OutputFormat::Json), "{\"queries\": []}\n");
+}
+
+// JSON has no NaN or infinity: a score that is not finite is written as null, never "nan".
+TEST(CandidateOutput, JsonWritesValuesThatAreNotFiniteAsNull) {
+  Fixture f;
+  Candidate& c = f.results[0].lists[0].candidates[0];
+  c.isotopeScore = std::nan("");
+  c.score = -HUGE_VAL;
+  c.share = HUGE_VAL;
+  c.fragments = FragmentEvidence{};
+  c.fragments->score = std::nan("");
+  std::string json;
+  QueryTextWriter writer(json, 0, f.queries[0], OutputFormat::Json,
+                         {.isotope = true, .fragments = true, .score = true});
+  writer.add(c);
+  writer.finish();
+  for (const char* expected : {"\"isotope_score\": null", "\"score\": null, \"explained\"",
+                               "\"score\": null, \"share\": null"})
+    EXPECT_NE(json.find(expected), std::string::npos) << expected << "\n" << json;
+  EXPECT_EQ(json.find("nan"), std::string::npos) << json;
+  EXPECT_EQ(json.find("inf"), std::string::npos) << json;
 }
 
 // A long list is written from views of the counts (FormulaFinder::ForEachCandidateView); its

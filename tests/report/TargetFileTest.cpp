@@ -79,6 +79,40 @@ TEST_F(TargetFile, SymbolicLinkStaysAndItsTargetIsWritten) {
   EXPECT_EQ(Read(path), "new");
 }
 
+TEST_F(TargetFile, LinkToNothingCreatesItsTargetAndStaysALink) {
+  fs::create_directories(dir_ / "sub");
+  struct Case {
+    const char* link;
+    const char* text;    // what the link holds
+    const char* target;  // the file written, or nullptr: refused
+  };
+  const Case cases[] = {
+      {"relative.pdf", "sub/x.pdf", "sub/x.pdf"},  // relative to the link's folder
+      {"sub/up.pdf", "../y.pdf", "y.pdf"},         // from a link inside a folder
+      {"chain.pdf", "relative.pdf", "sub/x.pdf"},  // a link to a link
+      {"missing.pdf", "no/such/z.pdf", nullptr},   // its folder is missing
+  };
+  for (const Case& c : cases) {
+    const std::string link = at(c.link);
+    ASSERT_EQ(::symlink(c.text, link.c_str()), 0) << c.link;
+    const TargetFileResult r = WriteTargetFile(link, std::string("to ") + c.link);
+    EXPECT_TRUE(S_ISLNK(Stat(link).st_mode)) << c.link << ": the link was replaced";
+    if (c.target) {
+      ASSERT_TRUE(r.written) << c.link << ": " << r.error;
+      EXPECT_EQ(Read(at(c.target)), std::string("to ") + c.link);
+    } else {
+      EXPECT_FALSE(r.written) << c.link;
+      EXPECT_EQ(r.error, "No such file or directory");
+    }
+  }
+  const std::string loop = at("loop.pdf");
+  ASSERT_EQ(::symlink("loop.pdf", loop.c_str()), 0);
+  const TargetFileResult looped = WriteTargetFile(loop, "x");
+  EXPECT_FALSE(looped.written);
+  EXPECT_EQ(looped.error, "Too many levels of symbolic links");
+  EXPECT_TRUE(S_ISLNK(Stat(loop).st_mode));
+}
+
 TEST_F(TargetFile, NamedPipeIsWrittenInPlaceOrRefusedWithoutAReader) {
   const std::string pipe = at("pipe");
   ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);

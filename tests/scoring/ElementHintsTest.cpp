@@ -52,6 +52,8 @@ TEST(ElementHints, ReadsChlorineBromineSulfurAndCarbon) {
       // caffeine [M+H]+: nothing beyond C, H, N, O
       {"CHNO", {{195.0877, 100}, {196.0907, 10.3}, {197.0920, 0.9}}, "C at most 12"},
       {"one peak", {{195.0877, 100}}, ""},
+      // a monoisotopic peak of next to nothing: no bound on carbon, and no integer overflow
+      {"M+1 beyond any molecule", {{195.0877, 1e-300}, {196.0907, 1e300}}, ""},
   };
   for (const auto& c : cases) {
     const ElementHints hints = ReadElementHints(c.cluster);

@@ -171,5 +171,44 @@ TEST(FragmentScorer, CapsThePeaksItLooksAt) {
   EXPECT_EQ(scorer.scoredPeaks(), 10u);
 }
 
+// A peak 1.00336 u above a more intense kept peak is its 13C peak and left out; one above a
+// less intense peak, or above a peak itself left out as an isotope peak, is kept.
+TEST(FragmentScorer, IsotopePeaksOfMoreIntensePeaksAreLeftOut) {
+  const std::vector<IsotopePeak> peaks = {
+      {100.0000, 100},  // kept
+      {101.0034, 20},   // 13C of 100: left out
+      {102.0067, 5},    // 13C of 101, which is left out itself: kept
+      {150.0000, 10},   // kept
+      {151.0034, 40},   // above a less intense peak: kept
+      {160.0000, 50},   // kept
+      {161.0100, 30},   // 1.0100 u above, beyond the window: kept
+  };
+  ScoreModel model;
+  model.noiseShare = 0.0;
+  const FragmentScorer scorer(Shipped(), peaks, 300.0, model);
+  EXPECT_EQ(scorer.scoredPeaks(), 6u);
+}
+
+// A cancelled run stops reading the peaks and scoring at once: nothing is explained.
+TEST(FragmentScorer, AStopEndsTheWorkAtOnce) {
+  std::vector<IsotopePeak> many;
+  for (int i = 0; i < 100000; ++i) many.push_back({60.0 + 0.01 * i, 1.0 + i % 7});
+  std::atomic<bool> stop{true};
+  EXPECT_EQ(FragmentScorer(Shipped(), many, 1100.0, ScoreModel{}, &stop).scoredPeaks(), 0u);
+
+  stop = false;
+  FragmentScorer scorer(Shipped(), kTryptophan, 205.0972, ScoreModel{}, &stop);
+  ASSERT_EQ(scorer.scoredPeaks(), 3u);
+  Candidate tryptophan = Protonated("C11H12N2O2", "C11H13N2O2");
+  Candidate* one[] = {&tryptophan};
+  stop = true;
+  scorer.Score(one);
+  ASSERT_TRUE(tryptophan.fragments);
+  EXPECT_TRUE(tryptophan.fragments->explained.empty());
+  stop = false;
+  scorer.Score(one);
+  EXPECT_EQ(tryptophan.fragments->explained.size(), 3u);
+}
+
 }  // namespace
 }  // namespace formivex

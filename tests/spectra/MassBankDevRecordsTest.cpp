@@ -69,7 +69,7 @@ void ExpectSameRecord(const SpectrumRecord& read, const SpectrumRecord& original
   EXPECT_EQ(read.ionType, original.ionType);
   EXPECT_EQ(read.ionMode, original.ionMode);
   EXPECT_TRUE(SamePeaks(read.msms, original.msms));
-  EXPECT_TRUE(SamePeaks(read.ms1, withMs1 ? original.ms1 : std::vector<IsotopePeak>{}));
+  EXPECT_TRUE(SamePeaks(read.ms1, withMs1 ? original.ms1.peaks() : std::vector<IsotopePeak>{}));
 }
 
 TEST(MassBankDevRecords, EveryRecordIsReadWithoutAMessage) {

@@ -67,6 +67,29 @@ std::vector<std::string> Labels(const ReadAll& read) {
   return out;
 }
 
+// The MS2 blocks of one feature share its MS1 block's peaks: one copy, whatever their number.
+TEST(SpectrumFileReader, Ms2BlocksOfAFeatureShareItsMs1Peaks) {
+  std::string text =
+      "BEGIN IONS\nFEATURE_ID=7\nMSLEVEL=2\nPEPMASS=195.0877\n138.0662 100\nEND IONS\n"
+      "BEGIN IONS\nFEATURE_ID=7\nMSLEVEL=1\n195.0877 100\n196.0911 9.8\nEND IONS\n";
+  for (int i = 0; i < 3; ++i)
+    text += "BEGIN IONS\nFEATURE_ID=7\nMSLEVEL=2\nPEPMASS=195.0877\n110.0713 20\nEND IONS\n";
+  std::istringstream in(text);
+  SpectrumFileReader reader(in, "shared.mgf");
+  std::vector<SpectrumRecord> records;
+  while (std::optional<SpectrumRecord> record = reader.next())
+    records.push_back(std::move(*record));
+  ASSERT_EQ(records.size(), 4u);
+  for (const SpectrumRecord& record : records) {
+    ExpectPeaks(record.ms1, {{195.0877, 100}, {196.0911, 9.8}});
+    EXPECT_EQ(&record.ms1.peaks(), &records[0].ms1.peaks()) << "copied, not shared";
+  }
+  // A query takes its own peaks, leaving the others' as they are.
+  std::vector<IsotopePeak> taken = records[1].ms1.take();
+  ExpectPeaks(taken, {{195.0877, 100}, {196.0911, 9.8}});
+  ExpectPeaks(records[2].ms1, {{195.0877, 100}, {196.0911, 9.8}});
+}
+
 TEST(SpectrumFileReader, ReadsMgfFeaturesAndAttachesMs1InEitherOrder) {
   const ReadAll read = ReadFixture("features.mgf");
   EXPECT_EQ(read.messages, std::vector<std::string>{});
@@ -343,7 +366,7 @@ TEST(SpectrumFileReader, ReportsEachBadRecordAndReadsOn) {
       {"long field quoted to 80 characters, control bytes escaped",
        "BEGIN IONS\nPEPMASS=\x1b[31m" + std::string(100, '9') + "\nEND IONS\n" + good,
        {"spectra.mgf: line 2: PEPMASS: \"\\x1b[31m" + std::string(75, '9') +
-        "...\" is not a number"},
+        "\xE2\x80\xA6\" (105 bytes) is not a number"},
        1},
       {"END IONS missing before the next block",
        "BEGIN IONS\nPEPMASS=100\n" + good,

@@ -25,7 +25,7 @@ void ExpectSameRecord(const SpectrumRecord& read, const SpectrumRecord& written,
     return true;
   };
   EXPECT_TRUE(same(read.msms, written.msms));
-  EXPECT_TRUE(same(read.ms1, withMs1 ? written.ms1 : std::vector<IsotopePeak>{}));
+  EXPECT_TRUE(same(read.ms1, withMs1 ? written.ms1.peaks() : std::vector<IsotopePeak>{}));
 }
 
 // Records the MassBank development set has none of: charges, MS1 clusters, no ion type, a
