@@ -364,13 +364,16 @@ fragments when given; see the README) and its share of the query's candidates in
                     formula ...) and writes it with its rank among the candidates (tsv, csv:
                     columns known_formula, known_rank after measured_mz; json: keys). For
                     checking a method; it is never used to find or score
-  --adduct TEXT     ion type, repeatable (default [M+H]+): [M+H]+ [M+Na]+ [M-H]- [M+2H]2+
-                    [2M+H]+ [M-H2O+H]+ [M]+ [M] ...; abbreviations ACN FA MeOH DMSO TFA
+  --adduct TEXT     ion type, repeatable (default [M+H]+; with --input each spectrum's own,
+                    else the usual ones of its polarity, which --adduct restricts): [M+H]+
+                    [M+Na]+ [M-H]- [M+2H]2+ [2M+H]+ [M-H2O+H]+ [M]+ [M] ...; abbreviations ACN
+                    FA MeOH DMSO TFA
   --ppm X           tolerance in ppm (default 5)
   --mda X           tolerance in mDa; with --ppm the wider of both
   --elements TEXT   element ranges, e.g. "C0-60 H0-120 N0-10 O0-20 S0-3 Cl0-3 [13]C0-2"
                     (at most 24 catalogue symbols; default ")") +
-         std::string(kDefaultElementRanges) + R"(")
+         std::string(kDefaultElementRanges) + R"(", and with a cluster or MS/MS peaks
+                    auto: that box plus the elements they hint)
   --rdb MIN:MAX     RDB range of the neutral molecule (default -0.5:)
   --parity P        even (whole-number RDB, closed shell), odd or any (default)
   --rules LIST      keep only candidates passing these rules, comma-separated: nitrogen,
