@@ -346,11 +346,11 @@ fragments when given; see the README) and its share of the query's candidates in
                     precursor is one spectrum: its MS/MS scans merged, its MS1 peaks from the
                     survey scan before them, its retention time and scan numbers in columns
                     retention_time_s and scans after measured_mz. Each spectrum is one query: its
-                    precursor m/z, its ion type (else its charge or ion mode picks --adduct
-                    entries of that charge, or [M+H]+ / [M-H]-, else all --adduct), its MS/MS
-                    peaks as fragments and its MS1 cluster when it has one; its label heads its
-                    block. Spectra without precursor m/z or with an unreadable ion type or peak
-                    are skipped with a message "FILE: line N: FIELD: ..." on standard error
+                    precursor m/z, its ion type (else the usual ones of its polarity, both
+                    polarities' when it tells none, or the --adduct entries of its charge), its
+                    MS/MS peaks as fragments and its MS1 cluster when it has one; its label
+                    heads its block. Spectra without precursor m/z or with an unreadable ion
+                    type or peak are skipped with a message "FILE: line N: FIELD: ..." on standard error
                     (a run's scans: "FILE: scan \"ID\": ..."). Fields that state the answer
                     (formula, annotations) are never read
   --input-format F  read --input as mgf, msp, massbank or sirius whatever its first line
@@ -372,8 +372,8 @@ fragments when given; see the README) and its share of the query's candidates in
   --mda X           tolerance in mDa; with --ppm the wider of both
   --elements TEXT   element ranges, e.g. "C0-60 H0-120 N0-10 O0-20 S0-3 Cl0-3 [13]C0-2"
                     (at most 24 catalogue symbols; default ")") +
-         std::string(kDefaultElementRanges) + R"(", and with a cluster or MS/MS peaks
-                    auto: that box plus the elements they hint)
+         std::string(kDefaultElementRanges) + R"(",
+                    or with a cluster or MS/MS peaks auto: that box plus the elements they hint)
   --rdb MIN:MAX     RDB range of the neutral molecule (default -0.5:)
   --parity P        even (whole-number RDB, closed shell), odd or any (default)
   --rules LIST      keep only candidates passing these rules, comma-separated: nitrogen,
