@@ -11,9 +11,7 @@ struct BatchRunner::Run {
   std::shared_ptr<const ElementTable> table;
   FindRequest request;
   std::vector<QueryInput> inputs;
-  std::vector<FindQuery> queries;
-  std::vector<QueryResult> results;
-  std::vector<QueryScoring> scorings;
+  BatchResults done;
   std::atomic<bool> cancel{false};
   std::string error;
 };
@@ -41,16 +39,23 @@ bool BatchRunner::start(std::shared_ptr<const ElementTable> table, FindRequest r
   watcher_.setFuture(QtConcurrent::run([run, this] {
     const std::size_t total = run->inputs.size();
     try {
-      run->results.reserve(total);
-      run->queries.reserve(total);
-      run->scorings.reserve(total);
+      BatchResults& kept = run->done;
+      kept.queries.reserve(total);
+      kept.results.reserve(total);
+      kept.scorings.reserve(total);
+      kept.flags.reserve(total);
+      kept.elements.reserve(total);
+      kept.fragmentHints.reserve(total);
       const QueryPipeline pipeline(*run->table, std::move(run->request));
       pipeline.Run(
           run->inputs,
-          [&run](FinishedQuery& done) {
-            run->queries.push_back(done.input->query);
-            run->results.push_back(std::move(done.result));
-            run->scorings.push_back(std::move(done.scoring));
+          [&run, &kept](FinishedQuery& done) {
+            kept.queries.push_back(done.input->query);
+            kept.results.push_back(std::move(done.result));
+            kept.scorings.push_back(std::move(done.scoring));
+            kept.flags.push_back(done.flags);
+            kept.elements.push_back(std::move(done.elements));
+            kept.fragmentHints.push_back(std::move(done.fragmentHints));
             return !run->cancel;
           },
           [total, this](std::size_t done) {
@@ -78,12 +83,10 @@ void BatchRunner::onRunEnded() {
   if (!run) return;
   if (!run->error.empty()) {
     emit failed(QString::fromStdString(run->error));
-  } else if (run->cancel || run->results.size() != run->queries.size()) {
+  } else if (run->cancel || run->done.results.size() != run->inputs.size()) {
     emit cancelled();
   } else {
-    queries_ = std::move(run->queries);
-    results_ = std::move(run->results);
-    scorings_ = std::move(run->scorings);
+    finished_ = std::move(run->done);
     emit finished();
   }
 }

@@ -10,6 +10,7 @@
 #include "finder/FormulaFinder.h"
 #include "finderui/ElementTableWidget.h"
 #include "finderui/FinderInputStore.h"
+#include "finderui/FinderRun.h"
 #include "finderui/KeptResults.h"
 #include "finderui/SpectraFile.h"
 #include "isotopes/IsotopePattern.h"
@@ -159,11 +160,11 @@ class FinderWindow : public QMainWindow {
   /// unread, for peak lists and spectra); faults are marked and nullopt returned.
   std::optional<FinderQuery> readPanel(const FinderInputs& inputs, bool requireMz);
   void loadCatalogue();
-  /// `evidence`: one per query, or one for all of them, or none. `limit`: candidates kept per
-  /// query; nothing: all.
-  bool startRun(std::shared_ptr<const FormulaFinder> finder, std::vector<FindQuery> queries,
-                std::vector<QueryEvidence> evidence, const QString& what,
-                std::optional<std::size_t> limit = std::nullopt);
+  /// A run of `query`'s box and settings as `find` runs it, best first by score, `limit`
+  /// candidates kept per query (nothing: all).
+  FinderRun newRun(const FinderQuery& query, std::optional<std::size_t> limit) const;
+  /// Hands `inputs` to the runner under `run`'s request; `what` goes to the status line.
+  bool startRun(FinderRun run, std::vector<QueryInput> inputs, const QString& what);
   bool listSpectra(const QString& path, SpectraFile read);
   bool runSpectra(const std::vector<int>& rows, const QString& what);
   void takeRunResults();
@@ -174,6 +175,11 @@ class FinderWindow : public QMainWindow {
   /// The measured peaks of a query read as its isotope cluster, as the scorer reads them: cut
   /// from a whole spectrum at the query's m/z.
   std::vector<IsotopePeak> clusterOf(std::size_t query) const;
+  /// The search of the box the last run's `query` was searched with: its own with auto
+  /// elements, else the run's.
+  std::shared_ptr<const FormulaFinder> finderOf(std::size_t query) const;
+  /// What the last run of spectra says of its ion types and elements, for the status line.
+  QString spectraRunNote() const;
   std::vector<int> shownRows(bool selectedOnly) const;
   void saveState();
   /// The key the details' peaks box ties its peaks to, for `queries`.
@@ -190,26 +196,16 @@ class FinderWindow : public QMainWindow {
   std::shared_ptr<const IsotopeTable> isotopes_;
   QString catalogueError_;
   FinderInputStore store_;
-  std::shared_ptr<const FormulaFinder> lastFinder_;
-  std::vector<FindQuery> lastQueries_;    ///< of the last finished run
-  std::vector<QueryResult> lastResults_;  ///< its candidates, scored
-  std::vector<QueryEvidence> lastEvidence_;
-  CandidateColumns lastColumns_;  ///< the score columns its texts hold
   std::shared_ptr<const QueryScorer> scorer_;
-  std::shared_ptr<const FormulaFinder> runningFinder_;
-  std::vector<QueryEvidence> runningEvidence_;
-  bool rescoring_ = false;
-  int runningQueries_ = 0;                   ///< of the running run, 0 when none
-  std::vector<int> runningRows_, lastRows_;  ///< spectrum row of each query of a spectra run
-  std::optional<std::size_t> runningLimit_;  ///< candidates kept per list, none: all
-  bool runningWithBoxPeaks_ = false;         ///< Find scored with the details' peaks box
+  std::optional<FinderRun> running_;  ///< the run in the background, none when idle
+  FinderRun last_;                    ///< the last run that finished
+  /// The search of the last auto-element box asked for by finderOf(), with its ranges.
+  mutable std::string queryFinderRanges_;
+  mutable std::shared_ptr<const FormulaFinder> queryFinder_;
   int shownSpectrum_ = -1;
   KeptResults kept_;
   QString abnormalEnd_;
-  std::optional<int> pendingSpectrum_;  ///< chosen while a one-query run stopped; runs next  ///<
-                                        ///< the running run scores the last one's queries again
-  std::optional<CandidateColumns> runningColumns_;  ///< the run's own export columns
-  /// The shared fragment search the running and the last run's evidence point into, or null.
+  std::optional<int> pendingSpectrum_;  ///< chosen while a one-query run stopped; runs next
   ListPrinter printer_;
 
   QueryPanel* panel_ = nullptr;
