@@ -1065,12 +1065,13 @@ void FinderWindow::showRowMenu(const QPoint& at) {
     QApplication::clipboard()->setText(model_->tabSeparatedText({row}));
     status_->setText(QStringLiteral("1 row copied."));
   });
-  menu.addAction(QStringLiteral("Why not ..."), this, [this, formula] {
+  QAction* whyNot = menu.addAction(QStringLiteral("Why not ..."));
+  // The formula goes to the "why not" field once the menu has given the focus back.
+  if (menu.exec(resultsView_->viewport()->mapToGlobal(at)) == whyNot) {
     whyNot_->formulaEdit()->setText(formula);
     whyNot_->formulaEdit()->setFocus();
     whyNot_->formulaEdit()->selectAll();
-  });
-  menu.exec(resultsView_->viewport()->mapToGlobal(at));
+  }
 }
 
 bool FinderWindow::applyAutoElements() {
