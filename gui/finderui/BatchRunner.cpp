@@ -44,6 +44,7 @@ bool BatchRunner::start(std::shared_ptr<const ElementTable> table, FindRequest r
       kept.results.reserve(total);
       kept.scorings.reserve(total);
       kept.flags.reserve(total);
+      kept.found.reserve(total);
       kept.elements.reserve(total);
       kept.fragmentHints.reserve(total);
       const QueryPipeline pipeline(*run->table, std::move(run->request));
@@ -54,6 +55,7 @@ bool BatchRunner::start(std::shared_ptr<const ElementTable> table, FindRequest r
             kept.results.push_back(std::move(done.result));
             kept.scorings.push_back(std::move(done.scoring));
             kept.flags.push_back(done.flags);
+            kept.found.push_back(done.candidates);
             kept.elements.push_back(std::move(done.elements));
             kept.fragmentHints.push_back(std::move(done.fragmentHints));
             return !run->cancel;

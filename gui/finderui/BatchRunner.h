@@ -20,6 +20,7 @@ struct BatchResults {
   std::vector<QueryResult> results;
   std::vector<QueryScoring> scorings;  ///< what scoring found of each
   std::vector<FitFlags> flags;         ///< FinishedQuery::flags
+  std::vector<std::size_t> found;      ///< candidates found, before the cut
   /// With FindRequest::autoElements: the element ranges each searched and what its MS/MS peaks
   /// said of the halogens; empty texts otherwise.
   std::vector<std::string> elements;

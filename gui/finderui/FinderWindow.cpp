@@ -43,6 +43,7 @@
 #include "finderui/CandidateDetailsPanel.h"
 #include "finderui/CandidateTableModel.h"
 #include "finderui/QueryPanel.h"
+#include "finderui/RunMemory.h"
 #include "finderui/RunOverviewModel.h"
 #include "finderui/RunOverviewPanel.h"
 #include "finderui/SpectraFile.h"
@@ -624,7 +625,8 @@ FinderRun FinderWindow::newRun(const FinderQuery& query, std::optional<std::size
   run.request.settings = query.settings;
   run.request.model = scorer_->model();
   run.request.settings.sort = SortKey::Score;
-  run.request.settings.limit = limit;
+  // A query listed whole keeps its best kWholeListCandidates, so that memory stays bounded.
+  run.request.settings.limit = limit.value_or(kWholeListCandidates);
   run.request.isotope = scorer_->isotopeSettings();
   FinderQuery searched = query;
   run.finder = SearchFinder(searched);
@@ -634,6 +636,31 @@ FinderRun FinderWindow::newRun(const FinderQuery& query, std::optional<std::size
 bool FinderWindow::startRun(FinderRun run, std::vector<QueryInput> inputs, const QString& what) {
   const int total = static_cast<int>(inputs.size());
   run.queryCount = inputs.size();
+  std::size_t peaks = 0;
+  for (const QueryInput& input : inputs)
+    peaks += input.evidence.cluster.size() + input.evidence.fragments.size();
+  const std::size_t need = RunMemoryBytes(inputs.size(), run.request.settings.limit, peaks);
+  const std::size_t free = memoryLimit_ ? memoryLimit_ : AvailableMemoryBytes();
+  if (free > 0 && need > free) {
+    constexpr std::size_t kMB = 1000 * 1000;
+    const QString said =
+        QStringLiteral(
+            "This run of %1 quer%2 may hold up to about %3 MB of candidates, more than the %4 MB "
+            "free; the system may end the window.")
+            .arg(inputs.size())
+            .arg(inputs.size() == 1 ? "y" : "ies")
+            .arg(need / kMB)
+            .arg(free / kMB);
+    if (UserPrompts::Current().message(
+            this, kTitle,
+            said + QStringLiteral(
+                       "\n\nOK: run it anyway. Cancel: narrow the tolerance, the elements or "
+                       "the queries first."),
+            QMessageBox::Warning, QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok) {
+      status_->setText(said + QStringLiteral(" Not started."));
+      return false;
+    }
+  }
   if (!runner_->start(elements_, run.request, std::move(inputs))) return false;
   for (QueryEvidence& e : run.evidence) e.fragmentSearch = nullptr;
   running_ = std::move(run);
@@ -690,6 +717,15 @@ void FinderWindow::takeRunResults() {
                      .arg(count == 1 ? "" : "s")
                      .arg(queries.size())
                      .arg(queries.size() == 1 ? "y" : "ies");
+  std::size_t cut = 0;
+  for (std::size_t q = 0; q < last_.done.found.size(); ++q)
+    cut += last_.request.settings.limit == kWholeListCandidates &&
+           last_.done.found[q] > kWholeListCandidates;
+  if (cut)
+    said += QStringLiteral(" The best %1 of each query are listed (%2 quer%3 had more).")
+                .arg(kWholeListCandidates)
+                .arg(cut)
+                .arg(cut == 1 ? "y" : "ies");
   if (last_.spectra.size() > 1)
     said = QStringLiteral(
                "%1 spectra searched; the best %2 candidates of each ion type kept per "

@@ -124,6 +124,10 @@ class FinderWindow : public QMainWindow {
   /// Opens the user's guide (UserGuide).
   void openUserGuide();
 
+  /// The memory a run may make the window hold before it asks whether to start (UserPrompts);
+  /// 0, the first value: what the computer has free when the run starts.
+  void setMemoryLimit(std::size_t bytes) { memoryLimit_ = bytes; }
+
   QueryPanel* queryPanel() const { return panel_; }
   QTableView* resultsView() const { return resultsView_; }
   CandidateTableModel* candidates() const { return model_; }
@@ -163,7 +167,8 @@ class FinderWindow : public QMainWindow {
   /// A run of `query`'s box and settings as `find` runs it, best first by score, `limit`
   /// candidates kept per query (nothing: all).
   FinderRun newRun(const FinderQuery& query, std::optional<std::size_t> limit) const;
-  /// Hands `inputs` to the runner under `run`'s request; `what` goes to the status line.
+  /// Hands `inputs` to the runner under `run`'s request; `what` goes to the status line. A run
+  /// that may hold more than the memory limit asks first; false when not started.
   bool startRun(FinderRun run, std::vector<QueryInput> inputs, const QString& what);
   bool listSpectra(const QString& path, SpectraFile read);
   bool runSpectra(const std::vector<int>& rows, const QString& what);
@@ -203,6 +208,7 @@ class FinderWindow : public QMainWindow {
   mutable std::string queryFinderRanges_;
   mutable std::shared_ptr<const FormulaFinder> queryFinder_;
   int shownSpectrum_ = -1;
+  std::size_t memoryLimit_ = 0;
   KeptResults kept_;
   QString abnormalEnd_;
   std::optional<int> pendingSpectrum_;  ///< chosen while a one-query run stopped; runs next
