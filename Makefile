@@ -37,6 +37,7 @@ bench: build
 	@./scripts/search-memory.sh $(BUILD_DIR)/bin
 	@./scripts/spectra-timing.sh $(BUILD_DIR)/bin
 	@./scripts/run-timing.sh $(BUILD_DIR)/bin
+	@./scripts/finder-memory.sh $(BUILD_DIR)/bin
 	@python3 scripts/cli-timing.py --cli $(BUILD_DIR)/bin/formivex-cli
 	@python3 scripts/evaluate-massbank.py --cli $(BUILD_DIR)/bin/formivex-cli --part test
 

@@ -29,7 +29,10 @@ struct FinderRun {
   /// With spectra: the ion types used for those that state none (UsualIonTypesText), empty when
   /// every spectrum states its own or the panel's were used.
   std::string ionTypesNote;
-  BatchResults done;  ///< filled when the run has finished
+  /// Filled when the run has finished; its results are then moved to `results`.
+  BatchResults done;
+  /// Each query's ranking, shared with the kept results of a run of spectra.
+  std::vector<std::shared_ptr<const QueryResult>> rankings;
 
   /// The evidence of `query`: its own, the one given for all, or none.
   const QueryEvidence& evidenceOf(std::size_t query) const {
@@ -38,7 +41,8 @@ struct FinderRun {
     return query < evidence.size() ? evidence[query] : kNone;
   }
   const std::vector<FindQuery>& queries() const { return done.queries; }
-  const std::vector<QueryResult>& results() const { return done.results; }
+  std::size_t resultCount() const { return rankings.size(); }
+  const QueryResult& result(std::size_t query) const { return *rankings[query]; }
 };
 
 }  // namespace formivex

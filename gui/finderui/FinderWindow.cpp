@@ -30,6 +30,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <thread>
 #include <utility>
 
 #include "elements/CatalogueLocation.h"
@@ -628,6 +629,7 @@ FinderRun FinderWindow::newRun(const FinderQuery& query, std::optional<std::size
   // A query listed whole keeps its best kWholeListCandidates, so that memory stays bounded.
   run.request.settings.limit = limit.value_or(kWholeListCandidates);
   run.request.isotope = scorer_->isotopeSettings();
+  run.request.threads = std::clamp(std::thread::hardware_concurrency(), 1U, kRunThreads);
   FinderQuery searched = query;
   run.finder = SearchFinder(searched);
   return run;
@@ -690,6 +692,10 @@ void FinderWindow::endRun(const QString& message) {
 void FinderWindow::takeRunResults() {
   FinderRun run = std::move(*running_);
   run.done = runner_->takeResults();
+  run.rankings.reserve(run.done.results.size());
+  for (QueryResult& result : run.done.results)
+    run.rankings.push_back(std::make_shared<const QueryResult>(std::move(result)));
+  run.done.results = {};
   const bool rescoring = run.rescoring;
   last_ = std::move(run);
   const std::vector<FindQuery>& queries = last_.queries();
@@ -709,8 +715,8 @@ void FinderWindow::takeRunResults() {
   showResults();
   resultsView_->resizeColumnsToContents();
   std::size_t count = 0;
-  for (const QueryResult& result : last_.results()) {
-    for (const CandidateList& list : result.lists) count += list.candidates.size();
+  for (const std::shared_ptr<const QueryResult>& result : last_.rankings) {
+    for (const CandidateList& list : result->lists) count += list.candidates.size();
   }
   QString said = QStringLiteral("%1 candidate%2 for %3 quer%4.")
                      .arg(count)
@@ -774,10 +780,10 @@ void FinderWindow::takeSpectraResults() {
     const std::optional<double> rt = records[static_cast<std::size_t>(row)].retentionTime;
     // The pipeline's fit flags, decided against the box the spectrum was searched with.
     SpectrumSummaryRow summary =
-        SummarizeQuery(queries[q], last_.results()[q], clusterOf(q), last_.request.box, rt);
+        SummarizeQuery(queries[q], last_.result(q), clusterOf(q), last_.request.box, rt);
     summary.flags = last_.done.flags[q].names();
     overview_->model()->setSummary(row, std::move(summary));
-    kept_.keep(row, queries[q], last_.results()[q]);
+    kept_.keep(row, queries[q], last_.rankings[q]);
   }
   // The spectrum highlighted in the list is the one shown, its m/z in the panel.
   int shown = last_.spectra.size() == 1 ? last_.spectra.front() : spectra_->currentRow();
@@ -803,14 +809,20 @@ void FinderWindow::checkFilter() {
 void FinderWindow::showResults() {
   std::vector<CandidateRow> rows;
   const std::vector<FindQuery>& queries = last_.queries();
-  for (std::size_t q = 0; q < last_.results().size() && q < queries.size(); ++q) {
+  for (std::size_t q = 0; q < last_.resultCount() && q < queries.size(); ++q) {
     const QString queryText = queries[q].label.empty()
                                   ? QString::fromStdString(MeasuredMzText(queries[q].mz))
                                   : QString::fromStdString(queries[q].label);
     const std::size_t clusterPeaks = clusterOf(q).size();
-    for (const CandidateList& list : last_.results()[q].lists) {
-      for (const Candidate& candidate : list.candidates)
-        rows.push_back({q, queryText, candidate, clusterPeaks});
+    const std::vector<CandidateList>& lists = last_.result(q).lists;
+    for (std::size_t l = 0; l < lists.size(); ++l) {
+      for (std::size_t c = 0; c < lists[l].candidates.size(); ++c) {
+        CandidateRow& row = rows.emplace_back(q, queryText, lists[l].candidates[c], clusterPeaks);
+        row.list = l;
+        row.position = c;
+        // The table shows no explained peaks; Details takes them from the ranking.
+        if (row.candidate.fragments) row.candidate.fragments->explained = {};
+      }
     }
   }
   model_->setRows(std::move(rows));
@@ -866,11 +878,15 @@ void FinderWindow::showSelectedDetails() {
   }
   const CandidateRow& row = model_->rows()[static_cast<std::size_t>(current.row())];
   const std::vector<FindQuery>& queries = last_.queries();
-  details_->showCandidate(row, row.query < queries.size() ? queries[row.query].mz : 0.0,
+  CandidateRow whole = row;
+  if (row.query < last_.resultCount() && row.list < last_.result(row.query).lists.size() &&
+      row.position < last_.result(row.query).lists[row.list].candidates.size())
+    whole.candidate = last_.result(row.query).lists[row.list].candidates[row.position];
+  details_->showCandidate(whole, row.query < queries.size() ? queries[row.query].mz : 0.0,
                           last_.evidenceOf(row.query).fragments);
   const std::shared_ptr<const FormulaFinder> finder = finderOf(row.query);
-  if (row.query >= queries.size() || row.query >= last_.results().size() || !finder) return;
-  const QueryResult& result = last_.results()[row.query];
+  if (row.query >= queries.size() || row.query >= last_.resultCount() || !finder) return;
+  const QueryResult& result = last_.result(row.query);
   whyNot_->setQuery(finder, &queries[row.query], &result);
   const std::vector<IsotopePeak> cluster = clusterOf(row.query);
   const std::string& said = result.clusterWarning;
@@ -988,9 +1004,9 @@ void FinderWindow::exportCandidates() {
   // What `formivex-cli find` writes for these queries and evidence.
   const std::vector<FindQuery>& queries = last_.queries();
   std::string text = CandidateTextHead(format, last_.columns);
-  for (std::size_t q = 0; q < queries.size() && q < last_.results().size(); ++q)
-    AppendQueryText(text, q, queries[q], last_.results()[q], format, last_.columns);
-  text += CandidateTextTail(format, std::min(queries.size(), last_.results().size()));
+  for (std::size_t q = 0; q < queries.size() && q < last_.resultCount(); ++q)
+    AppendQueryText(text, q, queries[q], last_.result(q), format, last_.columns);
+  text += CandidateTextTail(format, std::min(queries.size(), last_.resultCount()));
   if (SaveListingFile(this, *path, text))
     status_->setText(
         QStringLiteral("Candidates written to %1.").arg(QDir::toNativeSeparators(*path)));
