@@ -52,7 +52,9 @@ bool BatchRunner::start(std::shared_ptr<const ElementTable> table, FindRequest r
           run->inputs,
           [&run, &kept](FinishedQuery& done) {
             kept.queries.push_back(done.input->query);
-            kept.results.push_back(std::move(done.result));
+            // A copy made here packs what is kept; the scoring threads' own blocks are freed
+            // for their next queries instead of staying pinned by a few kept candidates.
+            kept.results.push_back(QueryResult(done.result));
             kept.scorings.push_back(std::move(done.scoring));
             kept.flags.push_back(done.flags);
             kept.found.push_back(done.candidates);
