@@ -18,7 +18,8 @@ struct FindOptions {
   bool help = false;
   std::vector<double> mz;            ///< --mz values, in order
   std::optional<std::string> peaks;  ///< --peaks FILE, "-" for standard input
-  std::vector<std::string> adducts;  ///< --adduct texts; none: [M+H]+, or with --input each spectrum's usual ion types
+  std::vector<std::string>
+      adducts;  ///< --adduct texts; none: [M+H]+, or with --input each spectrum's usual ion types
   std::optional<std::string> elements;
   std::optional<std::string> cataloguePath;
   FindSettings settings;

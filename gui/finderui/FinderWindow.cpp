@@ -734,8 +734,8 @@ void FinderWindow::takeRunResults() {
                 .arg(cut == 1 ? "y" : "ies");
   if (last_.spectra.size() > 1)
     said = QStringLiteral(
-               "%1 spectra searched; the best %2 candidates of each ion type kept per "
-               "spectrum (%3 candidates).")
+               "%1 spectra searched; the best %2 candidates of each spectrum kept (%3 "
+               "candidates).")
                .arg(last_.spectra.size())
                .arg(kKeptCandidates)
                .arg(count);

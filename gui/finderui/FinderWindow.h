@@ -73,13 +73,16 @@ class FinderWindow : public QMainWindow {
   /// else read as a peak list. False when nothing was listed or started.
   bool openFile(const QString& path);
   /// Searches the listed spectrum of `row` as `find --input` does: its precursor m/z (put in the
-  /// panel) under its ion type, else the panel's adducts, scored with its MS/MS and MS1 peaks.
+  /// panel) under its ion type, else the usual ones of its polarity or the adducts checked, with
+  /// its own auto box or the element table (the panel's Spectra choices), scored with its MS/MS
+  /// and MS1 peaks.
   /// While the search of one query runs, that one stops and this one follows it (the newest
   /// choice wins); a longer run is kept. False when nothing was started or queued.
   bool runSpectrum(int row);
   /// Searches every listed spectrum so in the background, keeping the best kKeptCandidates of
-  /// each ion type per spectrum (KeptResults); the table then holds them, the run overview one
-  /// row per spectrum, and the spectrum highlighted in the list is selected in both.
+  /// each spectrum (KeptResults); the table then holds them, the run overview one row per
+  /// spectrum with the pipeline's fit flags, and the spectrum highlighted in the list is
+  /// selected in both.
   bool runAllSpectra();
   /// Find, Enter or an edit of the panel: while the panel shows a spectrum's m/z, that spectrum
   /// again with its ion type, MS1 cluster and MS/MS peaks (runSpectrum); else the panel's m/z

@@ -11,7 +11,7 @@
 
 namespace formivex {
 
-/// Candidates a run of spectra keeps per spectrum: the best kKeptCandidates of each ion type,
+/// Candidates a run of spectra keeps per spectrum: the best kKeptCandidates of its ranking,
 /// as `find --input --limit 20` lists them (shares taken over every candidate before the cut).
 /// The window holds these and the run overview, whatever the length of the run; a spectrum's
 /// full list is searched again when it is chosen.
