@@ -38,6 +38,7 @@ bench: build
 	@./scripts/spectra-timing.sh $(BUILD_DIR)/bin
 	@./scripts/unknown-timing.sh $(BUILD_DIR)/bin
 	@./scripts/run-timing.sh $(BUILD_DIR)/bin
+	@./scripts/finder-memory.sh $(BUILD_DIR)/bin
 	@python3 scripts/cli-timing.py --cli $(BUILD_DIR)/bin/formivex-cli
 	@python3 scripts/evaluate-massbank.py --cli $(BUILD_DIR)/bin/formivex-cli --part test
 

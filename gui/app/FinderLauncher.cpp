@@ -1,6 +1,6 @@
 #include "app/FinderLauncher.h"
 
-#include "app/ElementPicker.h"
+#include "finderui/ElementSearchDialog.h"
 #include "finderui/FinderWindow.h"
 
 namespace formivex {
@@ -19,9 +19,7 @@ FinderWindow* FinderLauncher::Open(QWidget* parent) {
 }
 
 std::optional<std::string> FinderLauncher::PickElement(QWidget* parent) {
-  ElementPicker picker(parent);
-  if (picker.exec() != QDialog::Accepted || picker.selectedSymbol.empty()) return std::nullopt;
-  return picker.selectedSymbol;
+  return ElementSearchDialog::Choose(parent);
 }
 
 }  // namespace formivex

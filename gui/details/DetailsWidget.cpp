@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QFormLayout>
 #include <QGraphicsLayout>
 #include <QGuiApplication>
@@ -152,6 +153,7 @@ DetailsWidget::DetailsWidget(FormulaDetails details, std::shared_ptr<const Isoto
   chart_->setMargins(QMargins(2, 2, 2, 2));
   chart_->layout()->setContentsMargins(0, 0, 0, 0);
   chart_->setBackgroundRoundness(0);
+  connect(chart_, &QChart::plotAreaChanged, this, &DetailsWidget::fitIntensityAxis);
   chartView_ = new QChartView(chart_);
   chartView_->setRenderHint(QPainter::Antialiasing);
   chartView_->setMinimumSize(300, 180);
@@ -228,14 +230,33 @@ void DetailsWidget::recompute() {
   redraw();
 }
 
+void DetailsWidget::fitIntensityAxis() {
+  const bool mirror = !measured_.empty();
+  const double span = mirror ? 210.0 : 105.0;
+  // Not laid out yet: as a plot of the usual height.
+  const double height = chart_->plotArea().height() > 0 ? chart_->plotArea().height() : 1e6;
+  // A number needs its line and a little more between ticks; the title its length.
+  const double line = QFontMetricsF(yAxis_->labelsFont()).height() * 1.4;
+  double interval = 100.0;
+  for (const double step : {20.0, 50.0, 100.0}) {
+    if (mirror && step < 50.0) continue;
+    interval = step;
+    if (height * step / span >= line) break;
+  }
+  if (yAxis_->tickInterval() != interval) yAxis_->setTickInterval(interval);
+  // Short in a mirror plot or a low one, so that it stays whole.
+  const QString title = tr("Intensity (%)");
+  const bool fits = QFontMetricsF(yAxis_->titleFont()).horizontalAdvance(title) + 8 <= height;
+  const QString shown = !mirror && fits ? title : tr("%");
+  if (yAxis_->titleText() != shown) yAxis_->setTitleText(shown);
+}
+
 void DetailsWidget::redraw() {
   const bool mirror = !measured_.empty();
   patternSeries_->replace(Sticks(pattern_, mirror));
   measuredSeries_->replace(Sticks(measured_));
   yAxis_->setRange(mirror ? -105 : 0, 105);
-  yAxis_->setTickInterval(mirror ? 50 : 20);
-  // Short in a mirror plot, so that a low plot keeps it whole.
-  yAxis_->setTitleText(mirror ? tr("%") : tr("Intensity (%)"));
+  fitIntensityAxis();
   double low = INFINITY;
   double high = -INFINITY;
   for (const auto* peaks : {&pattern_, &measured_}) {

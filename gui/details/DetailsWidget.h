@@ -58,6 +58,9 @@ class DetailsWidget : public QWidget {
  private:
   void recompute();
   void redraw();
+  /// Tick interval and title of the intensity axis for the plot's height, so that Qt Charts
+  /// never elides a number or the title to "...".
+  void fitIntensityAxis();
   QString patternText() const;
 
   FormulaDetails details_;

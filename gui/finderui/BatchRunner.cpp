@@ -13,9 +13,7 @@ struct BatchRunner::Run {
   std::shared_ptr<const ElementTable> table;
   FindRequest request;
   std::vector<QueryInput> inputs;
-  std::vector<FindQuery> queries;
-  std::vector<QueryResult> results;
-  std::vector<QueryScoring> scorings;
+  BatchResults done;
   std::atomic<bool> cancel{false};
   std::string error;
 };
@@ -28,7 +26,7 @@ BatchRunner::~BatchRunner() {
   if (run_) run_->cancel = true;
   watcher_.waitForFinished();
   // A large run's results would keep a closing window waiting while they are freed.
-  ReleaseInBackground(std::move(queries_), std::move(results_), std::move(run_));
+  ReleaseInBackground(std::move(finished_), std::move(run_));
 }
 
 bool BatchRunner::start(std::shared_ptr<const ElementTable> table, FindRequest request,
@@ -45,16 +43,27 @@ bool BatchRunner::start(std::shared_ptr<const ElementTable> table, FindRequest r
   watcher_.setFuture(QtConcurrent::run([run, this] {
     const std::size_t total = run->inputs.size();
     try {
-      run->results.reserve(total);
-      run->queries.reserve(total);
-      run->scorings.reserve(total);
+      BatchResults& kept = run->done;
+      kept.queries.reserve(total);
+      kept.results.reserve(total);
+      kept.scorings.reserve(total);
+      kept.flags.reserve(total);
+      kept.found.reserve(total);
+      kept.elements.reserve(total);
+      kept.fragmentHints.reserve(total);
       const QueryPipeline pipeline(*run->table, std::move(run->request));
       pipeline.Run(
           run->inputs,
-          [&run](FinishedQuery& done) {
-            run->queries.push_back(done.input->query);
-            run->results.push_back(std::move(done.result));
-            run->scorings.push_back(std::move(done.scoring));
+          [&run, &kept](FinishedQuery& done) {
+            kept.queries.push_back(done.input->query);
+            // A copy made here packs what is kept; the scoring threads' own blocks are freed
+            // for their next queries instead of staying pinned by a few kept candidates.
+            kept.results.push_back(QueryResult(done.result));
+            kept.scorings.push_back(std::move(done.scoring));
+            kept.flags.push_back(done.flags);
+            kept.found.push_back(done.candidates);
+            kept.elements.push_back(std::move(done.elements));
+            kept.fragmentHints.push_back(std::move(done.fragmentHints));
             return !run->cancel;
           },
           [total, this](std::size_t done) {
@@ -82,12 +91,10 @@ void BatchRunner::onRunEnded() {
   if (!run) return;
   if (!run->error.empty()) {
     emit failed(QString::fromStdString(run->error));
-  } else if (run->cancel || run->results.size() != run->queries.size()) {
+  } else if (run->cancel || run->done.results.size() != run->inputs.size()) {
     emit cancelled();
   } else {
-    queries_ = std::move(run->queries);
-    results_ = std::move(run->results);
-    scorings_ = std::move(run->scorings);
+    finished_ = std::move(run->done);
     emit finished();
   }
 }

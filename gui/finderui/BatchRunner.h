@@ -6,12 +6,26 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "finder/FormulaFinder.h"
 #include "pipeline/QueryPipeline.h"
 
 namespace formivex {
+
+/// What a finished run hands back, one entry per query in input order.
+struct BatchResults {
+  std::vector<FindQuery> queries;
+  std::vector<QueryResult> results;
+  std::vector<QueryScoring> scorings;  ///< what scoring found of each
+  std::vector<FitFlags> flags;         ///< FinishedQuery::flags
+  std::vector<std::size_t> found;      ///< candidates found, before the cut
+  /// With FindRequest::autoElements: the element ranges each searched and what its MS/MS peaks
+  /// said of the halogens; empty texts otherwise.
+  std::vector<std::string> elements;
+  std::vector<std::string> fragmentHints;
+};
 
 /// Runs the queries of a search, a peak list or a spectrum file through the query pipeline on
 /// worker threads, so the window stays responsive. Reports progress as each query's result arrives
@@ -33,11 +47,8 @@ class BatchRunner : public QObject {
   void cancel();
   bool running() const { return running_; }
 
-  /// The queries and results of the last run that finished (not cancelled).
-  const std::vector<FindQuery>& queries() const { return queries_; }
-  const std::vector<QueryResult>& results() const { return results_; }
-  /// What scoring found of each, in the same order.
-  const std::vector<QueryScoring>& scorings() const { return scorings_; }
+  /// What the last run that finished (not cancelled) handed back; taken once.
+  BatchResults takeResults() { return std::move(finished_); }
 
  signals:
   void progress(int done, int total);
@@ -53,9 +64,7 @@ class BatchRunner : public QObject {
   std::shared_ptr<Run> run_;
   QFutureWatcher<void> watcher_;
   bool running_ = false;
-  std::vector<FindQuery> queries_;
-  std::vector<QueryResult> results_;
-  std::vector<QueryScoring> scorings_;
+  BatchResults finished_;
 };
 
 }  // namespace formivex

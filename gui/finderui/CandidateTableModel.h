@@ -15,6 +15,10 @@ struct CandidateRow {
   QString queryText;             ///< the query as shown: its label, else its measured m/z
   Candidate candidate;           ///< with its isotope score and score once scored
   std::size_t clusterPeaks = 0;  ///< peaks of the measured cluster it was scored against; 0: none
+  /// Where the run's ranking of its query holds it whole: list and place in the list. The
+  /// row's own copy may leave out what the table does not show (the explained peaks).
+  std::size_t list = 0;
+  std::size_t position = 0;
 };
 
 /// The candidates of a run as a table, the columns a chemist reads first leading: query,

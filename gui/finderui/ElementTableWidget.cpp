@@ -32,7 +32,9 @@ ElementTableWidget::ElementTableWidget(ElementChooser chooser, QWidget* parent)
     else
       view_->edit(index);
   });
-  // Enter in a cell editor commits the cell, then runs the search.
+  // A cell typed in is an edit; Enter in its editor commits it, then runs the search.
+  connect(view_->itemDelegate(), &QAbstractItemDelegate::commitData, this,
+          &ElementTableWidget::edited);
   connect(view_->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
           [this](QWidget*, QAbstractItemDelegate::EndEditHint hint) {
             if (hint == QAbstractItemDelegate::SubmitModelCache) emit searchRequested();
@@ -78,6 +80,7 @@ void ElementTableWidget::setFaults(std::map<int, QString> faults) {
 void ElementTableWidget::applyPreset(std::size_t index) {
   if (index >= kElementPresets.size()) return;
   model_->setRows(ApplyPreset(model_->rows(), kElementPresets[index]));
+  emit edited();
 }
 
 void ElementTableWidget::addElement() {
@@ -86,17 +89,24 @@ void ElementTableWidget::addElement() {
   if (!symbol || symbol->empty()) return;
   const int row = model_->appendRow({*symbol, "0", "10"});
   view_->setCurrentIndex(model_->index(row, ElementRowsModel::Max));
+  emit edited();
 }
 
 void ElementTableWidget::removeCurrentRow() {
   const QModelIndex current = view_->currentIndex();
-  if (current.isValid()) model_->removeRowAt(current.row());
+  if (current.isValid()) {
+    model_->removeRowAt(current.row());
+    emit edited();
+  }
 }
 
 void ElementTableWidget::chooseSymbol(int row) {
   if (!chooser_) return;
   const std::optional<std::string> symbol = chooser_(this);
-  if (symbol && !symbol->empty()) model_->setSymbol(row, *symbol);
+  if (symbol && !symbol->empty()) {
+    model_->setSymbol(row, *symbol);
+    emit edited();
+  }
 }
 
 bool ElementTableWidget::eventFilter(QObject* watched, QEvent* event) {

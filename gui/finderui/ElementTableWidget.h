@@ -47,6 +47,8 @@ class ElementTableWidget : public QWidget {
 
  signals:
   void searchRequested();
+  /// The user changed the rows: a cell, a preset, Add or Remove (not setRows()).
+  void edited();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

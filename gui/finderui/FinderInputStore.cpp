@@ -56,6 +56,10 @@ FinderInputs FinderInputStore::load() const {
     if (const std::optional<RuleSet> set = ParseRuleList(rules, error))
       inputs.rules = set->required;
   }
+  if (text(FinderKey::SpectrumIonTypes, "usual") == "checked")
+    inputs.spectrumIonTypes = SpectrumIonTypes::Checked;
+  if (text(FinderKey::SpectrumElements, "auto") == "table")
+    inputs.spectrumElements = SpectrumElements::Table;
   return inputs;
 }
 
@@ -88,6 +92,12 @@ void FinderInputStore::save(const FinderInputs& inputs) {
                                    static_cast<qsizetype>(kRuleNames[r].size()));
   }
   setText(FinderKey::Rules, rules.join(u','));
+  setText(FinderKey::SpectrumIonTypes, inputs.spectrumIonTypes == SpectrumIonTypes::Checked
+                                           ? QStringLiteral("checked")
+                                           : QStringLiteral("usual"));
+  setText(FinderKey::SpectrumElements, inputs.spectrumElements == SpectrumElements::Table
+                                           ? QStringLiteral("table")
+                                           : QStringLiteral("auto"));
 }
 
 QByteArray FinderInputStore::geometry() const {

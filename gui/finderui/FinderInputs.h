@@ -45,6 +45,18 @@ struct ElementRowText {
 
 enum class ToleranceUnit { Ppm, MilliDalton };
 
+/// The ion types a spectrum that states none is searched as; a spectrum's own always wins.
+enum class SpectrumIonTypes {
+  Usual,    ///< the usual ones of its polarity, as `find --input` without --adduct
+  Checked,  ///< the adducts checked in the panel, as `find --input --adduct ...`
+};
+
+/// The elements spectra are searched with.
+enum class SpectrumElements {
+  Auto,   ///< each its own box: the default one plus what its peaks hint, as `find --input`
+  Table,  ///< the element table, as `find --input --elements ...`
+};
+
 /// The finder window's query as typed: the plain value the query panel shows and hands out, and
 /// the settings remember.
 struct FinderInputs {
@@ -58,11 +70,14 @@ struct FinderInputs {
   std::string rdbMax;  ///< empty: no upper limit
   Parity parity = Parity::Any;
   std::array<bool, kRuleCount> rules{};  ///< required rules, indexed by Rule
+  SpectrumIonTypes spectrumIonTypes = SpectrumIonTypes::Usual;
+  SpectrumElements spectrumElements = SpectrumElements::Auto;
   friend bool operator==(const FinderInputs&, const FinderInputs&) = default;
 };
 
 /// The inputs of a first start: no m/z, [M+H]+, 5 ppm, the finder's default elements
-/// (kDefaultElementRanges), RDB from -0.5, any parity, no rule required.
+/// (kDefaultElementRanges), RDB from -0.5, any parity, no rule required; spectra as `find
+/// --input` searches them (their usual ion types, auto elements).
 FinderInputs DefaultFinderInputs();
 
 /// The rows of element ranges such as "C0-60 H0-120 Na1" (each item as ParseElementRanges reads

@@ -26,6 +26,8 @@ enum class FinderKey {
   WindowState,     ///< QMainWindow::saveState (docks), base64
   HiddenColumns,   ///< titles of the candidate table's hidden columns, one per line
   SessionRunning,  ///< "true" while a Finder window is open: left so, the last one ended abnormally
+  SpectrumIonTypes,  ///< "usual" or "checked" (SpectrumIonTypes)
+  SpectrumElements,  ///< "auto" or "table" (SpectrumElements)
 };
 
 struct FinderSetting {
@@ -34,7 +36,7 @@ struct FinderSetting {
 };
 
 /// The keys of "Finder". A missing key gives the first-start value (DefaultFinderInputs()).
-inline constexpr std::array<FinderSetting, 14> kFinderKeys = {{
+inline constexpr std::array<FinderSetting, 16> kFinderKeys = {{
     {FinderKey::Mz, "Mz"},
     {FinderKey::Adducts, "Adducts"},
     {FinderKey::OtherAdducts, "OtherAdducts"},
@@ -49,6 +51,8 @@ inline constexpr std::array<FinderSetting, 14> kFinderKeys = {{
     {FinderKey::WindowState, "WindowState"},
     {FinderKey::HiddenColumns, "HiddenColumns"},
     {FinderKey::SessionRunning, "SessionRunning"},
+    {FinderKey::SpectrumIonTypes, "SpectrumIonTypes"},
+    {FinderKey::SpectrumElements, "SpectrumElements"},
 }};
 
 /// The key text of `value`.

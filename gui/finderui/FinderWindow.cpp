@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDate>
 #include <QDir>
 #include <QDockWidget>
@@ -29,6 +30,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <thread>
 #include <utility>
 
 #include "elements/CatalogueLocation.h"
@@ -42,6 +44,7 @@
 #include "finderui/CandidateDetailsPanel.h"
 #include "finderui/CandidateTableModel.h"
 #include "finderui/QueryPanel.h"
+#include "finderui/RunMemory.h"
 #include "finderui/RunOverviewModel.h"
 #include "finderui/RunOverviewPanel.h"
 #include "finderui/SpectraFile.h"
@@ -129,12 +132,6 @@ std::shared_ptr<const FormulaFinder> SearchFinder(FinderQuery& query) {
   settings.limit.reset();
   settings.sort = SortKey::AbsPpm;
   return std::make_shared<const FormulaFinder>(std::move(query.box), settings);
-}
-
-const QueryEvidence& EvidenceOf(const std::vector<QueryEvidence>& evidence, std::size_t query) {
-  static const QueryEvidence kNone;
-  if (evidence.size() == 1) return evidence.front();
-  return query < evidence.size() ? evidence[query] : kNone;
 }
 
 // The score columns `find` writes for this evidence.
@@ -301,8 +298,7 @@ FinderWindow::~FinderWindow() {
   opener_->cancel();
   model_->releaseRows();
   spectra_->model()->releaseRecords();
-  ReleaseInBackground(std::move(lastResults_), std::move(lastQueries_), std::move(lastEvidence_),
-                      std::move(runningEvidence_));
+  ReleaseInBackground(std::move(last_), std::move(running_));
 }
 
 void FinderWindow::checkLastSession() {
@@ -437,21 +433,19 @@ bool FinderWindow::runSearch() {
   std::optional<FinderQuery> read = readPanel(inputs, true);
   if (!read) return false;
   store_.save(inputs);
-  FinderQuery& query = *read;
-  auto finder = SearchFinder(query);
-  std::vector<FindQuery> queries = {{query.mz, "", std::move(query.adducts)}};
+  FinderRun run = newRun(*read, std::nullopt);
+  std::vector<QueryInput> queries(1);
+  queries.front().query = {read->mz, "", std::move(read->adducts)};
   // Peaks pasted for this query score it.
-  std::vector<QueryEvidence> evidence;
-  if (std::vector<IsotopePeak> peaks = details_->peaksFor(QueryKey(queries)); !peaks.empty()) {
-    evidence.emplace_back();
-    evidence.back().cluster = std::move(peaks);
+  if (std::vector<IsotopePeak> peaks = details_->peaksFor(QueryKey({queries.front().query}));
+      !peaks.empty()) {
+    queries.front().evidence.cluster = std::move(peaks);
+    run.evidence = {queries.front().evidence};
+    run.withBoxPeaks = true;
   }
-  const bool withPeaks = !evidence.empty();
-  if (!startRun(std::move(finder), std::move(queries), std::move(evidence),
-                QStringLiteral("Searching m/z %1...").arg(panel_->mzEdit()->text().trimmed())))
-    return false;
-  runningWithBoxPeaks_ = withPeaks;
-  return true;
+  run.columns = ColumnsOf(run.evidence);
+  return startRun(std::move(run), std::move(queries),
+                  QStringLiteral("Searching m/z %1...").arg(panel_->mzEdit()->text().trimmed()));
 }
 
 void FinderWindow::choosePeakList() {
@@ -495,11 +489,15 @@ bool FinderWindow::openPeakList(const QString& path) {
   if (!queries.error.empty())
     return report(QStringLiteral("%1: %2").arg(name, QString::fromStdString(queries.error)));
   store_.save(inputs);
-  auto finder = SearchFinder(*panelQuery);
+  FinderRun run = newRun(*panelQuery, std::nullopt);
+  run.columns = ColumnsOf(run.evidence);
   const QString what = QStringLiteral("Searching %1 peaks of %2...")
                            .arg(queries.queries.size())
                            .arg(QFileInfo(path).fileName());
-  return startRun(std::move(finder), std::move(queries.queries), {}, what);
+  std::vector<QueryInput> peakQueries(queries.queries.size());
+  for (std::size_t q = 0; q < peakQueries.size(); ++q)
+    peakQueries[q].query = std::move(queries.queries[q]);
+  return startRun(std::move(run), std::move(peakQueries), what);
 }
 
 void FinderWindow::chooseSpectra() {
@@ -554,7 +552,7 @@ bool FinderWindow::runSpectrum(int row) {
   const SpectrumRecord& record = records[static_cast<std::size_t>(row)];
   spectra_->highlight(row);
   overview_->highlight(row);
-  if (running() && runningQueries_ == 1) {
+  if (running() && running_ && running_->queryCount == 1) {
     // Stepping through the list: the newest choice wins, the running search of one query stops
     // and this one follows it. A longer run (Run all, a peak list) is never dropped by a click.
     cancelRun();
@@ -590,15 +588,23 @@ bool FinderWindow::runSpectra(const std::vector<int>& rows, const QString& what)
   const FinderInputs inputs = panel_->inputs();
   std::optional<FinderQuery> panelQuery = readPanel(inputs, false);
   if (!panelQuery) return false;
-  // Each spectrum as `find --input` searches it.
-  std::vector<FindQuery> queries;
-  std::vector<QueryEvidence> evidence;
-  std::vector<int> searched;
+  // Each spectrum as `find --input` searches it: the file's ion types, else the usual ones of
+  // its polarity (or the adducts checked, as --adduct gives them); the run keeps the best of
+  // each spectrum, one spectrum is listed whole.
+  const std::optional<std::size_t> limit =
+      rows.size() > 1 ? std::optional<std::size_t>(kKeptCandidates) : std::nullopt;
+  FinderRun run = newRun(*panelQuery, limit);
+  run.request.autoElements = inputs.spectrumElements == SpectrumElements::Auto;
+  run.columns = kSpectrumColumns;
+  const std::vector<Adduct> given = inputs.spectrumIonTypes == SpectrumIonTypes::Checked
+                                        ? panelQuery->adducts
+                                        : std::vector<Adduct>{};
+  std::vector<QueryInput> queries;
   QStringList faults;
+  bool usualPositive = false, usualNegative = false, usualBoth = false;
   for (const int row : rows) {
     SpectrumRecord record = spectra_->model()->records()[static_cast<std::size_t>(row)];
-    // The file's ion types, else the usual ones of the spectrum's polarity, as `find --input`.
-    SpectrumQuery spectrum = QueryOfSpectrum(record, {}, *elements_);
+    SpectrumQuery spectrum = QueryOfSpectrum(record, given, *elements_);
     if (!spectrum.error.empty()) {
       faults << QStringLiteral("%1: line %2: ion type: %3")
                     .arg(spectra_->fileName())
@@ -606,9 +612,18 @@ bool FinderWindow::runSpectra(const std::vector<int>& rows, const QString& what)
                     .arg(QString::fromStdString(spectrum.error));
       continue;
     }
-    queries.push_back(std::move(spectrum.input.query));
-    evidence.push_back(std::move(spectrum.input.evidence));
-    searched.push_back(row);
+    if (spectrum.ionTypesFrom == IonTypesFrom::Usual)
+      (spectrum.input.query.adducts.front().charge > 0 ? usualPositive : usualNegative) = true;
+    usualBoth = usualBoth || spectrum.ionTypesFrom == IonTypesFrom::BothUsual;
+    run.evidence.push_back(spectrum.input.evidence);
+    run.spectra.push_back(row);
+    queries.push_back(std::move(spectrum.input));
+  }
+  run.ionTypesNote = UsualIonTypesText(usualPositive, usualNegative, usualBoth);
+  if (!run.ionTypesNote.empty() && rows.size() > 1) {
+    QString note = QString::fromStdString(run.ionTypesNote) + u'.';
+    note[0] = note[0].toUpper();
+    faults << note;
   }
   spectra_->addMessages(faults);
   if (queries.empty()) {
@@ -616,38 +631,56 @@ bool FinderWindow::runSpectra(const std::vector<int>& rows, const QString& what)
     return false;
   }
   store_.save(inputs);
-  auto finder = SearchFinder(*panelQuery);
-  // A run of several spectra keeps the best of each; one spectrum is listed whole.
-  const std::optional<std::size_t> limit =
-      rows.size() > 1 ? std::optional<std::size_t>(kKeptCandidates) : std::nullopt;
-  if (!startRun(std::move(finder), std::move(queries), std::move(evidence), what, limit))
-    return false;
-  runningColumns_ = kSpectrumColumns;
-  runningRows_ = std::move(searched);
-  return true;
+  return startRun(std::move(run), std::move(queries), what);
 }
 
-bool FinderWindow::startRun(std::shared_ptr<const FormulaFinder> finder,
-                            std::vector<FindQuery> queries, std::vector<QueryEvidence> evidence,
-                            const QString& what, std::optional<std::size_t> limit) {
-  const int total = static_cast<int>(queries.size());
+FinderRun FinderWindow::newRun(const FinderQuery& query, std::optional<std::size_t> limit) const {
   // Run as `find` runs: one ranking per query over its ion types, best first.
-  FindRequest request{
-      .box = finder->box(), .settings = finder->settings(), .model = scorer_->model()};
-  request.settings.sort = SortKey::Score;
-  request.settings.limit = limit;
-  request.isotope = scorer_->isotopeSettings();
-  std::vector<QueryInput> inputs;
-  inputs.reserve(queries.size());
-  for (std::size_t q = 0; q < queries.size(); ++q)
-    inputs.push_back({.query = std::move(queries[q]), .evidence = EvidenceOf(evidence, q)});
-  if (!runner_->start(elements_, std::move(request), std::move(inputs))) return false;
-  runningQueries_ = total;
-  runningRows_.clear();
-  runningWithBoxPeaks_ = false;
-  runningFinder_ = std::move(finder);
-  for (QueryEvidence& e : evidence) e.fragmentSearch = nullptr;
-  runningEvidence_ = std::move(evidence);
+  FinderRun run;
+  run.request.box = query.box;
+  run.request.settings = query.settings;
+  run.request.model = scorer_->model();
+  run.request.settings.sort = SortKey::Score;
+  // A query listed whole keeps its best kWholeListCandidates, so that memory stays bounded.
+  run.request.settings.limit = limit.value_or(kWholeListCandidates);
+  run.request.isotope = scorer_->isotopeSettings();
+  run.request.threads = std::clamp(std::thread::hardware_concurrency(), 1U, kRunThreads);
+  FinderQuery searched = query;
+  run.finder = SearchFinder(searched);
+  return run;
+}
+
+bool FinderWindow::startRun(FinderRun run, std::vector<QueryInput> inputs, const QString& what) {
+  const int total = static_cast<int>(inputs.size());
+  run.queryCount = inputs.size();
+  std::size_t peaks = 0;
+  for (const QueryInput& input : inputs)
+    peaks += input.evidence.cluster.size() + input.evidence.fragments.size();
+  const std::size_t need = RunMemoryBytes(inputs.size(), run.request.settings.limit, peaks);
+  const std::size_t free = memoryLimit_ ? memoryLimit_ : AvailableMemoryBytes();
+  if (free > 0 && need > free) {
+    constexpr std::size_t kMB = 1000 * 1000;
+    const QString said =
+        QStringLiteral(
+            "This run of %1 quer%2 may hold up to about %3 MB of candidates, more than the %4 MB "
+            "free; the system may end the window.")
+            .arg(inputs.size())
+            .arg(inputs.size() == 1 ? "y" : "ies")
+            .arg(need / kMB)
+            .arg(free / kMB);
+    if (UserPrompts::Current().message(
+            this, kTitle,
+            said + QStringLiteral(
+                       "\n\nOK: run it anyway. Cancel: narrow the tolerance, the elements or "
+                       "the queries first."),
+            QMessageBox::Warning, QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok) {
+      status_->setText(said + QStringLiteral(" Not started."));
+      return false;
+    }
+  }
+  if (!runner_->start(elements_, run.request, std::move(inputs))) return false;
+  for (QueryEvidence& e : run.evidence) e.fragmentSearch = nullptr;
+  running_ = std::move(run);
   progress_->setRange(0, std::max(total, 1));
   progress_->setValue(0);
   progress_->setVisible(true);
@@ -664,13 +697,7 @@ void FinderWindow::cancelRun() {
 void FinderWindow::endRun(const QString& message) {
   progress_->setVisible(false);
   cancelButton_->setVisible(false);
-  runningFinder_.reset();
-  runningEvidence_.clear();
-  runningColumns_.reset();
-  runningRows_.clear();
-  runningWithBoxPeaks_ = false;
-  rescoring_ = false;
-  runningQueries_ = 0;
+  running_.reset();
   status_->setText(message);
   emit runEnded();
   if (const std::optional<int> row = std::exchange(pendingSpectrum_, std::nullopt))
@@ -678,21 +705,24 @@ void FinderWindow::endRun(const QString& message) {
 }
 
 void FinderWindow::takeRunResults() {
-  lastQueries_ = runner_->queries();
-  lastResults_ = runner_->results();
-  lastFinder_ = runningFinder_;
-  lastEvidence_ = std::move(runningEvidence_);
-  lastColumns_ = runningColumns_.value_or(ColumnsOf(lastEvidence_));
+  FinderRun run = std::move(*running_);
+  run.done = runner_->takeResults();
+  run.rankings.reserve(run.done.results.size());
+  for (QueryResult& result : run.done.results)
+    run.rankings.push_back(std::make_shared<const QueryResult>(std::move(result)));
+  run.done.results = {};
+  const bool rescoring = run.rescoring;
+  last_ = std::move(run);
+  const std::vector<FindQuery>& queries = last_.queries();
   // A new search ties the peaks box to its query; scoring with the peaks keeps them.
-  if (!rescoring_) {
-    lastRows_ = std::move(runningRows_);
-    const QString key = QueryKey(lastQueries_);
-    details_->setQuery(key, lastQueries_.size() == 1
+  if (!rescoring) {
+    const QString key = QueryKey(queries);
+    details_->setQuery(key, queries.size() == 1
                                 ? QStringLiteral("m/z ") + key.section(u'\n', 0, 0).trimmed()
-                                : QStringLiteral("%1 queries").arg(lastQueries_.size()));
-    if (runningWithBoxPeaks_ && !lastEvidence_.empty())
-      details_->setScoredPeaks(lastEvidence_.front().cluster);
-    if (lastRows_.empty())
+                                : QStringLiteral("%1 queries").arg(queries.size()));
+    if (last_.withBoxPeaks && !last_.evidence.empty())
+      details_->setScoredPeaks(last_.evidence.front().cluster);
+    if (last_.spectra.empty())
       shownSpectrum_ = -1;
     else
       takeSpectraResults();
@@ -700,41 +730,80 @@ void FinderWindow::takeRunResults() {
   showResults();
   resultsView_->resizeColumnsToContents();
   std::size_t count = 0;
-  for (const QueryResult& result : lastResults_) {
-    for (const CandidateList& list : result.lists) count += list.candidates.size();
+  for (const std::shared_ptr<const QueryResult>& result : last_.rankings) {
+    for (const CandidateList& list : result->lists) count += list.candidates.size();
   }
   QString said = QStringLiteral("%1 candidate%2 for %3 quer%4.")
                      .arg(count)
                      .arg(count == 1 ? "" : "s")
-                     .arg(lastQueries_.size())
-                     .arg(lastQueries_.size() == 1 ? "y" : "ies");
-  if (lastRows_.size() > 1)
+                     .arg(queries.size())
+                     .arg(queries.size() == 1 ? "y" : "ies");
+  std::size_t cut = 0;
+  for (std::size_t q = 0; q < last_.done.found.size(); ++q)
+    cut += last_.request.settings.limit == kWholeListCandidates &&
+           last_.done.found[q] > kWholeListCandidates;
+  if (cut)
+    said += QStringLiteral(" The best %1 of each query are listed (%2 quer%3 had more).")
+                .arg(kWholeListCandidates)
+                .arg(cut)
+                .arg(cut == 1 ? "y" : "ies");
+  if (last_.spectra.size() > 1)
     said = QStringLiteral(
-               "%1 spectra searched; the best %2 candidates of each ion type kept per "
-               "spectrum (%3 candidates).")
-               .arg(lastRows_.size())
+               "%1 spectra searched; the best %2 candidates of each spectrum kept (%3 "
+               "candidates).")
+               .arg(last_.spectra.size())
                .arg(kKeptCandidates)
                .arg(count);
+  if (!last_.spectra.empty()) said += spectraRunNote();
   if (proxy_->rowCount() == 0 && model_->rowCount() > 0)
     said += QStringLiteral(" The filter hides all %1 candidates.").arg(model_->rowCount());
   endRun(said);
 }
 
+QString FinderWindow::spectraRunNote() const {
+  QString note;
+  if (!last_.ionTypesNote.empty()) {
+    QString sentence = QString::fromStdString(last_.ionTypesNote);
+    sentence[0] = sentence[0].toUpper();
+    note += u' ' + sentence + u'.';
+  }
+  if (!last_.request.autoElements) return note;
+  const std::vector<std::string>& elements = last_.done.elements;
+  if (last_.spectra.size() == 1 && !elements.empty())
+    return note + QStringLiteral(" Elements (auto): %1.").arg(QString::fromStdString(elements[0]));
+  std::size_t hinted = 0;
+  QString first;
+  for (std::size_t q = 0; q < elements.size(); ++q) {
+    if (elements[q].empty() || elements[q] == kDefaultElementRanges) continue;
+    if (hinted++ == 0)
+      first = QString::fromStdString(last_.queries()[q].label + " (" + elements[q] + ')');
+  }
+  note += QStringLiteral(" Elements auto: %1 plus each spectrum's hints")
+              .arg(QString::fromLatin1(kDefaultElementRanges.data(),
+                                       static_cast<qsizetype>(kDefaultElementRanges.size())));
+  if (hinted)
+    note += QStringLiteral("; %1 spectra hint more (the first: %2)").arg(hinted).arg(first);
+  return note + u'.';
+}
+
 void FinderWindow::takeSpectraResults() {
   const std::vector<SpectrumRecord>& records = spectra_->model()->records();
-  for (std::size_t q = 0;
-       q < lastRows_.size() && q < lastQueries_.size() && q < lastResults_.size(); ++q) {
-    const int row = lastRows_[q];
+  const std::vector<FindQuery>& queries = last_.queries();
+  for (std::size_t q = 0; q < last_.spectra.size() && q < queries.size(); ++q) {
+    const int row = last_.spectra[q];
     if (row < 0 || static_cast<std::size_t>(row) >= records.size()) continue;
     const std::optional<double> rt = records[static_cast<std::size_t>(row)].retentionTime;
-    overview_->model()->setSummary(row, SummarizeQuery(lastQueries_[q], lastResults_[q],
-                                                       clusterOf(q), lastFinder_->box(), rt));
-    kept_.keep(row, lastQueries_[q], lastResults_[q]);
+    // The pipeline's fit flags, decided against the box the spectrum was searched with.
+    SpectrumSummaryRow summary =
+        SummarizeQuery(queries[q], last_.result(q), clusterOf(q), last_.request.box, rt);
+    summary.flags = last_.done.flags[q].names();
+    overview_->model()->setSummary(row, std::move(summary));
+    kept_.keep(row, queries[q], last_.rankings[q]);
   }
   // The spectrum highlighted in the list is the one shown, its m/z in the panel.
-  int shown = lastRows_.size() == 1 ? lastRows_.front() : spectra_->currentRow();
-  if (std::find(lastRows_.begin(), lastRows_.end(), shown) == lastRows_.end())
-    shown = lastRows_.front();
+  int shown = last_.spectra.size() == 1 ? last_.spectra.front() : spectra_->currentRow();
+  if (std::find(last_.spectra.begin(), last_.spectra.end(), shown) == last_.spectra.end())
+    shown = last_.spectra.front();
   shownSpectrum_ = shown;
   const SpectrumRecord& record = records[static_cast<std::size_t>(shown)];
   if (record.precursorMz)
@@ -754,18 +823,25 @@ void FinderWindow::checkFilter() {
 
 void FinderWindow::showResults() {
   std::vector<CandidateRow> rows;
-  for (std::size_t q = 0; q < lastResults_.size() && q < lastQueries_.size(); ++q) {
-    const QString queryText = lastQueries_[q].label.empty()
-                                  ? QString::fromStdString(MeasuredMzText(lastQueries_[q].mz))
-                                  : QString::fromStdString(lastQueries_[q].label);
+  const std::vector<FindQuery>& queries = last_.queries();
+  for (std::size_t q = 0; q < last_.resultCount() && q < queries.size(); ++q) {
+    const QString queryText = queries[q].label.empty()
+                                  ? QString::fromStdString(MeasuredMzText(queries[q].mz))
+                                  : QString::fromStdString(queries[q].label);
     const std::size_t clusterPeaks = clusterOf(q).size();
-    for (const CandidateList& list : lastResults_[q].lists) {
-      for (const Candidate& candidate : list.candidates)
-        rows.push_back({q, queryText, candidate, clusterPeaks});
+    const std::vector<CandidateList>& lists = last_.result(q).lists;
+    for (std::size_t l = 0; l < lists.size(); ++l) {
+      for (std::size_t c = 0; c < lists[l].candidates.size(); ++c) {
+        CandidateRow& row = rows.emplace_back(q, queryText, lists[l].candidates[c], clusterPeaks);
+        row.list = l;
+        row.position = c;
+        // The table shows no explained peaks; Details takes them from the ranking.
+        if (row.candidate.fragments) row.candidate.fragments->explained = {};
+      }
     }
   }
   model_->setRows(std::move(rows));
-  columns_->setQueryCount(lastQueries_.size());
+  columns_->setQueryCount(queries.size());
   selectBest();
 }
 
@@ -778,8 +854,8 @@ void FinderWindow::selectBest() {
   // Best: the highest score when scored, else the smallest |ppm|; the first of equals. After a
   // run of spectra, the best of the spectrum shown.
   std::optional<std::size_t> query;
-  for (std::size_t q = 0; lastRows_.size() > 1 && q < lastRows_.size(); ++q) {
-    if (lastRows_[q] == shownSpectrum_) query = q;
+  for (std::size_t q = 0; last_.spectra.size() > 1 && q < last_.spectra.size(); ++q) {
+    if (last_.spectra[q] == shownSpectrum_) query = q;
   }
   std::size_t best = 0;
   if (query) {
@@ -816,32 +892,58 @@ void FinderWindow::showSelectedDetails() {
     return;
   }
   const CandidateRow& row = model_->rows()[static_cast<std::size_t>(current.row())];
-  details_->showCandidate(row, row.query < lastQueries_.size() ? lastQueries_[row.query].mz : 0.0,
-                          EvidenceOf(lastEvidence_, row.query).fragments);
-  if (row.query >= lastQueries_.size() || row.query >= lastResults_.size() || !lastFinder_) return;
-  whyNot_->setQuery(lastFinder_, &lastQueries_[row.query], &lastResults_[row.query]);
+  const std::vector<FindQuery>& queries = last_.queries();
+  CandidateRow whole = row;
+  if (row.query < last_.resultCount() && row.list < last_.result(row.query).lists.size() &&
+      row.position < last_.result(row.query).lists[row.list].candidates.size())
+    whole.candidate = last_.result(row.query).lists[row.list].candidates[row.position];
+  details_->showCandidate(whole, row.query < queries.size() ? queries[row.query].mz : 0.0,
+                          last_.evidenceOf(row.query).fragments);
+  const std::shared_ptr<const FormulaFinder> finder = finderOf(row.query);
+  if (row.query >= queries.size() || row.query >= last_.resultCount() || !finder) return;
+  const QueryResult& result = last_.result(row.query);
+  whyNot_->setQuery(finder, &queries[row.query], &result);
   const std::vector<IsotopePeak> cluster = clusterOf(row.query);
-  const std::string& said = lastResults_[row.query].clusterWarning;
+  const std::string& said = result.clusterWarning;
   details_->showClusterWarning(
       said.empty() ? QString() : QStringLiteral("Warning: ") + QString::fromStdString(said) + u'.');
-  QString note = HintsNote(cluster, lastFinder_->box());
+  QString note = HintsNote(cluster, finder->box());
   // The partner ions the scorer found for the selected row's reading.
-  for (const CandidateList& list : lastResults_[row.query].lists) {
+  for (const CandidateList& list : result.lists) {
     if (list.adduct.text != row.candidate.adduct || list.partnerIons.empty()) continue;
     QString sentence = QString::fromStdString(list.partnerIons);
     sentence[0] = sentence[0].toUpper();
     note += (note.isEmpty() ? QString() : QStringLiteral("\n")) + sentence + u'.';
   }
   details_->showElementHints(note);
-  details_->offerHintedElements(
-      RangesText(MissingHints(ReadElementHints(cluster), panel_->elementTable()->rows())));
+  // With auto elements the box searched already holds what the spectrum hints.
+  const std::vector<ElementRowText> searched =
+      last_.request.autoElements ? ElementRowsOfRanges(ElementRangesText(finder->box()))
+                                 : panel_->elementTable()->rows();
+  details_->offerHintedElements(RangesText(MissingHints(ReadElementHints(cluster), searched)));
 }
 
 std::vector<IsotopePeak> FinderWindow::clusterOf(std::size_t query) const {
-  const std::vector<IsotopePeak>& given = EvidenceOf(lastEvidence_, query).cluster;
-  if (query >= lastQueries_.size() || !lastFinder_) return given;
-  return IsotopeClusterAt(given, lastQueries_[query].mz, lastFinder_->settings().tolerance,
-                          ClusterCharge(lastQueries_[query]));
+  const std::vector<IsotopePeak>& given = last_.evidenceOf(query).cluster;
+  const std::vector<FindQuery>& queries = last_.queries();
+  if (query >= queries.size()) return given;
+  return IsotopeClusterAt(given, queries[query].mz, last_.request.settings.tolerance,
+                          ClusterCharge(queries[query]));
+}
+
+std::shared_ptr<const FormulaFinder> FinderWindow::finderOf(std::size_t query) const {
+  const std::vector<std::string>& elements = last_.done.elements;
+  if (!last_.request.autoElements || query >= elements.size() || elements[query].empty() ||
+      !last_.finder)
+    return last_.finder;
+  if (queryFinderRanges_ != elements[query] || !queryFinder_) {
+    ParsedElementBox parsed = ParseElementRanges(elements[query], *elements_);
+    if (!parsed.box) return last_.finder;
+    queryFinder_ =
+        std::make_shared<const FormulaFinder>(std::move(*parsed.box), last_.finder->settings());
+    queryFinderRanges_ = elements[query];
+  }
+  return queryFinder_;
 }
 
 bool FinderWindow::scoreCandidates(const std::vector<IsotopePeak>& measured) {
@@ -849,18 +951,28 @@ bool FinderWindow::scoreCandidates(const std::vector<IsotopePeak>& measured) {
     status_->setText(QStringLiteral("A search is running; cancel it first."));
     return false;
   }
-  if (lastQueries_.empty() || !lastFinder_) {
+  if (last_.queries().empty() || !last_.finder) {
     status_->setText(QStringLiteral("Search first, then score the candidates."));
     return false;
   }
-  std::vector<QueryEvidence> evidence = lastEvidence_;
-  if (evidence.empty()) evidence.emplace_back();
-  for (QueryEvidence& e : evidence) e.cluster = measured;
-  if (!startRun(lastFinder_, lastQueries_, std::move(evidence),
-                QStringLiteral("Scoring against %1 measured peaks...").arg(measured.size())))
-    return false;
-  rescoring_ = true;
-  return true;
+  // The same queries and request, the measured peaks as every query's cluster.
+  FinderRun run;
+  run.request = last_.request;
+  run.finder = last_.finder;
+  run.spectra = last_.spectra;
+  run.ionTypesNote = last_.ionTypesNote;
+  run.rescoring = true;
+  run.evidence = last_.evidence;
+  if (run.evidence.empty()) run.evidence.emplace_back();
+  for (QueryEvidence& e : run.evidence) e.cluster = measured;
+  run.columns = ColumnsOf(run.evidence);
+  std::vector<QueryInput> inputs(last_.queries().size());
+  for (std::size_t q = 0; q < inputs.size(); ++q) {
+    inputs[q].query = last_.queries()[q];
+    inputs[q].evidence = run.evidenceOf(q);
+  }
+  return startRun(std::move(run), std::move(inputs),
+                  QStringLiteral("Scoring against %1 measured peaks...").arg(measured.size()));
 }
 
 std::vector<int> FinderWindow::shownRows(bool selectedOnly) const {
@@ -889,7 +1001,7 @@ void FinderWindow::copyAllRows() {
 }
 
 void FinderWindow::exportCandidates() {
-  if (lastQueries_.empty()) {
+  if (last_.queries().empty()) {
     UserPrompts::Current().message(this, kTitle,
                                    QStringLiteral("There are no candidates to export yet."),
                                    QMessageBox::Information, QMessageBox::Ok);
@@ -905,10 +1017,11 @@ void FinderWindow::exportCandidates() {
                               : (suffix == u"tsv" || suffix == u"txt") ? OutputFormat::Tsv
                                                                        : OutputFormat::Csv;
   // What `formivex-cli find` writes for these queries and evidence.
-  std::string text = CandidateTextHead(format, lastColumns_);
-  for (std::size_t q = 0; q < lastQueries_.size() && q < lastResults_.size(); ++q)
-    AppendQueryText(text, q, lastQueries_[q], lastResults_[q], format, lastColumns_);
-  text += CandidateTextTail(format, std::min(lastQueries_.size(), lastResults_.size()));
+  const std::vector<FindQuery>& queries = last_.queries();
+  std::string text = CandidateTextHead(format, last_.columns);
+  for (std::size_t q = 0; q < queries.size() && q < last_.resultCount(); ++q)
+    AppendQueryText(text, q, queries[q], last_.result(q), format, last_.columns);
+  text += CandidateTextTail(format, std::min(queries.size(), last_.resultCount()));
   if (SaveListingFile(this, *path, text))
     status_->setText(
         QStringLiteral("Candidates written to %1.").arg(QDir::toNativeSeparators(*path)));
@@ -928,31 +1041,40 @@ void FinderWindow::printCandidates() {
 }
 
 QStringList FinderWindow::printedQuery() const {
-  if (lastQueries_.empty() || !lastFinder_) return {};
+  const std::vector<FindQuery>& queries = last_.queries();
+  if (queries.empty() || !last_.finder) return {};
   QString query;
-  if (lastRows_.size() > 1)
-    query = QStringLiteral("%1 spectra of %2").arg(lastRows_.size()).arg(spectra_->fileName());
-  else if (lastQueries_.size() > 1)
-    query = QStringLiteral("%1 queries").arg(lastQueries_.size());
-  else if (!lastQueries_.front().label.empty())
+  if (last_.spectra.size() > 1)
+    query = QStringLiteral("%1 spectra of %2").arg(last_.spectra.size()).arg(spectra_->fileName());
+  else if (queries.size() > 1)
+    query = QStringLiteral("%1 queries").arg(queries.size());
+  else if (!queries.front().label.empty())
     query = QStringLiteral("Spectrum %1, precursor m/z %2")
-                .arg(QString::fromStdString(lastQueries_.front().label),
-                     QString::fromStdString(MeasuredMzText(lastQueries_.front().mz)));
+                .arg(QString::fromStdString(queries.front().label),
+                     QString::fromStdString(MeasuredMzText(queries.front().mz)));
   else
-    query = QStringLiteral("m/z %1").arg(
-        QString::fromStdString(MeasuredMzText(lastQueries_.front().mz)));
+    query =
+        QStringLiteral("m/z %1").arg(QString::fromStdString(MeasuredMzText(queries.front().mz)));
   QStringList ionTypes;
-  for (const FindQuery& q : lastQueries_) {
+  for (const FindQuery& q : queries) {
     for (const Adduct& adduct : q.adducts) {
       const QString text = QString::fromStdString(adduct.text);
       if (!ionTypes.contains(text)) ionTypes << text;
     }
   }
-  return {
-      query + QStringLiteral("; tolerance ") + UnitsText(lastFinder_->settings().tolerance),
-      QStringLiteral("Ion types: ") + ionTypes.join(QStringLiteral(", ")),
-      QStringLiteral("Elements: ") + QString::fromStdString(ElementRangesText(lastFinder_->box())),
-      QStringLiteral("Printed ") + QDate::currentDate().toString(Qt::ISODate)};
+  QString elements;
+  if (!last_.request.autoElements)
+    elements = QString::fromStdString(ElementRangesText(last_.finder->box()));
+  else if (queries.size() == 1 && !last_.done.elements.empty())
+    elements = QStringLiteral("auto, ") + QString::fromStdString(last_.done.elements.front());
+  else
+    elements = QStringLiteral("auto, %1 plus each spectrum's hints")
+                   .arg(QString::fromLatin1(kDefaultElementRanges.data(),
+                                            static_cast<qsizetype>(kDefaultElementRanges.size())));
+  return {query + QStringLiteral("; tolerance ") + UnitsText(last_.request.settings.tolerance),
+          QStringLiteral("Ion types: ") + ionTypes.join(QStringLiteral(", ")),
+          QStringLiteral("Elements: ") + elements,
+          QStringLiteral("Printed ") + QDate::currentDate().toString(Qt::ISODate)};
 }
 
 void FinderWindow::exportOverview() {
@@ -1010,23 +1132,24 @@ void FinderWindow::showRowMenu(const QPoint& at) {
     QApplication::clipboard()->setText(model_->tabSeparatedText({row}));
     status_->setText(QStringLiteral("1 row copied."));
   });
-  menu.addAction(QStringLiteral("Why not ..."), this, [this, formula] {
+  QAction* whyNot = menu.addAction(QStringLiteral("Why not ..."));
+  // The formula goes to the "why not" field once the menu has given the focus back.
+  if (menu.exec(resultsView_->viewport()->mapToGlobal(at)) == whyNot) {
     whyNot_->formulaEdit()->setText(formula);
     whyNot_->formulaEdit()->setFocus();
     whyNot_->formulaEdit()->selectAll();
-  });
-  menu.exec(resultsView_->viewport()->mapToGlobal(at));
+  }
 }
 
 bool FinderWindow::applyAutoElements() {
   std::vector<IsotopePeak> cluster;
   const std::vector<SpectrumRecord>& records = spectra_->model()->records();
-  if (!lastQueries_.empty() && lastQueries_.size() == 1) cluster = clusterOf(0);
+  if (last_.queries().size() == 1) cluster = clusterOf(0);
   if (cluster.empty() && shownSpectrum_ >= 0 &&
       static_cast<std::size_t>(shownSpectrum_) < records.size())
     cluster = records[static_cast<std::size_t>(shownSpectrum_)].ms1;
-  if (cluster.empty() && !lastQueries_.empty())
-    cluster = details_->peaksFor(QueryKey(lastQueries_));
+  if (cluster.empty() && !last_.queries().empty())
+    cluster = details_->peaksFor(QueryKey(last_.queries()));
   if (cluster.empty()) {
     status_->setText(QStringLiteral(
         "Auto elements read an isotope cluster: choose a spectrum with MS1 peaks or paste one."));
@@ -1043,7 +1166,7 @@ bool FinderWindow::addHintedElements() {
   const QModelIndex current = proxy_->mapToSource(resultsView_->currentIndex());
   const std::size_t query =
       current.isValid() ? model_->rows()[static_cast<std::size_t>(current.row())].query : 0;
-  if (query >= lastQueries_.size() || !lastFinder_) {
+  if (query >= last_.queries().size() || !last_.finder) {
     status_->setText(QStringLiteral("Search a query with an isotope cluster first."));
     return false;
   }
@@ -1064,6 +1187,8 @@ bool FinderWindow::addHintedElements() {
       same->max = add.max;
   }
   panel_->elementTable()->setRows(std::move(rows));
+  // The chemist chose the box: spectra search it too.
+  panel_->spectrumElementsBox()->setCurrentIndex(static_cast<int>(SpectrumElements::Table));
   const bool started = searchFromPanel();
   status_->setText(QStringLiteral("Added %1; searching again.").arg(RangesText(missing)));
   return started;

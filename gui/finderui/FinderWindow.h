@@ -10,6 +10,7 @@
 #include "finder/FormulaFinder.h"
 #include "finderui/ElementTableWidget.h"
 #include "finderui/FinderInputStore.h"
+#include "finderui/FinderRun.h"
 #include "finderui/KeptResults.h"
 #include "finderui/SpectraFile.h"
 #include "isotopes/IsotopePattern.h"
@@ -73,13 +74,16 @@ class FinderWindow : public QMainWindow {
   /// else read as a peak list. False when nothing was listed or started.
   bool openFile(const QString& path);
   /// Searches the listed spectrum of `row` as `find --input` does: its precursor m/z (put in the
-  /// panel) under its ion type, else the panel's adducts, scored with its MS/MS and MS1 peaks.
+  /// panel) under its ion type, else the usual ones of its polarity or the adducts checked, with
+  /// its own auto box or the element table (the panel's Spectra choices), scored with its MS/MS
+  /// and MS1 peaks.
   /// While the search of one query runs, that one stops and this one follows it (the newest
   /// choice wins); a longer run is kept. False when nothing was started or queued.
   bool runSpectrum(int row);
   /// Searches every listed spectrum so in the background, keeping the best kKeptCandidates of
-  /// each ion type per spectrum (KeptResults); the table then holds them, the run overview one
-  /// row per spectrum, and the spectrum highlighted in the list is selected in both.
+  /// each spectrum (KeptResults); the table then holds them, the run overview one row per
+  /// spectrum with the pipeline's fit flags, and the spectrum highlighted in the list is
+  /// selected in both.
   bool runAllSpectra();
   /// Find, Enter or an edit of the panel: while the panel shows a spectrum's m/z, that spectrum
   /// again with its ion type, MS1 cluster and MS/MS peaks (runSpectrum); else the panel's m/z
@@ -124,6 +128,10 @@ class FinderWindow : public QMainWindow {
   /// Opens the user's guide (UserGuide).
   void openUserGuide();
 
+  /// The memory a run may make the window hold before it asks whether to start (UserPrompts);
+  /// 0, the first value: what the computer has free when the run starts.
+  void setMemoryLimit(std::size_t bytes) { memoryLimit_ = bytes; }
+
   QueryPanel* queryPanel() const { return panel_; }
   QTableView* resultsView() const { return resultsView_; }
   CandidateTableModel* candidates() const { return model_; }
@@ -160,11 +168,12 @@ class FinderWindow : public QMainWindow {
   /// unread, for peak lists and spectra); faults are marked and nullopt returned.
   std::optional<FinderQuery> readPanel(const FinderInputs& inputs, bool requireMz);
   void loadCatalogue();
-  /// `evidence`: one per query, or one for all of them, or none. `limit`: candidates kept per
-  /// query; nothing: all.
-  bool startRun(std::shared_ptr<const FormulaFinder> finder, std::vector<FindQuery> queries,
-                std::vector<QueryEvidence> evidence, const QString& what,
-                std::optional<std::size_t> limit = std::nullopt);
+  /// A run of `query`'s box and settings as `find` runs it, best first by score, `limit`
+  /// candidates kept per query (nothing: all).
+  FinderRun newRun(const FinderQuery& query, std::optional<std::size_t> limit) const;
+  /// Hands `inputs` to the runner under `run`'s request; `what` goes to the status line. A run
+  /// that may hold more than the memory limit asks first; false when not started.
+  bool startRun(FinderRun run, std::vector<QueryInput> inputs, const QString& what);
   bool listSpectra(const QString& path, SpectraFile read);
   bool runSpectra(const std::vector<int>& rows, const QString& what);
   void takeRunResults();
@@ -175,6 +184,11 @@ class FinderWindow : public QMainWindow {
   /// The measured peaks of a query read as its isotope cluster, as the scorer reads them: cut
   /// from a whole spectrum at the query's m/z.
   std::vector<IsotopePeak> clusterOf(std::size_t query) const;
+  /// The search of the box the last run's `query` was searched with: its own with auto
+  /// elements, else the run's.
+  std::shared_ptr<const FormulaFinder> finderOf(std::size_t query) const;
+  /// What the last run of spectra says of its ion types and elements, for the status line.
+  QString spectraRunNote() const;
   std::vector<int> shownRows(bool selectedOnly) const;
   void saveState();
   /// The key the details' peaks box ties its peaks to, for `queries`.
@@ -191,26 +205,17 @@ class FinderWindow : public QMainWindow {
   std::shared_ptr<const IsotopeTable> isotopes_;
   QString catalogueError_;
   FinderInputStore store_;
-  std::shared_ptr<const FormulaFinder> lastFinder_;
-  std::vector<FindQuery> lastQueries_;    ///< of the last finished run
-  std::vector<QueryResult> lastResults_;  ///< its candidates, scored
-  std::vector<QueryEvidence> lastEvidence_;
-  CandidateColumns lastColumns_;  ///< the score columns its texts hold
   std::shared_ptr<const QueryScorer> scorer_;
-  std::shared_ptr<const FormulaFinder> runningFinder_;
-  std::vector<QueryEvidence> runningEvidence_;
-  bool rescoring_ = false;
-  int runningQueries_ = 0;                   ///< of the running run, 0 when none
-  std::vector<int> runningRows_, lastRows_;  ///< spectrum row of each query of a spectra run
-  std::optional<std::size_t> runningLimit_;  ///< candidates kept per list, none: all
-  bool runningWithBoxPeaks_ = false;         ///< Find scored with the details' peaks box
+  std::optional<FinderRun> running_;  ///< the run in the background, none when idle
+  FinderRun last_;                    ///< the last run that finished
+  /// The search of the last auto-element box asked for by finderOf(), with its ranges.
+  mutable std::string queryFinderRanges_;
+  mutable std::shared_ptr<const FormulaFinder> queryFinder_;
   int shownSpectrum_ = -1;
+  std::size_t memoryLimit_ = 0;
   KeptResults kept_;
   QString abnormalEnd_;
-  std::optional<int> pendingSpectrum_;  ///< chosen while a one-query run stopped; runs next  ///<
-                                        ///< the running run scores the last one's queries again
-  std::optional<CandidateColumns> runningColumns_;  ///< the run's own export columns
-  /// The shared fragment search the running and the last run's evidence point into, or null.
+  std::optional<int> pendingSpectrum_;  ///< chosen while a one-query run stopped; runs next
   ListPrinter printer_;
 
   QueryPanel* panel_ = nullptr;

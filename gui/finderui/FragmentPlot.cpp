@@ -59,8 +59,9 @@ FragmentPlot::FragmentPlot(QWidget* parent) : QWidget(parent) {
   chart_ = new QChart;
   chart_->setMargins(QMargins(2, 2, 2, 2));
   chart_->layout()->setContentsMargins(0, 0, 0, 0);
-  chart_->legend()->setAlignment(Qt::AlignTop);
-  chart_->legend()->setVisible(true);
+  // The legend is a line of text above the plot, which wraps in a narrow dock where the chart's
+  // own legend would cut its names to "...".
+  chart_->legend()->setVisible(false);
   xAxis_ = new QValueAxis;
   xAxis_->setTitleText(tr("m/z"));
   xAxis_->setTickType(QValueAxis::TicksDynamic);
@@ -107,8 +108,20 @@ FragmentPlot::FragmentPlot(QWidget* parent) : QWidget(parent) {
   auto* row = new QHBoxLayout;
   row->addWidget(summary_, 1);
   row->addWidget(copy);
+  legend_ = new QLabel(this);
+  legend_->setObjectName(QStringLiteral("fragmentLegend"));
+  legend_->setWordWrap(true);
+  legend_->setTextFormat(Qt::RichText);
+  const auto key = [](const QColor& colour, const QString& name) {
+    return QStringLiteral("<span style=\"color:%1\">&#9632;</span>&nbsp;%2")
+        .arg(colour.name(), name.toHtmlEscaped());
+  };
+  legend_->setText(key(kUnexplained, tr("Unexplained")) + QStringLiteral(" &nbsp; ") +
+                   key(kExplained, tr("Explained, measured")) + QStringLiteral(" &nbsp; ") +
+                   key(kCalculated, tr("Calculated")));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(legend_);
   layout->addWidget(split, 1);
   layout->addLayout(row);
 }

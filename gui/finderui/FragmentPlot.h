@@ -20,7 +20,7 @@ namespace formivex {
 /// A query's MS/MS spectrum and what one candidate explains of it, as a mirror plot: measured
 /// peaks point up (intensity relative to the largest = 100), explained ones in one colour, the
 /// others grey; the explained fragments' calculated m/z point down in another; a legend names
-/// the three. Only the most intense explained peaks whose labels fit without overlap are
+/// the three above it. Only the most intense explained peaks whose labels fit without overlap are
 /// labelled with their fragment ion, next to their peaks (PlaceLabels); hovering any peak shows
 /// its m/z, intensity, fragment, loss and error in ppm. Beside the plot, the explained peaks'
 /// fragments and losses with their errors; Copy puts the peaks on the clipboard as text.
@@ -78,6 +78,7 @@ class FragmentPlot : public QWidget {
   QValueAxis* xAxis_ = nullptr;
   QValueAxis* yAxis_ = nullptr;
   QLabel* summary_ = nullptr;
+  QLabel* legend_ = nullptr;  ///< the colours' names
   QTreeWidget* lossList_ = nullptr;
 };
 

@@ -9,13 +9,20 @@ void KeptResults::reset(std::size_t spectra) {
   kept_.resize(spectra);
 }
 
-void KeptResults::keep(int row, const FindQuery& query, QueryResult result) {
-  if (row < 0 || static_cast<std::size_t>(row) >= kept_.size()) return;
-  for (CandidateList& list : result.lists) {
-    if (list.candidates.size() > kKeptCandidates) {
-      list.candidates.resize(kKeptCandidates);
-      list.candidates.shrink_to_fit();
+void KeptResults::keep(int row, const FindQuery& query, std::shared_ptr<const QueryResult> result) {
+  if (row < 0 || static_cast<std::size_t>(row) >= kept_.size() || !result) return;
+  bool longer = false;
+  for (const CandidateList& list : result->lists)
+    longer = longer || list.candidates.size() > kKeptCandidates;
+  if (longer) {
+    QueryResult shortened = *result;
+    for (CandidateList& list : shortened.lists) {
+      if (list.candidates.size() > kKeptCandidates) {
+        list.candidates.resize(kKeptCandidates);
+        list.candidates.shrink_to_fit();
+      }
     }
+    result = std::make_shared<const QueryResult>(std::move(shortened));
   }
   kept_[static_cast<std::size_t>(row)] = Kept{query, std::move(result)};
 }
@@ -35,7 +42,7 @@ std::string KeptResults::text(OutputFormat format, CandidateColumns columns) con
   std::string out = CandidateTextHead(format, columns);
   std::size_t index = 0;
   for (const std::optional<Kept>& kept : kept_) {
-    if (kept) AppendQueryText(out, index++, kept->query, kept->result, format, columns);
+    if (kept) AppendQueryText(out, index++, kept->query, *kept->result, format, columns);
   }
   return out += CandidateTextTail(format, index);
 }

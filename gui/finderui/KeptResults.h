@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,7 +11,7 @@
 
 namespace formivex {
 
-/// Candidates a run of spectra keeps per spectrum: the best kKeptCandidates of each ion type,
+/// Candidates a run of spectra keeps per spectrum: the best kKeptCandidates of its ranking,
 /// as `find --input --limit 20` lists them (shares taken over every candidate before the cut).
 /// The window holds these and the run overview, whatever the length of the run; a spectrum's
 /// full list is searched again when it is chosen.
@@ -21,8 +22,9 @@ class KeptResults {
   /// Forgets everything; room for `spectra` rows.
   void reset(std::size_t spectra);
   /// Keeps the query of spectrum `row` with the first kKeptCandidates of each of its lists
-  /// (lists ordered best first). Out of range: ignored.
-  void keep(int row, const FindQuery& query, QueryResult result);
+  /// (lists ordered best first): `result` itself when no list is longer, shared with the
+  /// window's table, else a shortened copy. Out of range or null: ignored.
+  void keep(int row, const FindQuery& query, std::shared_ptr<const QueryResult> result);
   bool has(int row) const;
   std::size_t count() const;
 
@@ -32,7 +34,7 @@ class KeptResults {
  private:
   struct Kept {
     FindQuery query;
-    QueryResult result;
+    std::shared_ptr<const QueryResult> result;
   };
   std::vector<std::optional<Kept>> kept_;
 };

@@ -78,6 +78,38 @@ QueryPanel::QueryPanel(ElementChooser chooser, QWidget* parent) : QWidget(parent
   elementLayout->addWidget(elementTable_);
   connect(elementTable_, &ElementTableWidget::searchRequested, this, &QueryPanel::searchRequested);
 
+  // Spectra as `find --input` searches them unless the chemist picks the panel's choices; an
+  // edit of the element table picks the table.
+  auto* spectraGroup = new QGroupBox(QStringLiteral("Spectra"), this);
+  spectrumIonTypesBox_ = new QComboBox(spectraGroup);
+  spectrumIonTypesBox_->setObjectName(QStringLiteral("spectrumIonTypes"));
+  spectrumIonTypesBox_->addItems({QStringLiteral("From the file, else the usual ones"),
+                                  QStringLiteral("From the file, else the adducts checked")});
+  spectrumIonTypesBox_->setToolTip(QStringLiteral(
+      "The ion types of a spectrum that states none: the usual ones of its polarity, or the "
+      "adducts checked above"));
+  spectrumElementsBox_ = new QComboBox(spectraGroup);
+  spectrumElementsBox_->setObjectName(QStringLiteral("spectrumElements"));
+  spectrumElementsBox_->addItems(
+      {QStringLiteral("Auto, from each spectrum"), QStringLiteral("The element table")});
+  spectrumElementsBox_->setToolTip(QStringLiteral(
+      "Auto: each spectrum searches the default elements plus those its isotope cluster and "
+      "MS/MS peaks hint"));
+  for (QComboBox* box : {spectrumIonTypesBox_, spectrumElementsBox_}) {
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    box->setMinimumContentsLength(16);
+  }
+  connect(elementTable_, &ElementTableWidget::edited, this, [this] {
+    spectrumElementsBox_->setCurrentIndex(static_cast<int>(SpectrumElements::Table));
+  });
+  auto* spectraForm = new QFormLayout(spectraGroup);
+  auto* ionTypesLabel = new QLabel(QStringLiteral("Ion t&ypes:"), spectraGroup);
+  ionTypesLabel->setBuddy(spectrumIonTypesBox_);
+  spectraForm->addRow(ionTypesLabel, spectrumIonTypesBox_);
+  auto* spectrumElementsLabel = new QLabel(QStringLiteral("Element &box:"), spectraGroup);
+  spectrumElementsLabel->setBuddy(spectrumElementsBox_);
+  spectraForm->addRow(spectrumElementsLabel, spectrumElementsBox_);
+
   auto* filterGroup = new QGroupBox(QStringLiteral("Filters"), this);
   rdbMinEdit_ = NewEdit("rdbMin", filterGroup);
   rdbMaxEdit_ = NewEdit("rdbMax", filterGroup);
@@ -120,6 +152,7 @@ QueryPanel::QueryPanel(ElementChooser chooser, QWidget* parent) : QWidget(parent
   layout->addLayout(top);
   layout->addWidget(adductGroup);
   layout->addWidget(elementGroup, 1);
+  layout->addWidget(spectraGroup);
   layout->addWidget(filterGroup);
   layout->addWidget(faultLabel_);
   layout->addWidget(findButton_);
@@ -147,6 +180,8 @@ FinderInputs QueryPanel::inputs() const {
   inputs.rdbMax = rdbMaxEdit_->text().toStdString();
   inputs.parity = static_cast<Parity>(parityBox_->currentIndex());
   for (std::size_t r = 0; r < kRuleCount; ++r) inputs.rules[r] = ruleBoxes_[r]->isChecked();
+  inputs.spectrumIonTypes = static_cast<SpectrumIonTypes>(spectrumIonTypesBox_->currentIndex());
+  inputs.spectrumElements = static_cast<SpectrumElements>(spectrumElementsBox_->currentIndex());
   return inputs;
 }
 
@@ -174,6 +209,8 @@ void QueryPanel::showInputs(const FinderInputs& inputs) {
   rdbMaxEdit_->setText(QString::fromStdString(inputs.rdbMax));
   parityBox_->setCurrentIndex(static_cast<int>(inputs.parity));
   for (std::size_t r = 0; r < kRuleCount; ++r) ruleBoxes_[r]->setChecked(inputs.rules[r]);
+  spectrumIonTypesBox_->setCurrentIndex(static_cast<int>(inputs.spectrumIonTypes));
+  spectrumElementsBox_->setCurrentIndex(static_cast<int>(inputs.spectrumElements));
   showFaults({});
 }
 

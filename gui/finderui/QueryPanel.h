@@ -16,9 +16,10 @@ class QPushButton;
 namespace formivex {
 
 /// The query panel of the finder window: m/z, adduct check boxes and a free adduct text,
-/// tolerance with its unit, the element table with presets, and the filters (RDB range, parity,
-/// rules). It shows and hands out a FinderInputs value and marks faults at their fields; it
-/// reads nothing itself. Enter in any of its fields asks for a search (searchRequested()).
+/// tolerance with its unit, the element table with presets, how spectra are searched (their
+/// ion types and elements), and the filters (RDB range, parity, rules). It shows and hands out a
+/// FinderInputs value and marks faults at their fields; it reads nothing itself. Enter in any of
+/// its fields asks for a search (searchRequested()).
 class QueryPanel : public QWidget {
   Q_OBJECT
 
@@ -46,6 +47,9 @@ class QueryPanel : public QWidget {
   QCheckBox* adductBox(std::size_t index) const { return adductBoxes_[index]; }
   QCheckBox* ruleBox(Rule rule) const { return ruleBoxes_[static_cast<std::size_t>(rule)]; }
   ElementTableWidget* elementTable() const { return elementTable_; }
+  /// How spectra are searched: their ion types when they state none, and their elements.
+  QComboBox* spectrumIonTypesBox() const { return spectrumIonTypesBox_; }
+  QComboBox* spectrumElementsBox() const { return spectrumElementsBox_; }
   QPushButton* findButton() const { return findButton_; }
   QLabel* faultLabel() const { return faultLabel_; }
 
@@ -65,6 +69,8 @@ class QueryPanel : public QWidget {
   QLineEdit* toleranceEdit_ = nullptr;
   QComboBox* toleranceUnitBox_ = nullptr;
   ElementTableWidget* elementTable_ = nullptr;
+  QComboBox* spectrumIonTypesBox_ = nullptr;
+  QComboBox* spectrumElementsBox_ = nullptr;
   QLineEdit* rdbMinEdit_ = nullptr;
   QLineEdit* rdbMaxEdit_ = nullptr;
   QComboBox* parityBox_ = nullptr;

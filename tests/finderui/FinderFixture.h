@@ -49,6 +49,14 @@ class FinderPrompts : public ScriptedPrompts {
     ++openQuestions;
     return openAnswer;
   }
+  /// The button every message answers with; nothing: OK.
+  std::optional<QMessageBox::StandardButton> messageAnswer;
+  QMessageBox::StandardButton message(QWidget* parent, const QString& caption, const QString& text,
+                                      QMessageBox::Icon icon,
+                                      QMessageBox::StandardButtons buttons) override {
+    ScriptedPrompts::message(parent, caption, text, icon, buttons);
+    return messageAnswer.value_or(QMessageBox::Ok);
+  }
 };
 
 /// A first run of the finder window: empty profile, the shipped catalogue in the working folder,

@@ -6,7 +6,10 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <limits>
 
+#include "finderui/RunMemory.h"
+#include "finderui/SpectraListPanel.h"
 #include "tests/finderui/FinderFixture.h"
 
 namespace formivex::test {
@@ -54,6 +57,64 @@ TEST_F(PeakListRunTest, OpenedListRunsWithProgressAndGivesTheToolsCandidates) {
               RunTool({"--peaks", path, "--format", QString::fromLatin1(format)}))
         << format;
   }
+}
+
+TEST(RunMemory, TheBoundCountsEachQuerysCandidatesAndPeaksAndNeverWraps) {
+  constexpr std::size_t kMost = std::numeric_limits<std::size_t>::max();
+  struct Case {
+    std::size_t queries;
+    std::optional<std::size_t> limit;
+    std::size_t peaks;
+    std::size_t bytes;
+  };
+  const Case cases[] = {
+      {1, std::nullopt, 0, kWholeListCandidates * kBytesPerListedCandidate},
+      {1000, 20, 0, 1000 * 20 * kBytesPerListedCandidate},
+      {2, 20, 100, 2 * 20 * kBytesPerListedCandidate + 100 * 32},
+      {0, 20, 0, 0},
+      {kMost / 2, std::nullopt, 0, kMost},
+      {1, 20, kMost, kMost},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(RunMemoryBytes(c.queries, c.limit, c.peaks), c.bytes) << c.queries;
+}
+
+// A peak list listed whole may hold more than the memory there is: the window asks before it
+// starts; a Run all, which keeps the best of each spectrum, stays within the limit.
+TEST_F(PeakListRunTest, ARunThatMayExceedTheMemoryLimitAsksBeforeItStarts) {
+  QTemporaryDir dir;
+  const QString path = WriteFile(dir, QStringLiteral("peaks.tsv"), kPeaks);
+  auto window = OpenWindow();
+  window->setMemoryLimit(200'000'000);  // two whole lists
+  prompts.messageAnswer = QMessageBox::Cancel;
+  EXPECT_FALSE(window->openPeakList(path));
+  EXPECT_FALSE(window->running());
+  ASSERT_EQ(prompts.messages.size(), 1u);
+  EXPECT_TRUE(prompts.messages[0].text.startsWith(
+      "This run of 3 queries may hold up to about 307 MB of candidates, more than the 200 MB "
+      "free"))
+      << prompts.messages[0].text.toStdString();
+  EXPECT_TRUE(window->statusLabel()->text().endsWith("Not started."));
+
+  prompts.messageAnswer = QMessageBox::Ok;
+  EXPECT_TRUE(window->openPeakList(path));
+  ASSERT_TRUE(WaitForRun(*window));
+  EXPECT_GT(window->candidates()->rowCount(), 0);
+
+  // One query listed whole, or 1,000 spectra keeping their best 20 each, ask nothing.
+  prompts.messages.clear();
+  Type(window->queryPanel()->mzEdit(), QStringLiteral("195.0879"));
+  EXPECT_TRUE(window->runSearch());
+  ASSERT_TRUE(WaitForRun(*window));
+  QByteArray spectra;
+  for (int i = 0; i < 1000; ++i)
+    spectra += "BEGIN IONS\nTITLE=s" + QByteArray::number(i) +
+               "\nPEPMASS=195.0877\nCHARGE=1+\n138.0662 100\nEND IONS\n";
+  ASSERT_TRUE(window->openSpectra(WriteFile(dir, QStringLiteral("many.mgf"), spectra)));
+  EXPECT_TRUE(window->runAllSpectra());
+  ASSERT_TRUE(WaitForRun(*window));
+  EXPECT_TRUE(prompts.messages.empty());
+  EXPECT_EQ(window->keptResults().count(), 1000u);
 }
 
 TEST_F(PeakListRunTest, ADroppedFileRunsToo) {

@@ -2,6 +2,9 @@
 // the best candidates kept per spectrum and the full list searched again on demand, edits that
 // keep the spectrum's context, and exports that equal the core's and the tool's texts.
 #include <QAction>
+#include <QChartView>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenuBar>
@@ -10,6 +13,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 
+#include "details/DetailsWidget.h"
 #include "finderui/CandidateDetailsPanel.h"
 #include "finderui/FragmentPlot.h"
 #include "finderui/KeptResults.h"
@@ -233,6 +237,42 @@ TEST_F(RunOverviewTest, TheExportsEqualTheCoreSummaryAndTheTool) {
     EXPECT_EQ(ReadFile(*prompts.saveAnswer),
               RunTool({"--input", path, "--limit", "20", "--format", QString::fromLatin1(format)}))
         << format;
+  }
+}
+
+// The texts of a chart's axes as drawn, which Qt Charts cuts to "..." when they lack room.
+QStringList AxisTexts(QChartView* view) {
+  QStringList texts;
+  for (QGraphicsItem* item : view->scene()->items()) {
+    if (auto* text = dynamic_cast<QGraphicsTextItem*>(item); text && text->isVisible())
+      texts << text->toPlainText();
+  }
+  return texts;
+}
+
+// At the opening size, with the MS/MS plot shown below it, the isotope plot keeps its numbers.
+TEST_F(RunOverviewTest, BothPlotsKeepTheirAxisNumbersAtTheOpeningSize) {
+  QTemporaryDir dir;
+  auto window = OpenWindow();
+  window->resize(1200, 720);
+  ASSERT_TRUE(window->openSpectra(WriteFile(dir, QStringLiteral("run.mgf"), kRun)));
+  ClickRow(window->spectraPanel()->view(), 0);
+  ASSERT_TRUE(WaitForRun(*window));
+  ASSERT_TRUE(window->detailsPanel()->fragmentPlot()->isVisible());
+  DetailsWidget* details = window->detailsPanel()->detailsWidget();
+  ASSERT_NE(details, nullptr);
+  QTest::qWait(100);  // the layout settles
+  auto* isotopes = details->findChild<QChartView*>();
+  ASSERT_NE(isotopes, nullptr);
+  for (QChartView* view :
+       {isotopes, window->detailsPanel()->fragmentPlot()->findChild<QChartView*>()}) {
+    ASSERT_NE(view, nullptr);
+    const QStringList texts = AxisTexts(view);
+    EXPECT_TRUE(texts.contains("0")) << texts.join(u'|').toStdString();
+    for (const QString& text : texts) {
+      EXPECT_FALSE(text.contains(QStringLiteral("...")) || text.contains(QChar(0x2026)))
+          << text.toStdString() << " of " << texts.join(u'|').toStdString();
+    }
   }
 }
 

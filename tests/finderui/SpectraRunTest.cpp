@@ -1,11 +1,16 @@
 // Spectrum files: opened or dropped, listed, one spectrum or all searched as `find --input`
 // searches them, and the MS/MS plot of the chosen candidate.
 #include <QAbstractItemModelTester>
+#include <QAction>
 #include <QChart>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDockWidget>
 #include <QFile>
 #include <QLabel>
 #include <QLineSeries>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -17,6 +22,8 @@
 
 #include "finderui/CandidateDetailsPanel.h"
 #include "finderui/FragmentPlot.h"
+#include "finderui/RunOverviewModel.h"
+#include "finderui/RunOverviewPanel.h"
 #include "finderui/SpectraListPanel.h"
 #include "finderui/SpectrumListModel.h"
 #include "tests/finderui/FinderFixture.h"
@@ -27,6 +34,14 @@ namespace {
 using SpectraRunTest = FinderFixture;
 
 const QString kFeatures = QStringLiteral(FORMIVEX_SPECTRA_TEST_DATA "/features.mgf");
+
+// Element rows as `--elements` reads them.
+std::string RangesOf(const std::vector<ElementRowText>& rows) {
+  std::string ranges;
+  for (const ElementRowText& row : rows)
+    ranges += (ranges.empty() ? "" : " ") + row.symbol + row.min + '-' + row.max;
+  return ranges;
+}
 
 QString Cell(const SpectraListPanel& panel, int row, int column) {
   return panel.model()->index(row, column).data().toString();
@@ -203,6 +218,114 @@ TEST_F(SpectraRunTest, RunAllAnnotatesEverySpectrumAndExportsWhatTheToolWrites) 
               RunTool({"--input", kFeatures, "--format", QString::fromLatin1(format)}))
         << format;
   }
+}
+
+// Spectra that state no ion type, as many exports give them: atrazine with its chlorine
+// cluster in MS1, caffeine, aspirin deprotonated.
+const QByteArray kNoIonTypes =
+    "BEGIN IONS\nFEATURE_ID=1\nMSLEVEL=1\nPEPMASS=216.1010\nCHARGE=1+\n"
+    "216.1010 100\n217.1040 9.9\n218.0981 32.4\n219.1010 3.2\nEND IONS\n"
+    "BEGIN IONS\nFEATURE_ID=1\nMSLEVEL=2\nTITLE=atrazine\nPEPMASS=216.1010\nCHARGE=1+\n"
+    "174.0541 100\n132.0323 20\n104.0010 10\nEND IONS\n"
+    "BEGIN IONS\nTITLE=caffeine\nPEPMASS=195.0877\nCHARGE=1+\n138.0662 100\n110.0713 20\n"
+    "END IONS\n"
+    "BEGIN IONS\nTITLE=aspirin\nPEPMASS=179.0350\nCHARGE=1-\n135.0452 100\nEND IONS\n";
+
+// The label, adduct, formula and fit flags of each rank-1 row of `find`'s tsv.
+QString BestRowsOfTool(const QString& tsv) {
+  QStringList lines = tsv.split(u'\n', Qt::SkipEmptyParts);
+  const QStringList titles = lines.takeFirst().split(u'\t');
+  QStringList best;
+  for (const QString& line : lines) {
+    const QStringList cells = line.split(u'\t');
+    const auto cell = [&](const char* title) { return cells.value(titles.indexOf(title)); };
+    if (cell("rank") == u"1")
+      best << QStringList{cell("label"), cell("adduct"), cell("formula"), cell("fit_flags")}.join(
+          u' ');
+  }
+  return best.join(u'\n');
+}
+
+QString BestRowsOfOverview(const FinderWindow& window) {
+  using M = RunOverviewModel;
+  const M* model = window.overviewPanel()->model();
+  QStringList best;
+  for (int row = 0; row < model->rowCount(); ++row) {
+    QStringList cells;
+    for (const int column : {M::Label, M::IonType, M::Formula})
+      cells << model->index(row, column).data().toString();
+    // The window lists the flags as words of a sentence, files join them with ";".
+    cells << model->index(row, M::Flags).data().toString().replace(QStringLiteral(", "), ";");
+    best << cells.join(u' ');
+  }
+  return best.join(u'\n');
+}
+
+// Run all and "Export top candidates per spectrum" give what `find --input FILE` writes: the
+// usual ion types where a spectrum states none, each spectrum's own auto box; the panel's
+// choices give what the matching options write.
+TEST_F(SpectraRunTest, RunAllSearchesSpectraAsTheToolDoesAndThePanelChoicesAsItsOptions) {
+  QTemporaryDir dir;
+  const QString path = WriteFile(dir, QStringLiteral("unknowns.mgf"), kNoIonTypes);
+  auto window = OpenWindow();
+  ASSERT_TRUE(window->openSpectra(path));
+  QueryPanel* panel = window->queryPanel();
+  QString status;  // as the run ends
+  const auto runAllAndExport = [&] {
+    QTest::mouseClick(window->spectraPanel()->runAllButton(), Qt::LeftButton);
+    EXPECT_TRUE(WaitForRun(*window));
+    status = window->statusLabel()->text();
+    prompts.saveAnswer = dir.filePath(QStringLiteral("top.tsv"));
+    for (QAction* menu : window->menuBar()->actions()) {
+      for (QAction* action : menu->menu()->actions()) {
+        if (action->text().remove(u'&') == u"Export top candidates per spectrum...")
+          action->trigger();
+      }
+    }
+    return ReadFile(*prompts.saveAnswer);
+  };
+
+  const QString tool = RunTool({"--input", path});
+  EXPECT_EQ(runAllAndExport(), tool);
+  EXPECT_EQ(BestRowsOfOverview(*window).toStdString(), BestRowsOfTool(tool).toStdString());
+  EXPECT_TRUE(BestRowsOfOverview(*window).startsWith("atrazine [M+H]+ C8H14ClN5"));
+  for (const char* said :
+       {"Positive spectra that state no ion type are searched as [M+H]+, [M+Na]+",
+        "negative spectra that state no ion type are searched as [M-H]-",
+        "the first: atrazine (C0-170 H0-300 N0-60 O0-80 P0-10 S0-15 Cl0-1)"})
+    EXPECT_TRUE(status.contains(said)) << said << " in " << status.toStdString();
+  EXPECT_TRUE(window->spectraPanel()->messagesEdit()->toPlainText().contains(
+      "Positive spectra that state no ion type are searched as"));
+  const QStringList printed = window->printedQuery();
+  ASSERT_EQ(printed.size(), 4);
+  EXPECT_TRUE(printed[2].startsWith("Elements: auto, C0-170")) << printed[2].toStdString();
+
+  // The element table and the adducts checked, as --elements and --adduct give them.
+  const QString table = QString::fromStdString(RangesOf(panel->elementTable()->rows()));
+  panel->spectrumElementsBox()->setCurrentIndex(static_cast<int>(SpectrumElements::Table));
+  panel->spectrumIonTypesBox()->setCurrentIndex(static_cast<int>(SpectrumIonTypes::Checked));
+  QTest::mouseClick(panel->adductBox(4), Qt::LeftButton, {}, QPoint(4, 4));  // [M-H]-
+  const QString narrowed =
+      RunTool({"--input", path, "--elements", table, "--adduct", "[M+H]+", "--adduct", "[M-H]-"});
+  EXPECT_EQ(runAllAndExport(), narrowed);
+  EXPECT_EQ(BestRowsOfOverview(*window).toStdString(), BestRowsOfTool(narrowed).toStdString());
+  EXPECT_FALSE(BestRowsOfOverview(*window).contains("Cl"));
+  EXPECT_FALSE(status.contains("state no ion type"));
+
+  // Both choices come back at the next start.
+  window->close();
+  window = OpenWindow();
+  EXPECT_EQ(window->queryPanel()->inputs().spectrumElements, SpectrumElements::Table);
+  EXPECT_EQ(window->queryPanel()->inputs().spectrumIonTypes, SpectrumIonTypes::Checked);
+}
+
+// Picking a preset is choosing the box: spectra search it from then on.
+TEST_F(SpectraRunTest, AnEditedElementTableIsTheBoxOfSpectra) {
+  auto window = OpenWindow();
+  QComboBox* elements = window->queryPanel()->spectrumElementsBox();
+  EXPECT_EQ(elements->currentIndex(), static_cast<int>(SpectrumElements::Auto));
+  window->queryPanel()->elementTable()->applyPreset(2);  // CHNOPS + halogens
+  EXPECT_EQ(elements->currentIndex(), static_cast<int>(SpectrumElements::Table));
 }
 
 TEST_F(SpectraRunTest, AFileThatCannotBeReadIsReportedAndTheListStays) {

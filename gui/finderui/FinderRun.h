@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "finder/CandidateOutput.h"
+#include "finder/FormulaFinder.h"
+#include "finderui/BatchRunner.h"
+#include "pipeline/QueryPipeline.h"
+
+namespace formivex {
+
+/// One run of the Finder window as a plain value: what it asks (the request, each query's
+/// evidence, the spectra it searches) and, once finished, what came back query by query. The
+/// window holds the running one and the last one that finished.
+struct FinderRun {
+  FindRequest request;  ///< as the pipeline runs it; its stop is the runner's own
+  /// The search of `request.box` under `request.settings`, for the "why not" answers.
+  std::shared_ptr<const FormulaFinder> finder;
+  std::size_t queryCount = 0;  ///< queries handed to the pipeline
+  /// One per query, one for all of them, or none; their fragment searches are not kept.
+  std::vector<QueryEvidence> evidence;
+  std::vector<int> spectra;   ///< with spectra: the list row of each query
+  CandidateColumns columns;   ///< the score columns its texts hold
+  bool rescoring = false;     ///< scores the last run's queries again with measured peaks
+  bool withBoxPeaks = false;  ///< Find scored with the peaks of the details' box
+  /// With spectra: the ion types used for those that state none (UsualIonTypesText), empty when
+  /// every spectrum states its own or the panel's were used.
+  std::string ionTypesNote;
+  /// Filled when the run has finished; its results are then moved to `results`.
+  BatchResults done;
+  /// Each query's ranking, shared with the kept results of a run of spectra.
+  std::vector<std::shared_ptr<const QueryResult>> rankings;
+
+  /// The evidence of `query`: its own, the one given for all, or none.
+  const QueryEvidence& evidenceOf(std::size_t query) const {
+    static const QueryEvidence kNone;
+    if (evidence.size() == 1) return evidence.front();
+    return query < evidence.size() ? evidence[query] : kNone;
+  }
+  const std::vector<FindQuery>& queries() const { return done.queries; }
+  std::size_t resultCount() const { return rankings.size(); }
+  const QueryResult& result(std::size_t query) const { return *rankings[query]; }
+};
+
+}  // namespace formivex
