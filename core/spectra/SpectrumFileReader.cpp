@@ -500,7 +500,7 @@ void SpectrumFileReader::handleMgf(std::string_view line, std::size_t number) {
     record.precursorMz = mz;
   } else if (key == "charge") {
     readCharge(value, number, "CHARGE", "1+, 2-, 1");
-  } else if (key == "ion" || key == "adduct") {
+  } else if (key == "ion" || key == "adduct" || key == "precursortype") {
     record.ionType = value;
   } else if (key == "ionmode") {
     record.ionMode = ReadIonMode(value);

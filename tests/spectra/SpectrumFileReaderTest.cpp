@@ -121,6 +121,28 @@ TEST(SpectrumFileReader, ReadsMgfFeaturesAndAttachesMs1InEitherOrder) {
   ExpectPeaks(read.records[3].msms, {{163.0390, 40}});
 }
 
+// The ion type under each name the common exporters give it: MGF ION, ADDUCT and PRECURSOR_TYPE
+// (GNPS, matchms), MSP Precursor_type, SIRIUS >ionization.
+TEST(SpectrumFileReader, ReadsTheIonTypeUnderEachExportersName) {
+  const struct {
+    const char* text;
+    const char* ionType;
+  } cases[] = {
+      {"BEGIN IONS\nPEPMASS=195.0877\nION=[M+H]+\n138.0662 100\nEND IONS\n", "[M+H]+"},
+      {"BEGIN IONS\nPEPMASS=195.0877\nADDUCT=[M+Na]+\n138.0662 100\nEND IONS\n", "[M+Na]+"},
+      {"BEGIN IONS\nPEPMASS=195.0877\nPRECURSOR_TYPE=[M+K]+\n138.0662 100\nEND IONS\n", "[M+K]+"},
+      {"Name: x\nPrecursorMZ: 195.0877\nPrecursor_type: [M+NH4]+\nNum Peaks: 1\n138.0662 100\n\n",
+       "[M+NH4]+"},
+      {">compound x\n>parentmass 195.0877\n>ionization [M-H]-\n>ms2\n138.0662 100\n", "[M-H]-"},
+  };
+  for (const auto& c : cases) {
+    std::istringstream in(c.text);
+    const ReadAll read = Read(in, "x");
+    ASSERT_EQ(read.records.size(), 1u) << c.text;
+    EXPECT_EQ(read.records[0].ionType, c.ionType) << c.text;
+  }
+}
+
 TEST(SpectrumFileReader, ReadsMspWithSeveralPeaksToALineAndQuotedNotes) {
   const ReadAll read = ReadFixture("library.msp");
   EXPECT_EQ(read.messages, std::vector<std::string>{});
