@@ -292,6 +292,15 @@ def brier(ranks):
     return sum((r.top_share - (1.0 if r == 1 else 0.0)) ** 2 for r in scored) / max(len(scored), 1)
 
 
+def print_misses(ranks, records, joiner=" "):
+    """The records not first, each with its rank and the tool's first answers."""
+    for rk, r in zip(ranks, records):
+        if rk != 1:
+            adduct = f" {r['adduct']}" if "adduct" in r else ""
+            print(f"  miss {r['accession']} {r['formula']}{adduct} "
+                  f"rank {rk or 'none'}, first {joiner.join(rk.first)}")
+
+
 def box_with_halogens(formula):
     box = KNOWN_BOX
     for halogen, rng in HALOGEN_RANGES.items():
@@ -351,10 +360,7 @@ def main():
                     print(f"| MS2, no halogen ({len(sub)}) | {box} | {method[0]} | "
                           f"{summary(sub)} |", flush=True)
                 if a.misses and method[2]:
-                    for rk, r in zip(ranks, records):
-                        if rk != 1:
-                            print(f"  miss {r['accession']} {r['formula']} {r['adduct']} "
-                                  f"rank {rk or 'none'}, first {' '.join(rk.first)}")
+                    print_misses(ranks, records)
         for case in UNKNOWN_CASES:
             if only and "unknown" not in only:
                 break
@@ -362,10 +368,7 @@ def main():
             print(f"| MS2, all ({len(records)}) | {case[0]} | formula and ion type | "
                   f"{summary(ranks)} |", flush=True)
             if a.misses:
-                for rk, r in zip(ranks, records):
-                    if rk != 1:
-                        print(f"  miss {r['accession']} {r['formula']} {r['adduct']} "
-                              f"rank {rk or 'none'}, first {', '.join(rk.first)}")
+                print_misses(ranks, records, ", ")
             if case is UNKNOWN_CASES[0]:
                 calibration_rows, ece = calibration(ranks)
                 brier_score = brier(ranks)
@@ -389,10 +392,7 @@ def main():
                 print(f"| {reading[0].format(n=len(ms1))} | {box} | "
                       f"score with --spectrum | {summary(ms1_ranks)} |", flush=True)
                 if a.misses:
-                    for rk, r in zip(ms1_ranks, ms1):
-                        if rk != 1:
-                            print(f"  miss {r['accession']} {r['formula']} "
-                                  f"rank {rk or 'none'}, first {' '.join(rk.first)}")
+                    print_misses(ms1_ranks, ms1)
     return 0
 
 
@@ -432,10 +432,7 @@ def print_halogens_unknown(a, records, pool, tmp):
         print(f"| MS2, halogen ({len(sub)}) | halogens unknown, {name} | score+fragments | "
               f"{summary(sub)} |", flush=True)
         if a.misses:
-            for rk, r in zip(ranks, records):
-                if rk != 1:
-                    print(f"  miss {r['accession']} {r['formula']} {r['adduct']} "
-                          f"rank {rk or 'none'}, first {' '.join(rk.first)}")
+            print_misses(ranks, records)
 
 
 if __name__ == "__main__":
