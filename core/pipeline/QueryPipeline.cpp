@@ -25,6 +25,10 @@ FindSettings FinderSettings(FindSettings settings) {
   return settings;
 }
 
+// Queries of one box in a batch from which they share a table of partial sums and a fragment
+// search: building either costs about what a few queries' searches of their own do.
+constexpr std::size_t kSharedFrom = 8;
+
 }  // namespace
 
 // The queries of a batch that search one box, and what they share of it.
@@ -170,8 +174,11 @@ void QueryPipeline::Run(std::vector<QueryInput>& queries,
       searched.push_back(queries[q].query);
       evidence.push_back(std::move(queries[q].evidence));
     }
-    if (searched.size() > 1) box.search = box.finder->ShareSearch(searched);
-    box.fragments = scorer_.ShareFragmentSearch(box.finder->box(), searched, evidence);
+    // A table pays for itself over many queries; the few of a hinted box search alone.
+    if (searched.size() >= kSharedFrom) {
+      box.search = box.finder->ShareSearch(searched);
+      box.fragments = scorer_.ShareFragmentSearch(box.finder->box(), searched, evidence);
+    }
     for (std::size_t k = 0; k < box.queries.size(); ++k)
       queries[box.queries[k]].evidence = std::move(evidence[k]);
   }
