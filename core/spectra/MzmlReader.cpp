@@ -428,7 +428,7 @@ void MzmlReader::end(std::string_view name) {
     endMzxml(name);
 }
 
-// mzML (HUPO-PSI mzML 1.1.0 specification, 2009; PSI-MS controlled vocabulary).
+// mzML 1.1.0 (HUPO-PSI, 2009), its terms named by the PSI-MS controlled vocabulary.
 void MzmlReader::startMzml(std::string_view name, const char** attributes) {
   Scan* scan = scan_.get();
   if (name == "spectrum") {
