@@ -41,21 +41,21 @@ struct QueryPipeline::Box {
   std::vector<std::size_t> queries;
 };
 
+std::optional<FragmentHints> FragmentHintsOf(const QueryInput& input) {
+  const FindQuery& query = input.query;
+  if (input.evidence.fragments.empty() || query.adducts.empty()) return std::nullopt;
+  return ReadFragmentElementHints(input.evidence.fragments, query.mz, query.adducts.front().charge);
+}
+
 std::string AutoElementsOf(const QueryInput& input, const Tolerance& tolerance,
-                           const Resolution& resolution, std::string* ms2Said) {
+                           const Resolution& resolution, const FragmentHints* ms2) {
   std::optional<ElementHints> ms1;
   const FindQuery& query = input.query;
   if (!input.evidence.cluster.empty()) {
     ms1 = ReadElementHints(IsotopeClusterAt(input.evidence.cluster, query.mz, tolerance,
                                             ClusterCharge(query), resolution));
   }
-  std::optional<FragmentHints> ms2;
-  if (!input.evidence.fragments.empty() && !query.adducts.empty()) {
-    ms2 =
-        ReadFragmentElementHints(input.evidence.fragments, query.mz, query.adducts.front().charge);
-    if (ms2Said) *ms2Said = FragmentHintSentence(*ms2);
-  }
-  return AutoElementBoxText(ms1 ? &*ms1 : nullptr, ms2 ? &*ms2 : nullptr);
+  return AutoElementBoxText(ms1 ? &*ms1 : nullptr, ms2);
 }
 
 QueryPipeline::QueryPipeline(const ElementTable& table, FindRequest request)
@@ -63,7 +63,8 @@ QueryPipeline::QueryPipeline(const ElementTable& table, FindRequest request)
       finder_(request_.box, FinderSettings(request_.settings)),
       scorer_(table, request_.model, request_.isotope) {}
 
-FinishedQuery QueryPipeline::RunOne(QueryInput& input, std::size_t index, const Box& box) const {
+FinishedQuery QueryPipeline::RunOne(QueryInput& input, std::size_t index, const Box& box,
+                                    const FragmentHints* ms2) const {
   FinishedQuery done{.index = index, .input = &input, .elements = box.elements};
   const ManyWindowSearch* shared = box.search.get();
   const FindSettings& s = request_.settings;
@@ -83,15 +84,9 @@ FinishedQuery QueryPipeline::RunOne(QueryInput& input, std::size_t index, const 
   done.candidates = pass.seen();
   done.scoring = pass.Finish(done.result, s.sort, s.limit, request_.oneRanking, overflowed);
   // Why the best candidate may not be the compound: its fit, and hints beyond the box.
-  done.flags =
-      FitFlagsOf(BestCandidate(done.result), done.result, done.scoring.cluster, box.finder->box());
-  const FindQuery& query = input.query;
-  if (!input.evidence.fragments.empty() && !query.adducts.empty()) {
-    const FragmentHints hints =
-        ReadFragmentElementHints(input.evidence.fragments, query.mz, query.adducts.front().charge);
-    done.flags.hintOutsideBox =
-        done.flags.hintOutsideBox || !FragmentHintWarnings(hints, box.finder->box()).empty();
-  }
+  done.flags = FitFlagsOf(BestCandidate(done.result), done.result, done.scoring.cluster,
+                          box.finder->box(), ms2);
+  if (ms2 && request_.autoElements) done.fragmentHints = FragmentHintSentence(*ms2);
   for (const std::string& name : done.flags.names()) {
     if (!done.result.fitFlags.empty()) done.result.fitFlags += ';';
     done.result.fitFlags += name;
@@ -140,7 +135,9 @@ void QueryPipeline::Run(std::vector<QueryInput>& queries,
   // The boxes searched: the request's, or each query's own read from its spectrum.
   std::vector<Box> boxes;
   std::vector<std::size_t> boxOf(queries.size(), 0);
-  std::vector<std::string> ms2Said(queries.size());
+  // Each query's MS/MS hints, read once: for its box and its flags.
+  std::vector<std::optional<FragmentHints>> ms2(queries.size());
+  for (std::size_t q = 0; q < queries.size(); ++q) ms2[q] = FragmentHintsOf(queries[q]);
   if (!request_.autoElements) {
     boxes.emplace_back().finder = &finder_;
     for (std::size_t q = 0; q < queries.size(); ++q) boxes.front().queries.push_back(q);
@@ -149,7 +146,7 @@ void QueryPipeline::Run(std::vector<QueryInput>& queries,
     const FindSettings settings = FinderSettings(request_.settings);
     for (std::size_t q = 0; q < queries.size(); ++q) {
       std::string text = AutoElementsOf(queries[q], request_.settings.tolerance,
-                                        request_.isotope.resolution, &ms2Said[q]);
+                                        request_.isotope.resolution, ms2[q] ? &*ms2[q] : nullptr);
       auto [at, added] = byText.emplace(text, boxes.size());
       if (added) {
         Box& box = boxes.emplace_back();
@@ -187,9 +184,7 @@ void QueryPipeline::Run(std::vector<QueryInput>& queries,
       queries.size(), request_.threads,
       [&](std::size_t q) -> std::optional<FinishedQuery> {
         if (request_.stop && request_.stop->load()) return std::nullopt;
-        FinishedQuery finished = RunOne(queries[q], q, boxes[boxOf[q]]);
-        finished.fragmentHints = std::move(ms2Said[q]);
-        return finished;
+        return RunOne(queries[q], q, boxes[boxOf[q]], ms2[q] ? &*ms2[q] : nullptr);
       },
       [&](std::size_t, std::optional<FinishedQuery>& finished) {
         if (!finished) return false;

@@ -15,6 +15,7 @@
 #include "isotopes/IsotopeScore.h"
 #include "isotopes/MeasuredPeaks.h"
 #include "scoring/FitFlags.h"
+#include "scoring/FragmentElementHints.h"
 #include "scoring/QueryScorer.h"
 #include "scoring/ScoreModel.h"
 
@@ -66,11 +67,15 @@ struct FinishedQuery {
   FitFlags flags = {};
 };
 
+/// What a query's MS/MS peaks say of the halogens of its precursor (FragmentElementHints.h);
+/// nothing without MS/MS peaks or ion types.
+std::optional<FragmentHints> FragmentHintsOf(const QueryInput& input);
+
 /// The element ranges a query's own spectrum asks for: the default box plus what its MS1
-/// cluster (read at its m/z as the scorer reads it) and its MS/MS peaks hint; `ms2Said` gets
-/// the MS/MS hints' sentence when given.
+/// cluster (read at its m/z as the scorer reads it) and its MS/MS peaks (`ms2`, null: none)
+/// hint.
 std::string AutoElementsOf(const QueryInput& input, const Tolerance& tolerance,
-                           const Resolution& resolution, std::string* ms2Said = nullptr);
+                           const Resolution& resolution, const FragmentHints* ms2);
 
 /// The one path of a query: search every ion type over the box, score each candidate as it is
 /// found (the fragment search shared by a batch), keep only what can reach the ranking, order,
@@ -98,7 +103,8 @@ class QueryPipeline {
 
  private:
   struct Box;
-  FinishedQuery RunOne(QueryInput& input, std::size_t index, const Box& box) const;
+  FinishedQuery RunOne(QueryInput& input, std::size_t index, const Box& box,
+                       const FragmentHints* ms2) const;
 
   FindRequest request_;
   FormulaFinder finder_;

@@ -14,13 +14,16 @@ std::vector<std::string> FitFlags::names() const {
 }
 
 FitFlags FitFlagsOf(const Candidate* best, const QueryResult& result,
-                    std::span<const IsotopePeak> cluster, const ElementBox& box) {
+                    std::span<const IsotopePeak> cluster, const ElementBox& box,
+                    const FragmentHints* ms2) {
   FitFlags flags;
   flags.noCandidate = best == nullptr;
   flags.lowExplained = best && best->fragments && best->fragments->peaks > 0 &&
                        best->fragments->explainedIntensity < kLowExplainedIntensity;
   flags.clusterWarning = !result.clusterWarning.empty();
-  flags.hintOutsideBox = !cluster.empty() && !HintWarnings(ReadElementHints(cluster), box).empty();
+  flags.hintOutsideBox =
+      (!cluster.empty() && !HintWarnings(ReadElementHints(cluster), box).empty()) ||
+      (ms2 && !FragmentHintWarnings(*ms2, box).empty());
   return flags;
 }
 

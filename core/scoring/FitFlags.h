@@ -8,6 +8,7 @@
 #include "finder/ElementBox.h"
 #include "finder/FormulaFinder.h"
 #include "isotopes/IsotopePattern.h"
+#include "scoring/FragmentElementHints.h"
 
 namespace formivex {
 
@@ -32,9 +33,11 @@ struct FitFlags {
 };
 
 /// The flags of a query's `best` candidate (null: none) in `result`, with `cluster` the peaks
-/// read as the query's isotope cluster (empty: none) and `box` the elements searched. A
-/// candidate without MS/MS evidence is never "low_explained".
+/// read as the query's isotope cluster (empty: none), `ms2` what its MS/MS peaks say of the
+/// halogens (null: none read) and `box` the elements searched. A candidate without MS/MS
+/// evidence is never "low_explained".
 FitFlags FitFlagsOf(const Candidate* best, const QueryResult& result,
-                    std::span<const IsotopePeak> cluster, const ElementBox& box);
+                    std::span<const IsotopePeak> cluster, const ElementBox& box,
+                    const FragmentHints* ms2 = nullptr);
 
 }  // namespace formivex
