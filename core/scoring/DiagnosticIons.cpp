@@ -36,10 +36,6 @@ constexpr std::array<DiagnosticIon, 17> kTable = {{
     {"Na", false, 1, "sodium adduct"},                       // H: Na+ m/z 22.98922 of [M+Na]+
 }};
 
-double HalfWidth(double mz, const ScoreModel& model) {
-  return std::max(model.fragmentPpm * 1e-6 * mz, model.fragmentMda * 1e-3);
-}
-
 std::int64_t CountOf(const Formula& ion, std::string_view symbol) { return ion.count(symbol); }
 std::int64_t CountOf(CountsView ion, std::string_view symbol) {
   for (const auto& [s, n] : ion) {
@@ -61,7 +57,7 @@ DiagnosticIons::DiagnosticIons(const ElementTable& table, std::span<const Isotop
     : bonus_(model.diagnosticIonBonus) {
   if (bonus_ == 0.0) return;
   // The fragments as FragmentScorer weighs them: below the precursor, the most intense = 1.
-  const double precursorWidth = HalfWidth(queryMz, model);
+  const double precursorWidth = FragmentHalfWidth(queryMz, model);
   auto isFragment = [&](const IsotopePeak& p) {
     return p.intensity > 0.0 && std::isfinite(p.mz) && p.mz < queryMz - precursorWidth;
   };
@@ -78,7 +74,7 @@ DiagnosticIons::DiagnosticIons(const ElementTable& table, std::span<const Isotop
     const double mz =
         entry.loss ? queryMz - *mass : *mass - static_cast<double>(entry.charge) * kElectronMass;
     if (!(mz > 0.0)) continue;
-    const double width = HalfWidth(mz, model);
+    const double width = FragmentHalfWidth(mz, model);
     double strongest = 0.0;
     for (const IsotopePeak& p : fragments) {
       if (isFragment(p) && std::abs(p.mz - mz) <= width)

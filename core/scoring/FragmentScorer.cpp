@@ -21,11 +21,6 @@ namespace {
 // 13C − 12C, u (AME 2020).
 constexpr double kCarbon13Step = 1.0033548;
 
-// The half-width of a fragment peak's window, u.
-double HalfWidth(double mz, const ScoreModel& model) {
-  return std::max(model.fragmentPpm * 1e-6 * mz, model.fragmentMda * 1e-3);
-}
-
 // One way to explain a peak: a fragment ion's counts over the box's symbols.
 struct Explanation {
   std::vector<std::int32_t> counts;
@@ -42,7 +37,7 @@ FragmentScorer::FragmentScorer(const ElementTable& table, std::span<const Isotop
                                double queryMz, const ScoreModel& model,
                                const std::atomic<bool>* stop)
     : table_(table), model_(model), stop_(stop) {
-  const double precursorWidth = HalfWidth(queryMz, model);
+  const double precursorWidth = FragmentHalfWidth(queryMz, model);
   std::vector<IsotopePeak> kept;
   for (const IsotopePeak& peak : peaks) {
     if (!(peak.intensity > 0.0) || !std::isfinite(peak.mz)) continue;
@@ -63,7 +58,7 @@ FragmentScorer::FragmentScorer(const ElementTable& table, std::span<const Isotop
     std::multiset<double> parents;
     for (const IsotopePeak& peak : kept) {
       if (stop && stop->load(std::memory_order_relaxed)) break;
-      const double width = HalfWidth(peak.mz, model);
+      const double width = FragmentHalfWidth(peak.mz, model);
       const double parent = peak.mz - kCarbon13Step;
       const auto near = parents.lower_bound(parent - width);
       const bool isotope = near != parents.end() && *near <= parent + width;
@@ -280,7 +275,7 @@ void FragmentScorer::scoreCharge(std::span<Candidate* const> candidates, int cha
         }
         if (!part || whole) continue;
         ++parts;
-        const double error = (peak.mz - e.mz) / HalfWidth(peak.mz, model_);
+        const double error = (peak.mz - e.mz) / FragmentHalfWidth(peak.mz, model_);
         double value = model_.explainedGain - model_.fragmentErrorWeight * error * error;
         const std::int64_t lossTwiceRdb = 2 + ionTwiceRdbTerm - e.twiceRdbTerm;
         if (lossTwiceRdb < 0) value += model_.impossibleLossPenalty;

@@ -66,8 +66,7 @@ double IonTypeEvidence(const Adduct& adduct, std::span<const IsotopePeak> fragme
   for (const IsotopePeak& p : fragments) {
     if (p.intensity < model.noiseShare * highest) continue;
     for (const double mz : expected) {
-      const double tolerance = std::max(model.fragmentPpm * mz * 1e-6, model.fragmentMda * 1e-3);
-      if (std::abs(p.mz - mz) <= tolerance) return 0.0;
+      if (std::abs(p.mz - mz) <= FragmentHalfWidth(mz, model)) return 0.0;
     }
   }
   return model.adductUnseenPenalty;

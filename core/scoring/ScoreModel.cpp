@@ -1,5 +1,6 @@
 #include "scoring/ScoreModel.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -204,6 +205,12 @@ struct ScoreModel {
   /// best of -6 to 2 and 0.9 to 1.5); below -1e8: none.
   double outsideScore = -1.0;
 };
+
+/// The half-width of a fragment peak's window at `mz`, u: the wider of the model's fragmentPpm
+/// and fragmentMda.
+inline double FragmentHalfWidth(double mz, const ScoreModel& model) {
+  return std::max(model.fragmentPpm * 1e-6 * mz, model.fragmentMda * 1e-3);
+}
 
 /// Sets one parameter by its name in this header ("accuracyPpm=3.5"); false when the name is
 /// unknown, the value is not a finite number or lies outside the parameter's range (said in

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 
 #include "isotopes/MeasuredPeaks.h"
 #include "scoring/ChemistryPrior.h"
