@@ -1,12 +1,9 @@
 #include "cli/FindCommand.h"
 
-#include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <exception>
 #include <fstream>
-#include <memory>
-#include <sstream>
+#include <functional>
 
 #include "cli/CatalogueLoading.h"
 #include "cli/DescriptorBuffer.h"
