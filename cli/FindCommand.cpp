@@ -81,7 +81,7 @@ std::string ReadBoundedOrFail(std::istream& in, const std::string& shown, std::o
   return std::move(read.text);
 }
 
-// The file `name` opened, or a message and exit status 1 (2 when larger than `maxBytes`).
+// The file `path` opened, or a message and exit status 1 (2 when larger than `maxBytes`).
 std::ifstream OpenOrFail(const std::string& path, std::uintmax_t maxBytes, std::ostream& err) {
   const std::string name = EscapedControls(path);
   OpenedFile opened = OpenTextFile(path, maxBytes);
@@ -91,7 +91,7 @@ std::ifstream OpenOrFail(const std::string& path, std::uintmax_t maxBytes, std::
     case OpenFault::Folder:
       Fail(err, 1, "cannot read " + name + ": a folder");
     case OpenFault::TooLarge:
-      Fail(err, 2, name + ": larger than " + SizeText(kMaxTextBytes));
+      Fail(err, 2, name + ": larger than " + SizeText(maxBytes));
     case OpenFault::System:
       Fail(err, 1, "cannot read " + name + ": " + opened.reason);
   }
