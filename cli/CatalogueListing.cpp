@@ -1,6 +1,5 @@
 #include "cli/CatalogueListing.h"
 
-#include <charconv>
 #include <cstdio>
 
 #include "cli/CliOutput.h"
@@ -10,7 +9,6 @@
 #include "text/NumberText.h"
 
 namespace formivex::cli {
-namespace {}  // namespace
 
 std::string FormatCatalogue(const std::vector<CatalogueEntry>& entries, OutputFormat format) {
   std::string out;

@@ -1,12 +1,9 @@
 #include "cli/FindCommand.h"
 
-#include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <exception>
 #include <fstream>
-#include <memory>
-#include <sstream>
+#include <functional>
 
 #include "cli/CatalogueLoading.h"
 #include "cli/DescriptorBuffer.h"
@@ -71,6 +68,11 @@ Adduct ReadAdduct(const std::string& text, const ElementTable& table, std::ostre
   return std::move(*parsed.adduct);
 }
 
+// How a message names the file argument `file`: "-" is standard input.
+std::string ShownName(const std::string& file) {
+  return file == "-" ? "standard input" : EscapedControls(file);
+}
+
 // The whole of `in` within the bounds of ReadBoundedText, or a message naming `shown`.
 std::string ReadBoundedOrFail(std::istream& in, const std::string& shown, std::ostream& err) {
   BoundedText read = ReadBoundedText(in);
@@ -79,7 +81,7 @@ std::string ReadBoundedOrFail(std::istream& in, const std::string& shown, std::o
   return std::move(read.text);
 }
 
-// The file `name` opened, or a message and exit status 1 (2 when larger than `maxBytes`).
+// The file `path` opened, or a message and exit status 1 (2 when larger than `maxBytes`).
 std::ifstream OpenOrFail(const std::string& path, std::uintmax_t maxBytes, std::ostream& err) {
   const std::string name = EscapedControls(path);
   OpenedFile opened = OpenTextFile(path, maxBytes);
@@ -89,7 +91,7 @@ std::ifstream OpenOrFail(const std::string& path, std::uintmax_t maxBytes, std::
     case OpenFault::Folder:
       Fail(err, 1, "cannot read " + name + ": a folder");
     case OpenFault::TooLarge:
-      Fail(err, 2, name + ": larger than " + SizeText(kMaxTextBytes));
+      Fail(err, 2, name + ": larger than " + SizeText(maxBytes));
     case OpenFault::System:
       Fail(err, 1, "cannot read " + name + ": " + opened.reason);
   }
@@ -97,15 +99,15 @@ std::ifstream OpenOrFail(const std::string& path, std::uintmax_t maxBytes, std::
 }
 
 std::string ReadPeakText(const std::string& name, std::istream& in, std::ostream& err) {
-  if (name == "-") return ReadBoundedOrFail(in, "standard input", err);
+  if (name == "-") return ReadBoundedOrFail(in, ShownName(name), err);
   std::ifstream file = OpenOrFail(name, kMaxTextBytes, err);
-  return ReadBoundedOrFail(file, EscapedControls(name), err);
+  return ReadBoundedOrFail(file, ShownName(name), err);
 }
 
 // A peak list read for scoring: the isotope cluster of --spectrum or the fragments of --msms,
 // from a list of peaks or from a file of one exported spectrum. Fragments may be none.
 std::vector<IsotopePeak> ReadPeaks(const std::string& file, PeakRole role, FindStreams& s) {
-  const std::string name = file == "-" ? "standard input" : EscapedControls(file);
+  const std::string name = ShownName(file);
   const std::string text = ReadPeakText(file, s.in, s.err);
   const bool emptyAllowed = role == PeakRole::Fragments;
   const char* what = emptyAllowed ? "fragment peaks" : "isotope cluster";
@@ -141,7 +143,7 @@ constexpr std::size_t kSpectrumLimit = 20;
 // in file order as each is done.
 int RunSpectra(const FindOptions& o, const ElementTable& table, ElementBox box,
                const std::vector<Adduct>& given, FindStreams& s) {
-  const std::string name = *o.input == "-" ? "standard input" : EscapedControls(*o.input);
+  const std::string name = ShownName(*o.input);
   // Spectra are read as a stream: a file of any size.
   std::ifstream file;
   if (*o.input != "-") file = OpenOrFail(*o.input, UINTMAX_MAX, s.err);
@@ -361,7 +363,7 @@ int Run(const std::vector<std::string>& arguments, FindStreams& s,
 
   std::vector<FindQuery> queries;
   if (o.peaks) {
-    const std::string name = *o.peaks == "-" ? "standard input" : EscapedControls(*o.peaks);
+    const std::string name = ShownName(*o.peaks);
     const PeakListRead read = ParsePeakList(ReadPeakText(*o.peaks, s.in, s.err));
     if (!read.error.empty()) Fail(s.err, 2, name + ": " + read.error);
     PeakQueries peaks = QueriesOfPeaks(read.peaks, adducts, table);

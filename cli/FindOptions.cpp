@@ -109,8 +109,8 @@ ParsedFindCommandLine ParseFindCommandLine(const std::vector<std::string>& argum
                                       {kThreads, "--threads", One},
                                       {kFormat, "--format", One}},
                                      [](const std::string& argument, const std::string&) {
-                                       return "unknown option \"" + argument +
-                                              "\"; see formivex-cli find --help";
+                                       return "unknown option " + QuotedField(argument) +
+                                              "; see formivex-cli find --help";
                                      });
   const ParsedArguments given = parser.Parse(arguments);
   ParsedFindCommandLine parsed;
@@ -253,7 +253,7 @@ ParsedFindCommandLine ParseFindCommandLine(const std::vector<std::string>& argum
       case kLimit: {
         const StrictInteger n = ParseStrictInteger(v);
         if (!n.value || *n.value < 0) {
-          error = name + " expects a whole number of at least 0 (0: all), got \"" + v + "\"";
+          error = name + " expects a whole number of at least 0 (0: all), got " + QuotedField(v);
         } else {
           o.limitAll = *n.value == 0;
           o.settings.limit =

@@ -98,9 +98,6 @@ bool IsSpace(int c) {
 }
 bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7f; }
 
-// A token as it may appear in an error text (report/QuotedField.h).
-std::string Shown(std::string_view token) { return QuotedField(token); }
-
 // from_chars takes no leading "+"; drop one only when a digit or point follows it.
 std::string_view WithoutPlus(std::string_view token) {
   if (token.size() > 1 && token[0] == '+' && token[1] != '-' && token[1] != '+') {
@@ -162,11 +159,11 @@ class EntryParser {
     if (!Whole(token, "atomic weight", entry.atomicWeight)) return fault_;
     if (!NextToken(token, "symbol")) return fault_;
     if (token.size() > kCatalogueSymbolLimit) {
-      return At() + "the symbol " + Shown(token) + " is longer than 7 characters";
+      return At() + "the symbol " + QuotedField(token) + " is longer than 7 characters";
     }
     for (const char c : token) {
       if (IsControl(static_cast<unsigned char>(c))) {
-        return At() + "the symbol " + Shown(token) + " contains a control character";
+        return At() + "the symbol " + QuotedField(token) + " contains a control character";
       }
     }
     entry.symbol = token;
@@ -203,10 +200,10 @@ class EntryParser {
       case NumberFault::kNone:
         return true;
       case NumberFault::kNotNumber:
-        fault_ = At() + "the " + field + " " + Shown(token) + " is not a whole number";
+        fault_ = At() + "the " + field + " " + QuotedField(token) + " is not a whole number";
         return false;
       case NumberFault::kOutOfRange:
-        fault_ = At() + "the " + field + " " + Shown(token) + " is out of range";
+        fault_ = At() + "the " + field + " " + QuotedField(token) + " is out of range";
         return false;
     }
     return false;
@@ -217,10 +214,10 @@ class EntryParser {
       case NumberFault::kNone:
         return true;
       case NumberFault::kNotNumber:
-        fault_ = At() + "the " + field + " " + Shown(token) + " is not a number";
+        fault_ = At() + "the " + field + " " + QuotedField(token) + " is not a number";
         return false;
       case NumberFault::kOutOfRange:
-        fault_ = At() + "the " + field + " " + Shown(token) + " is out of range";
+        fault_ = At() + "the " + field + " " + QuotedField(token) + " is out of range";
         return false;
     }
     return false;

@@ -19,8 +19,6 @@ std::string WholeText(std::int32_t value) {
 
 bool IsBlankOrControl(unsigned char c) { return c <= 0x20 || c == 0x7f; }
 
-std::string Quoted(std::string_view symbol) { return QuotedField(symbol); }
-
 }  // namespace
 
 std::string FormatSixDecimals(double value) {
@@ -42,12 +40,13 @@ SubstitutionResult SubstituteElement(const ElementSlot& slot, std::string_view s
     return result;
   }
   if (symbol.size() > kCatalogueSymbolLimit) {
-    result.error = "the symbol " + Quoted(symbol) + " is longer than 7 characters";
+    result.error = "the symbol " + QuotedField(symbol) + " is longer than 7 characters";
     return result;
   }
   for (const char c : symbol) {
     if (IsBlankOrControl(static_cast<unsigned char>(c))) {
-      result.error = "the symbol " + Quoted(symbol) + " contains a blank or a control character";
+      result.error =
+          "the symbol " + QuotedField(symbol) + " contains a blank or a control character";
       return result;
     }
   }

@@ -76,7 +76,7 @@ bool IsControlByte(char c) {
 bool IsPlainField(OutputFormat format, std::string_view text) {
   const bool csv = format == OutputFormat::Csv;
   for (const char c : text) {
-    if (IsControlByte(c) || (csv ? c == ',' || c == '"' : false)) return false;
+    if (IsControlByte(c) || (csv && (c == ',' || c == '"'))) return false;
   }
   return true;
 }

@@ -12,8 +12,8 @@
 
 namespace formivex {
 
-/// Texts of candidate lists (Tsv, Csv or Json; Report is written as Tsv): the command line's
-/// outputs and a window's export share them.
+// Texts of candidate lists (Tsv, Csv or Json; Report is written as Tsv): the command line's
+// outputs and a window's export share them.
 
 /// The score columns a candidate text holds, besides the columns every candidate has.
 struct CandidateColumns {

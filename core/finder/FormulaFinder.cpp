@@ -339,9 +339,6 @@ class FormulaFinder::Collector {
   void VisitRanked(const std::function<void(const CandidateView&)>& visit) {
     const std::vector<std::size_t> ranked = Order();
     const std::size_t count = std::min(ranked.size(), settings_.limit.value_or(ranked.size()));
-    CandidateView view;
-    view.charge = adduct_.charge;
-    view.adduct = adduct_.text;
     for (std::size_t k = 0; k < count; ++k) {
 #if defined(__GNUC__)
       // The ranked order jumps about the found formulas: ask for the next ones early.
@@ -353,13 +350,7 @@ class FormulaFinder::Collector {
       }
 #endif
       const Found& f = found_[ranked[k]];
-      SetFormula(f);
-      ion_.clear();
-      AppendIonCounts(adduct_, formula_, ion_);
-      view.formula = formula_;
-      view.ion = ion_;
-      CopyFigures(view, f);
-      visit(view);
+      VisitView(foundCounts_.data() + f.counts, f, visit);
     }
   }
 
@@ -380,13 +371,13 @@ class FormulaFinder::Collector {
 
   void Keep(const Counts& counts, double mass, double mz, double rdb,
             const RuleVerdicts& verdicts) {
+    const double ppm = (measuredMz_ - mz) / mz * 1e6, mDa = (measuredMz_ - mz) * 1e3;
+    const Found f{foundCounts_.size(), mass, mz, ppm, mDa, rdb, verdicts};
     if (streamTo_) {
-      Stream(counts,
-             {0, mass, mz, (measuredMz_ - mz) / mz * 1e6, (measuredMz_ - mz) * 1e3, rdb, verdicts});
+      Stream(counts, f);
       return;
     }
-    found_.push_back({foundCounts_.size(), mass, mz, (measuredMz_ - mz) / mz * 1e6,
-                      (measuredMz_ - mz) * 1e3, rdb, verdicts});
+    found_.push_back(f);
     foundCounts_.insert(foundCounts_.end(), counts.begin(), counts.begin() + used_);
     // With a limit only the best need be kept: a stable sort keeps ties in enumeration order,
     // so cutting now and then gives what one cut at the end gives.
@@ -407,10 +398,13 @@ class FormulaFinder::Collector {
       overflowed_ = true;
       return;
     }
-    formula_.clear();
-    for (const std::size_t i : finder_.symbolOrder_) {
-      if (counts[i] != 0) formula_.emplace_back(finder_.box_.elements[i].element.symbol, counts[i]);
-    }
+    VisitView(counts.data(), f, *streamTo_);
+  }
+
+  // Hands the formula of `counts` (box order) with the figures of `f` to `visit` as a view.
+  void VisitView(const std::int32_t* counts, const Found& f,
+                 const std::function<void(const CandidateView&)>& visit) {
+    SetFormula(counts);
     ion_.clear();
     AppendIonCounts(adduct_, formula_, ion_);
     CandidateView view;
@@ -419,7 +413,7 @@ class FormulaFinder::Collector {
     view.formula = formula_;
     view.ion = ion_;
     CopyFigures(view, f);
-    (*streamTo_)(view);
+    visit(view);
   }
 
   void CutToLimit() {
@@ -436,16 +430,15 @@ class FormulaFinder::Collector {
 
   std::vector<std::size_t> Order() {
     return SortedOrder(found_, settings_.sort, [this](const Found& f) {
-      SetFormula(f);
+      SetFormula(foundCounts_.data() + f.counts);
       std::string text;
       AppendHillText(text, formula_);
       return text;
     });
   }
 
-  // The neutral formula of a found one as pairs in the byte order of the symbols.
-  void SetFormula(const Found& f) {
-    const std::int32_t* counts = foundCounts_.data() + f.counts;
+  // The neutral formula of `counts` (box order) as pairs in the byte order of the symbols.
+  void SetFormula(const std::int32_t* counts) {
     formula_.clear();
     for (const std::size_t i : finder_.symbolOrder_) {
       if (counts[i] != 0) formula_.emplace_back(finder_.box_.elements[i].element.symbol, counts[i]);

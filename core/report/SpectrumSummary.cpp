@@ -1,41 +1,21 @@
 #include "report/SpectrumSummary.h"
 
-#include <charconv>
 #include <string_view>
 
 #include "report/ListingText.h"
+#include "text/NumberText.h"
 
 namespace formivex {
 namespace {
 
-std::string ShortestText(double value) {
-  char text[64];
-  const auto [end, error] = std::to_chars(text, text + sizeof text, value);
-  return error == std::errc() ? std::string(text, end) : std::string("nan");
-}
-
-std::string PercentText(double fraction) {
-  char text[400];
-  const auto [end, error] =
-      std::to_chars(text, text + sizeof text, fraction, std::chars_format::fixed, 1);
-  if (error != std::errc()) return "nan";
-  std::string written(text, end);
-  if (written.size() > 1 && written[0] == '-' && written.find_first_not_of("-0.") == written.npos)
-    written.erase(0, 1);
-  return written;
-}
-
 std::string OptionalText(const std::optional<double>& value, double scale, bool percent) {
   if (!value) return {};
-  return percent ? PercentText(*value * scale) : ShortestText(*value);
+  return percent ? FixedText(*value * scale, 1, ZeroSign::Dropped) : ShortestText(*value);
 }
 
 void AppendField(std::string& out, SummaryFormat format, std::string_view text) {
   if (format == SummaryFormat::Csv) {
-    if (text.find_first_of(",\"\r\n") != std::string_view::npos)
-      out += CsvField(text);
-    else
-      out += text;
+    out += CsvField(text);  // quoted only when it needs to be
     return;
   }
   for (const char c : text) out += c == '\t' || c == '\n' || c == '\r' ? ' ' : c;

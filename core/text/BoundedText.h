@@ -24,7 +24,7 @@ std::string SizeText(std::size_t bytes);
 enum class OpenFault {
   None,
   Folder,    ///< the path names a folder
-  TooLarge,  ///< a file of more than kMaxTextBytes
+  TooLarge,  ///< a regular file of more than the bytes allowed
   System,    ///< the system refused: `reason` says why
 };
 

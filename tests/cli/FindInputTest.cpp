@@ -1,12 +1,9 @@
 // find --input through the real tool: spectrum files of each format, the same spectra in three
 // formats, skipped spectra with their file, line and field, and the known formula's rank.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
@@ -15,54 +12,23 @@
 
 #include "spectra/SpectrumFileReader.h"
 #include "spectra/SpectrumWriter.h"
+#include "tests/cli/ToolRun.h"
 
 namespace formivex {
 namespace {
 
 const std::string kData = FORMIVEX_SPECTRA_TEST_DATA;
 
-struct Outcome {
-  int status;
-  std::string out;
-  std::string err;
-};
+using test::FileText;
+using test::Outcome;
 
-std::string FileText(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// A folder of its own for each test's files, removed afterwards.
-class FindInputTest : public ::testing::Test {
+class FindInputTest : public test::ToolRun {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("formivex-input-test-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
-  std::string Write(const std::string& name, const std::string& text) {
-    const std::filesystem::path path = dir_ / name;
-    std::ofstream(path, std::ios::binary) << text;
-    return path.string();
-  }
-
   // The real tool with the shipped catalogue, as a shell runs it.
-  Outcome Tool(const std::string& arguments, const std::string& input = {}) {
-    const std::string in = Write("stdin", input);
-    const std::string command = std::string("'") + FORMIVEX_CLI + "' find " + arguments +
-                                " --catalogue '" + FORMIVEX_SHIPPED_CATALOGUE + "' <'" + in +
-                                "' >'" + (dir_ / "out").string() + "' 2>'" +
-                                (dir_ / "err").string() + "'";
-    const int raw = std::system(command.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, FileText(dir_ / "out"), FileText(dir_ / "err")};
+  Outcome Tool(const std::string& arguments, const std::string& input = {}) const {
+    return ToolRun::Tool("", "find " + arguments + " --catalogue '" + FORMIVEX_SHIPPED_CATALOGUE +
+                                 "' <'" + File("stdin", input) + "'");
   }
-
-  std::filesystem::path dir_;
 };
 
 std::vector<std::vector<std::string>> TsvRows(const std::string& text) {
@@ -156,7 +122,7 @@ TEST_F(FindInputTest, EachFormatGivesOneRankedBlockPerSpectrumInFileOrder) {
   whole.replace(whole.find("195.0877 100\n"), 0, "110.0713 40\n");
   whole.replace(whole.find("196.0911 9.8\n"), 0, "195.5893 5\n");
   whole.replace(whole.find("END IONS"), 0, "230.1000 30\n");
-  const Outcome scan = Tool("--input '" + Write("scan.mgf", whole) + "' --limit 1");
+  const Outcome scan = Tool("--input '" + File("scan.mgf", whole) + "' --limit 1");
   EXPECT_EQ(scan.status, 0) << scan.err;
   EXPECT_EQ(TsvRows(scan.out), rows);
   EXPECT_NE(
@@ -187,7 +153,7 @@ TEST_F(FindInputTest, SkippedSpectraAreNamedByFileLineAndFieldCountedAndSetTheSt
        "bad.mgf: line 11: "},
   };
   for (const Bad& c : cases) {
-    const std::string path = Write("bad.mgf", good + c.block);
+    const std::string path = File("bad.mgf", good + c.block);
     const Outcome run = Tool("--input '" + path + "' --limit 1");
     EXPECT_EQ(run.status, 3) << c.what << "\n" << run.err;
     EXPECT_NE(run.err.find(std::string(dir_ / "") + c.message), std::string::npos)
@@ -201,7 +167,7 @@ TEST_F(FindInputTest, SkippedSpectraAreNamedByFileLineAndFieldCountedAndSetTheSt
   }
   // Nothing usable: status 2, the count still given.
   const std::string none =
-      Write("none.mgf", "BEGIN IONS\nTITLE=a\nEND IONS\nBEGIN IONS\nTITLE=b\nEND IONS\n");
+      File("none.mgf", "BEGIN IONS\nTITLE=a\nEND IONS\nBEGIN IONS\nTITLE=b\nEND IONS\n");
   const Outcome run = Tool("--input '" + none + "'");
   EXPECT_EQ(run.status, 2);
   EXPECT_NE(run.err.find("2 spectra skipped, 0 annotated"), std::string::npos) << run.err;
@@ -235,7 +201,7 @@ TEST_F(FindInputTest, TheKnownFormulaIsRankedBesideTheQueryAndNeverChangesTheCan
   EXPECT_EQ(knownRows, plainRows);
 
   // A known formula that is not among the candidates has no rank; JSON says null.
-  const std::string other = Write(
+  const std::string other = File(
       "other.mgf",
       "BEGIN IONS\nTITLE=x\nPEPMASS=195.0877\nCHARGE=1+\nFORMULA=C7H6O5\n138.0662 100\nEND IONS\n");
   const Outcome json =
@@ -277,9 +243,9 @@ TEST_F(FindInputTest, TheSameSpectraAsMassBankMgfAndMspRankTheSame) {
   }
   ASSERT_GE(count, 5u);
   const std::string options = " --limit 5 --format json";
-  const Outcome fromMassBank = Tool("--input '" + Write("records.txt", massbank) + "'" + options);
-  const Outcome fromMgf = Tool("--input '" + Write("records.mgf", mgf.str()) + "'" + options);
-  const Outcome fromMsp = Tool("--input '" + Write("records.msp", msp.str()) + "'" + options);
+  const Outcome fromMassBank = Tool("--input '" + File("records.txt", massbank) + "'" + options);
+  const Outcome fromMgf = Tool("--input '" + File("records.mgf", mgf.str()) + "'" + options);
+  const Outcome fromMsp = Tool("--input '" + File("records.msp", msp.str()) + "'" + options);
   EXPECT_EQ(fromMassBank.status, reader.skippedCount() ? 3 : 0) << fromMassBank.err;
   EXPECT_EQ(fromMgf.status, 0) << fromMgf.err;
   EXPECT_EQ(fromMsp.status, 0) << fromMsp.err;
@@ -291,11 +257,11 @@ TEST_F(FindInputTest, TheSameSpectraAsMassBankMgfAndMspRankTheSame) {
 // A spectrum that states no ion type is searched as its polarity's usual ion types, ranked
 // together in one block of at most 20 candidates (--limit 0: all), and the run says so once.
 TEST_F(FindInputTest, ASpectrumWithoutIonTypeIsRankedOverTheUsualOnes) {
-  const std::string mgf = Write("unknown.mgf",
-                                "BEGIN IONS\nPEPMASS=195.0877\nCHARGE=1+\n138.0662 100\n"
-                                "110.0713 20\nEND IONS\n"
-                                "BEGIN IONS\nPEPMASS=179.0350\nCHARGE=1-\n135.0452 100\n"
-                                "END IONS\n");
+  const std::string mgf = File("unknown.mgf",
+                               "BEGIN IONS\nPEPMASS=195.0877\nCHARGE=1+\n138.0662 100\n"
+                               "110.0713 20\nEND IONS\n"
+                               "BEGIN IONS\nPEPMASS=179.0350\nCHARGE=1-\n135.0452 100\n"
+                               "END IONS\n");
   const Outcome run = Tool("--input '" + mgf + "' --ppm 20");
   ASSERT_EQ(run.status, 0) << run.err;
   const auto rows = TsvRows(run.out);
@@ -336,7 +302,7 @@ TEST_F(FindInputTest, ASpectrumWithoutIonTypeIsRankedOverTheUsualOnes) {
   EXPECT_EQ(queries["1"].front()[column("fit_flags")], "");
   // A spectrum whose one peak no candidate explains is flagged, in every format.
   const std::string flagged =
-      Write("flagged.mgf", "BEGIN IONS\nPEPMASS=195.0877\nCHARGE=1+\n100.5 100\nEND IONS\n");
+      File("flagged.mgf", "BEGIN IONS\nPEPMASS=195.0877\nCHARGE=1+\n100.5 100\nEND IONS\n");
   EXPECT_EQ(TsvRows(Tool("--input '" + flagged + "'").out)[1][column("fit_flags")],
             "low_explained");
   const Outcome json = Tool("--input '" + flagged + "' --limit 1 --format json");

@@ -1,53 +1,31 @@
 // find --input on LC-MS runs through the real tool: the same precursors from mzML and from
 // their MGF export rank the same, the run's columns, and a damaged scan skipped by its id.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/cli/ToolRun.h"
+
 namespace formivex {
 namespace {
 
 const std::string kRuns = std::string(FORMIVEX_SPECTRA_TEST_DATA) + "/mzml/";
 
-struct Outcome {
-  int status;
-  std::string out;
-  std::string err;
-};
+using test::FileText;
+using test::Outcome;
 
-std::string FileText(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-class FindRunTest : public ::testing::Test {
+class FindRunTest : public test::ToolRun {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("formivex-run-test-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir_);
+  // formivex-cli find `arguments` with the shipped catalogue, nothing on standard input.
+  Outcome Tool(const std::string& arguments) const {
+    return ToolRun::Tool(
+        "", "find " + arguments + " --catalogue '" + FORMIVEX_SHIPPED_CATALOGUE + "' </dev/null");
   }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
-  Outcome Tool(const std::string& arguments) {
-    const std::string command = std::string("'") + FORMIVEX_CLI + "' find " + arguments +
-                                " --catalogue '" + FORMIVEX_SHIPPED_CATALOGUE + "' >'" +
-                                (dir_ / "out").string() + "' 2>'" + (dir_ / "err").string() +
-                                "' </dev/null";
-    const int raw = std::system(command.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, FileText(dir_ / "out"), FileText(dir_ / "err")};
-  }
-
-  std::filesystem::path dir_;
 };
 
 // The fields of a tsv line, empty ones (also the last) kept.

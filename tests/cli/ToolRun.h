@@ -13,6 +13,14 @@
 
 namespace formivex::test {
 
+/// The whole of the file at `path`, empty when it cannot be read.
+inline std::string FileText(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
 struct Outcome {
   int status;  ///< exit status, or -1 when killed by a signal
   std::string out;
@@ -42,13 +50,7 @@ class ToolRun : public ::testing::Test {
     const std::string command = "(" + before + " '" FORMIVEX_CLI "' " + arguments + " >'" +
                                 (output.empty() ? out : output) + "' 2>'" + err + "')";
     const int raw = std::system(command.c_str());
-    auto slurp = [](const std::string& path) {
-      std::ifstream file(path, std::ios::binary);
-      std::ostringstream text;
-      text << file.rdbuf();
-      return text.str();
-    };
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(out), slurp(err)};
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, FileText(out), FileText(err)};
   }
 
   std::filesystem::path dir_;
