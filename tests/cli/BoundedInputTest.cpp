@@ -160,7 +160,9 @@ TEST_F(BoundedInputTest, ChargesAndAFileCutAtItsHeadAreReadWithAClearMessage) {
     if (!c.adduct.empty()) {
       EXPECT_NE(r.out.find("\tcaffeine\t193.0731\t" + c.adduct + "\t"), std::string::npos) << r.out;
     }
-    if (!c.message.empty()) EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    if (!c.message.empty()) {
+      EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
     EXPECT_EQ(r.err.find("line 0"), std::string::npos) << r.err;
   }
 }
