@@ -55,7 +55,6 @@
 #include "finderui/WhyNotPanel.h"
 #include "listdialog/TableToPrint.h"
 #include "pipeline/SpectrumQuery.h"
-#include "scoring/ClusterInSpectrum.h"
 #include "scoring/ElementHints.h"
 #include "scoring/RunSummary.h"
 #include "text/QuotedField.h"
@@ -71,11 +70,11 @@ const QString kPeakListFilter = QStringLiteral("Peak lists (*.csv *.tsv *.txt);;
 const QString kSpectraFilter = QStringLiteral(
     "Spectra (*.mgf *.msp *.ms *.txt *.mzML *.mzXML *.mzML.gz *.mzXML.gz);;All files (*)");
 
-// What a query's measured cluster says of its elements, in the command line's words: the
-// hints as a sentence, then a warning for each hinted element the box lacks.
-QString HintsNote(const std::vector<IsotopePeak>& cluster, const ElementBox& box) {
-  if (cluster.empty()) return {};
-  const ElementHints hints = ReadElementHints(cluster);
+// What a query's measured cluster says of its elements (QueryScoring::hints), in the command
+// line's words: the hints as a sentence, then a warning for each hinted element the box lacks.
+QString HintsNote(const std::optional<ElementHints>& read, const ElementBox& box) {
+  if (!read) return {};
+  const ElementHints& hints = *read;
   QStringList lines;
   if (const std::string said = HintSentence(hints); !said.empty()) {
     QString sentence = QString::fromStdString(said) + u'.';
@@ -794,8 +793,8 @@ void FinderWindow::takeSpectraResults() {
     if (row < 0 || static_cast<std::size_t>(row) >= records.size()) continue;
     const std::optional<double> rt = records[static_cast<std::size_t>(row)].retentionTime;
     // The pipeline's fit flags, decided against the box the spectrum was searched with.
-    SpectrumSummaryRow summary =
-        SummarizeQuery(queries[q], last_.result(q), clusterOf(q), last_.request.box, rt);
+    SpectrumSummaryRow summary = SummarizeQuery(queries[q], last_.result(q),
+                                                last_.scoringOf(q).cluster, last_.request.box, rt);
     summary.flags = last_.done.flags[q].names();
     overview_->model()->setSummary(row, std::move(summary));
     kept_.keep(row, queries[q], last_.rankings[q]);
@@ -828,7 +827,7 @@ void FinderWindow::showResults() {
     const QString queryText = queries[q].label.empty()
                                   ? QString::fromStdString(MeasuredMzText(queries[q].mz))
                                   : QString::fromStdString(queries[q].label);
-    const std::size_t clusterPeaks = clusterOf(q).size();
+    const std::size_t clusterPeaks = last_.scoringOf(q).cluster.size();
     const std::vector<CandidateList>& lists = last_.result(q).lists;
     for (std::size_t l = 0; l < lists.size(); ++l) {
       for (std::size_t c = 0; c < lists[l].candidates.size(); ++c) {
@@ -903,11 +902,11 @@ void FinderWindow::showSelectedDetails() {
   if (row.query >= queries.size() || row.query >= last_.resultCount() || !finder) return;
   const QueryResult& result = last_.result(row.query);
   whyNot_->setQuery(finder, &queries[row.query], &result);
-  const std::vector<IsotopePeak> cluster = clusterOf(row.query);
+  const std::optional<ElementHints>& hints = last_.scoringOf(row.query).hints;
   const std::string& said = result.clusterWarning;
   details_->showClusterWarning(
       said.empty() ? QString() : QStringLiteral("Warning: ") + QString::fromStdString(said) + u'.');
-  QString note = HintsNote(cluster, finder->box());
+  QString note = HintsNote(hints, finder->box());
   // The partner ions the scorer found for the selected row's reading.
   for (const CandidateList& list : result.lists) {
     if (list.adduct.text != row.candidate.adduct || list.partnerIons.empty()) continue;
@@ -920,15 +919,7 @@ void FinderWindow::showSelectedDetails() {
   const std::vector<ElementRowText> searched =
       last_.request.autoElements ? ElementRowsOfRanges(ElementRangesText(finder->box()))
                                  : panel_->elementTable()->rows();
-  details_->offerHintedElements(RangesText(MissingHints(ReadElementHints(cluster), searched)));
-}
-
-std::vector<IsotopePeak> FinderWindow::clusterOf(std::size_t query) const {
-  const std::vector<IsotopePeak>& given = last_.evidenceOf(query).cluster;
-  const std::vector<FindQuery>& queries = last_.queries();
-  if (query >= queries.size()) return given;
-  return IsotopeClusterAt(given, queries[query].mz, last_.request.settings.tolerance,
-                          ClusterCharge(queries[query]));
+  details_->offerHintedElements(RangesText(MissingHints(hints.value_or(ElementHints{}), searched)));
 }
 
 std::shared_ptr<const FormulaFinder> FinderWindow::finderOf(std::size_t query) const {
@@ -1144,7 +1135,7 @@ void FinderWindow::showRowMenu(const QPoint& at) {
 bool FinderWindow::applyAutoElements() {
   std::vector<IsotopePeak> cluster;
   const std::vector<SpectrumRecord>& records = spectra_->model()->records();
-  if (last_.queries().size() == 1) cluster = clusterOf(0);
+  if (last_.queries().size() == 1) cluster = last_.scoringOf(0).cluster;
   if (cluster.empty() && shownSpectrum_ >= 0 &&
       static_cast<std::size_t>(shownSpectrum_) < records.size())
     cluster = records[static_cast<std::size_t>(shownSpectrum_)].ms1;
@@ -1172,7 +1163,7 @@ bool FinderWindow::addHintedElements() {
   }
   std::vector<ElementRowText> rows = panel_->elementTable()->rows();
   const std::vector<ElementRowText> missing =
-      MissingHints(ReadElementHints(clusterOf(query)), rows);
+      MissingHints(last_.scoringOf(query).hints.value_or(ElementHints{}), rows);
   if (missing.empty()) {
     status_->setText(QStringLiteral("The box already holds every hinted element."));
     return false;
