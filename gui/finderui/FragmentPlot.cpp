@@ -277,14 +277,14 @@ bool FragmentPlot::eventFilter(QObject* watched, QEvent* event) {
     const QPointF value = chart_->mapToValue(chartView_->mapToScene(at.toPoint()));
     const double pixelsPerMz =
         chart_->plotArea().width() / std::max(xAxis_->max() - xAxis_->min(), 1e-9);
-    const QString text = peakText(value.x());
-    bool near = false;
-    for (const ShownPeak& peak : shown_) {
-      near = near || std::abs(peak.mz - value.x()) * pixelsPerMz < kHoverPixels ||
+    const bool near = std::any_of(shown_.begin(), shown_.end(), [&](const ShownPeak& peak) {
+      return std::abs(peak.mz - value.x()) * pixelsPerMz < kHoverPixels ||
              (peak.explained &&
               std::abs(CalculatedMz(*peak.explained) - value.x()) * pixelsPerMz < kHoverPixels);
-    }
-    if (near && !text.isEmpty())
+    });
+    // The text only near a peak: most moves pass none.
+    const QString text = near ? peakText(value.x()) : QString();
+    if (!text.isEmpty())
       QToolTip::showText(chartView_->viewport()->mapToGlobal(at.toPoint()), text, chartView_);
     else
       QToolTip::hideText();
