@@ -60,6 +60,7 @@
 #include "text/QuotedField.h"
 #include "text/StrictNumber.h"
 #include "uikit/ListingFile.h"
+#include "uikit/RowSelection.h"
 #include "uikit/UserPrompts.h"
 
 namespace formivex {
@@ -877,9 +878,7 @@ void FinderWindow::selectBest() {
     checkFilter();
     return;
   }
-  resultsView_->selectionModel()->setCurrentIndex(
-      shown, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-  resultsView_->scrollTo(shown);
+  SelectRow(*resultsView_, shown);
   showSelectedDetails();
   checkFilter();
 }
