@@ -67,6 +67,9 @@ namespace formivex {
 namespace {
 
 const QString kTitle = QStringLiteral("Formivex Finder");
+// The box of a first start and the base of every auto box.
+const QString kDefaultRanges = QString::fromLatin1(
+    kDefaultElementRanges.data(), static_cast<qsizetype>(kDefaultElementRanges.size()));
 const QString kPeakListFilter = QStringLiteral("Peak lists (*.csv *.tsv *.txt);;All files (*)");
 const QString kSpectraFilter = QStringLiteral(
     "Spectra (*.mgf *.msp *.ms *.txt *.mzML *.mzXML *.mzML.gz *.mzXML.gz);;All files (*)");
@@ -310,11 +313,9 @@ void FinderWindow::checkLastSession() {
                      .arg(RangesText(inputs.elements));
   const QMessageBox::StandardButton answer = UserPrompts::Current().message(
       this, kTitle,
-      abnormalEnd_ +
-          QStringLiteral("\n\nOK: search with the default elements (%1). Cancel: keep "
-                         "the elements of the last session.")
-              .arg(QString::fromLatin1(kDefaultElementRanges.data(),
-                                       static_cast<qsizetype>(kDefaultElementRanges.size()))),
+      abnormalEnd_ + QStringLiteral("\n\nOK: search with the default elements (%1). Cancel: keep "
+                                    "the elements of the last session.")
+                         .arg(kDefaultRanges),
       QMessageBox::Warning, QMessageBox::Ok | QMessageBox::Cancel);
   if (answer == QMessageBox::Ok) {
     FinderInputs safe = inputs;
@@ -778,9 +779,7 @@ QString FinderWindow::spectraRunNote() const {
     if (hinted++ == 0)
       first = QString::fromStdString(last_.queries()[q].label + " (" + elements[q] + ')');
   }
-  note += QStringLiteral(" Elements auto: %1 plus each spectrum's hints")
-              .arg(QString::fromLatin1(kDefaultElementRanges.data(),
-                                       static_cast<qsizetype>(kDefaultElementRanges.size())));
+  note += QStringLiteral(" Elements auto: %1 plus each spectrum's hints").arg(kDefaultRanges);
   if (hinted)
     note += QStringLiteral("; %1 spectra hint more (the first: %2)").arg(hinted).arg(first);
   return note + u'.';
@@ -1058,9 +1057,7 @@ QStringList FinderWindow::printedQuery() const {
   else if (queries.size() == 1 && !last_.done.elements.empty())
     elements = QStringLiteral("auto, ") + QString::fromStdString(last_.done.elements.front());
   else
-    elements = QStringLiteral("auto, %1 plus each spectrum's hints")
-                   .arg(QString::fromLatin1(kDefaultElementRanges.data(),
-                                            static_cast<qsizetype>(kDefaultElementRanges.size())));
+    elements = QStringLiteral("auto, %1 plus each spectrum's hints").arg(kDefaultRanges);
   return {query + QStringLiteral("; tolerance ") + UnitsText(last_.request.settings.tolerance),
           QStringLiteral("Ion types: ") + ionTypes.join(QStringLiteral(", ")),
           QStringLiteral("Elements: ") + elements,
