@@ -74,17 +74,20 @@ const QString kPeakListFilter = QStringLiteral("Peak lists (*.csv *.tsv *.txt);;
 const QString kSpectraFilter = QStringLiteral(
     "Spectra (*.mgf *.msp *.ms *.txt *.mzML *.mzXML *.mzML.gz *.mzXML.gz);;All files (*)");
 
+// A phrase of the core's ("the isotope cluster suggests Cl1-2") as a sentence of its own.
+QString Sentence(const std::string& phrase) {
+  QString sentence = QString::fromStdString(phrase) + u'.';
+  sentence[0] = sentence[0].toUpper();
+  return sentence;
+}
+
 // What a query's measured cluster says of its elements (QueryScoring::hints), in the command
 // line's words: the hints as a sentence, then a warning for each hinted element the box lacks.
 QString HintsNote(const std::optional<ElementHints>& read, const ElementBox& box) {
   if (!read) return {};
   const ElementHints& hints = *read;
   QStringList lines;
-  if (const std::string said = HintSentence(hints); !said.empty()) {
-    QString sentence = QString::fromStdString(said) + u'.';
-    sentence[0] = sentence[0].toUpper();
-    lines << sentence;
-  }
+  if (const std::string said = HintSentence(hints); !said.empty()) lines << Sentence(said);
   for (const std::string& warning : HintWarnings(hints, box))
     lines << QStringLiteral("Warning: ") + QString::fromStdString(warning) + u'.';
   return lines.join(u'\n');
@@ -621,11 +624,7 @@ bool FinderWindow::runSpectra(const std::vector<int>& rows, const QString& what)
     queries.push_back(std::move(spectrum.input));
   }
   run.ionTypesNote = UsualIonTypesText(usualPositive, usualNegative, usualBoth);
-  if (!run.ionTypesNote.empty() && rows.size() > 1) {
-    QString note = QString::fromStdString(run.ionTypesNote) + u'.';
-    note[0] = note[0].toUpper();
-    faults << note;
-  }
+  if (!run.ionTypesNote.empty() && rows.size() > 1) faults << Sentence(run.ionTypesNote);
   spectra_->addMessages(faults);
   if (queries.empty()) {
     status_->setText(faults.value(0));
@@ -763,11 +762,7 @@ void FinderWindow::takeRunResults() {
 
 QString FinderWindow::spectraRunNote() const {
   QString note;
-  if (!last_.ionTypesNote.empty()) {
-    QString sentence = QString::fromStdString(last_.ionTypesNote);
-    sentence[0] = sentence[0].toUpper();
-    note += u' ' + sentence + u'.';
-  }
+  if (!last_.ionTypesNote.empty()) note += u' ' + Sentence(last_.ionTypesNote);
   if (!last_.request.autoElements) return note;
   const std::vector<std::string>& elements = last_.done.elements;
   if (last_.spectra.size() == 1 && !elements.empty())
@@ -908,9 +903,7 @@ void FinderWindow::showSelectedDetails() {
   // The partner ions the scorer found for the selected row's reading.
   for (const CandidateList& list : result.lists) {
     if (list.adduct.text != row.candidate.adduct || list.partnerIons.empty()) continue;
-    QString sentence = QString::fromStdString(list.partnerIons);
-    sentence[0] = sentence[0].toUpper();
-    note += (note.isEmpty() ? QString() : QStringLiteral("\n")) + sentence + u'.';
+    note += (note.isEmpty() ? QString() : QStringLiteral("\n")) + Sentence(list.partnerIons);
   }
   details_->showElementHints(note);
   // With auto elements the box searched already holds what the spectrum hints.
