@@ -50,7 +50,6 @@ bool BatchRunner::start(std::shared_ptr<const ElementTable> table, FindRequest r
       kept.flags.reserve(total);
       kept.found.reserve(total);
       kept.elements.reserve(total);
-      kept.fragmentHints.reserve(total);
       const QueryPipeline pipeline(*run->table, std::move(run->request));
       pipeline.Run(
           run->inputs,
@@ -63,7 +62,6 @@ bool BatchRunner::start(std::shared_ptr<const ElementTable> table, FindRequest r
             kept.flags.push_back(done.flags);
             kept.found.push_back(done.candidates);
             kept.elements.push_back(std::move(done.elements));
-            kept.fragmentHints.push_back(std::move(done.fragmentHints));
             return !run->cancel;
           },
           [total, this](std::size_t done) {

@@ -18,13 +18,11 @@ namespace formivex {
 struct BatchResults {
   std::vector<FindQuery> queries;
   std::vector<QueryResult> results;
-  std::vector<QueryScoring> scorings;  ///< what scoring found of each
+  std::vector<QueryScoring> scorings;  ///< what scoring found of each: its cluster, its hints
   std::vector<FitFlags> flags;         ///< FinishedQuery::flags
   std::vector<std::size_t> found;      ///< candidates found, before the cut
-  /// With FindRequest::autoElements: the element ranges each searched and what its MS/MS peaks
-  /// said of the halogens; empty texts otherwise.
+  /// With FindRequest::autoElements: the element ranges each searched; empty texts otherwise.
   std::vector<std::string> elements;
-  std::vector<std::string> fragmentHints;
 };
 
 /// Runs the queries of a search, a peak list or a spectrum file through the query pipeline on

@@ -40,6 +40,12 @@ struct FinderRun {
     if (evidence.size() == 1) return evidence.front();
     return query < evidence.size() ? evidence[query] : kNone;
   }
+  /// What scoring found of `query`: the peaks read as its cluster and their element hints; none
+  /// before the run has finished.
+  const QueryScoring& scoringOf(std::size_t query) const {
+    static const QueryScoring kNone;
+    return query < done.scorings.size() ? done.scorings[query] : kNone;
+  }
   const std::vector<FindQuery>& queries() const { return done.queries; }
   std::size_t resultCount() const { return rankings.size(); }
   const QueryResult& result(std::size_t query) const { return *rankings[query]; }

@@ -55,33 +55,39 @@
 #include "finderui/WhyNotPanel.h"
 #include "listdialog/TableToPrint.h"
 #include "pipeline/SpectrumQuery.h"
-#include "scoring/ClusterInSpectrum.h"
 #include "scoring/ElementHints.h"
 #include "scoring/RunSummary.h"
 #include "text/QuotedField.h"
 #include "text/StrictNumber.h"
 #include "uikit/ListingFile.h"
+#include "uikit/RowSelection.h"
 #include "uikit/UserPrompts.h"
 
 namespace formivex {
 namespace {
 
 const QString kTitle = QStringLiteral("Formivex Finder");
+// The box of a first start and the base of every auto box.
+const QString kDefaultRanges = QString::fromLatin1(
+    kDefaultElementRanges.data(), static_cast<qsizetype>(kDefaultElementRanges.size()));
 const QString kPeakListFilter = QStringLiteral("Peak lists (*.csv *.tsv *.txt);;All files (*)");
 const QString kSpectraFilter = QStringLiteral(
     "Spectra (*.mgf *.msp *.ms *.txt *.mzML *.mzXML *.mzML.gz *.mzXML.gz);;All files (*)");
 
-// What a query's measured cluster says of its elements, in the command line's words: the
-// hints as a sentence, then a warning for each hinted element the box lacks.
-QString HintsNote(const std::vector<IsotopePeak>& cluster, const ElementBox& box) {
-  if (cluster.empty()) return {};
-  const ElementHints hints = ReadElementHints(cluster);
+// A phrase of the core's ("the isotope cluster suggests Cl1-2") as a sentence of its own.
+QString Sentence(const std::string& phrase) {
+  QString sentence = QString::fromStdString(phrase) + u'.';
+  sentence[0] = sentence[0].toUpper();
+  return sentence;
+}
+
+// What a query's measured cluster says of its elements (QueryScoring::hints), in the command
+// line's words: the hints as a sentence, then a warning for each hinted element the box lacks.
+QString HintsNote(const std::optional<ElementHints>& read, const ElementBox& box) {
+  if (!read) return {};
+  const ElementHints& hints = *read;
   QStringList lines;
-  if (const std::string said = HintSentence(hints); !said.empty()) {
-    QString sentence = QString::fromStdString(said) + u'.';
-    sentence[0] = sentence[0].toUpper();
-    lines << sentence;
-  }
+  if (const std::string said = HintSentence(hints); !said.empty()) lines << Sentence(said);
   for (const std::string& warning : HintWarnings(hints, box))
     lines << QStringLiteral("Warning: ") + QString::fromStdString(warning) + u'.';
   return lines.join(u'\n');
@@ -310,11 +316,9 @@ void FinderWindow::checkLastSession() {
                      .arg(RangesText(inputs.elements));
   const QMessageBox::StandardButton answer = UserPrompts::Current().message(
       this, kTitle,
-      abnormalEnd_ +
-          QStringLiteral("\n\nOK: search with the default elements (%1). Cancel: keep "
-                         "the elements of the last session.")
-              .arg(QString::fromLatin1(kDefaultElementRanges.data(),
-                                       static_cast<qsizetype>(kDefaultElementRanges.size()))),
+      abnormalEnd_ + QStringLiteral("\n\nOK: search with the default elements (%1). Cancel: keep "
+                                    "the elements of the last session.")
+                         .arg(kDefaultRanges),
       QMessageBox::Warning, QMessageBox::Ok | QMessageBox::Cancel);
   if (answer == QMessageBox::Ok) {
     FinderInputs safe = inputs;
@@ -620,11 +624,7 @@ bool FinderWindow::runSpectra(const std::vector<int>& rows, const QString& what)
     queries.push_back(std::move(spectrum.input));
   }
   run.ionTypesNote = UsualIonTypesText(usualPositive, usualNegative, usualBoth);
-  if (!run.ionTypesNote.empty() && rows.size() > 1) {
-    QString note = QString::fromStdString(run.ionTypesNote) + u'.';
-    note[0] = note[0].toUpper();
-    faults << note;
-  }
+  if (!run.ionTypesNote.empty() && rows.size() > 1) faults << Sentence(run.ionTypesNote);
   spectra_->addMessages(faults);
   if (queries.empty()) {
     status_->setText(faults.value(0));
@@ -762,11 +762,7 @@ void FinderWindow::takeRunResults() {
 
 QString FinderWindow::spectraRunNote() const {
   QString note;
-  if (!last_.ionTypesNote.empty()) {
-    QString sentence = QString::fromStdString(last_.ionTypesNote);
-    sentence[0] = sentence[0].toUpper();
-    note += u' ' + sentence + u'.';
-  }
+  if (!last_.ionTypesNote.empty()) note += u' ' + Sentence(last_.ionTypesNote);
   if (!last_.request.autoElements) return note;
   const std::vector<std::string>& elements = last_.done.elements;
   if (last_.spectra.size() == 1 && !elements.empty())
@@ -778,9 +774,7 @@ QString FinderWindow::spectraRunNote() const {
     if (hinted++ == 0)
       first = QString::fromStdString(last_.queries()[q].label + " (" + elements[q] + ')');
   }
-  note += QStringLiteral(" Elements auto: %1 plus each spectrum's hints")
-              .arg(QString::fromLatin1(kDefaultElementRanges.data(),
-                                       static_cast<qsizetype>(kDefaultElementRanges.size())));
+  note += QStringLiteral(" Elements auto: %1 plus each spectrum's hints").arg(kDefaultRanges);
   if (hinted)
     note += QStringLiteral("; %1 spectra hint more (the first: %2)").arg(hinted).arg(first);
   return note + u'.';
@@ -794,8 +788,8 @@ void FinderWindow::takeSpectraResults() {
     if (row < 0 || static_cast<std::size_t>(row) >= records.size()) continue;
     const std::optional<double> rt = records[static_cast<std::size_t>(row)].retentionTime;
     // The pipeline's fit flags, decided against the box the spectrum was searched with.
-    SpectrumSummaryRow summary =
-        SummarizeQuery(queries[q], last_.result(q), clusterOf(q), last_.request.box, rt);
+    SpectrumSummaryRow summary = SummarizeQuery(queries[q], last_.result(q),
+                                                last_.scoringOf(q).cluster, last_.request.box, rt);
     summary.flags = last_.done.flags[q].names();
     overview_->model()->setSummary(row, std::move(summary));
     kept_.keep(row, queries[q], last_.rankings[q]);
@@ -828,7 +822,7 @@ void FinderWindow::showResults() {
     const QString queryText = queries[q].label.empty()
                                   ? QString::fromStdString(MeasuredMzText(queries[q].mz))
                                   : QString::fromStdString(queries[q].label);
-    const std::size_t clusterPeaks = clusterOf(q).size();
+    const std::size_t clusterPeaks = last_.scoringOf(q).cluster.size();
     const std::vector<CandidateList>& lists = last_.result(q).lists;
     for (std::size_t l = 0; l < lists.size(); ++l) {
       for (std::size_t c = 0; c < lists[l].candidates.size(); ++c) {
@@ -878,9 +872,7 @@ void FinderWindow::selectBest() {
     checkFilter();
     return;
   }
-  resultsView_->selectionModel()->setCurrentIndex(
-      shown, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-  resultsView_->scrollTo(shown);
+  SelectRow(*resultsView_, shown);
   showSelectedDetails();
   checkFilter();
 }
@@ -903,32 +895,22 @@ void FinderWindow::showSelectedDetails() {
   if (row.query >= queries.size() || row.query >= last_.resultCount() || !finder) return;
   const QueryResult& result = last_.result(row.query);
   whyNot_->setQuery(finder, &queries[row.query], &result);
-  const std::vector<IsotopePeak> cluster = clusterOf(row.query);
+  const std::optional<ElementHints>& hints = last_.scoringOf(row.query).hints;
   const std::string& said = result.clusterWarning;
   details_->showClusterWarning(
       said.empty() ? QString() : QStringLiteral("Warning: ") + QString::fromStdString(said) + u'.');
-  QString note = HintsNote(cluster, finder->box());
+  QString note = HintsNote(hints, finder->box());
   // The partner ions the scorer found for the selected row's reading.
   for (const CandidateList& list : result.lists) {
     if (list.adduct.text != row.candidate.adduct || list.partnerIons.empty()) continue;
-    QString sentence = QString::fromStdString(list.partnerIons);
-    sentence[0] = sentence[0].toUpper();
-    note += (note.isEmpty() ? QString() : QStringLiteral("\n")) + sentence + u'.';
+    note += (note.isEmpty() ? QString() : QStringLiteral("\n")) + Sentence(list.partnerIons);
   }
   details_->showElementHints(note);
   // With auto elements the box searched already holds what the spectrum hints.
   const std::vector<ElementRowText> searched =
       last_.request.autoElements ? ElementRowsOfRanges(ElementRangesText(finder->box()))
                                  : panel_->elementTable()->rows();
-  details_->offerHintedElements(RangesText(MissingHints(ReadElementHints(cluster), searched)));
-}
-
-std::vector<IsotopePeak> FinderWindow::clusterOf(std::size_t query) const {
-  const std::vector<IsotopePeak>& given = last_.evidenceOf(query).cluster;
-  const std::vector<FindQuery>& queries = last_.queries();
-  if (query >= queries.size()) return given;
-  return IsotopeClusterAt(given, queries[query].mz, last_.request.settings.tolerance,
-                          ClusterCharge(queries[query]));
+  details_->offerHintedElements(RangesText(MissingHints(hints.value_or(ElementHints{}), searched)));
 }
 
 std::shared_ptr<const FormulaFinder> FinderWindow::finderOf(std::size_t query) const {
@@ -1068,9 +1050,7 @@ QStringList FinderWindow::printedQuery() const {
   else if (queries.size() == 1 && !last_.done.elements.empty())
     elements = QStringLiteral("auto, ") + QString::fromStdString(last_.done.elements.front());
   else
-    elements = QStringLiteral("auto, %1 plus each spectrum's hints")
-                   .arg(QString::fromLatin1(kDefaultElementRanges.data(),
-                                            static_cast<qsizetype>(kDefaultElementRanges.size())));
+    elements = QStringLiteral("auto, %1 plus each spectrum's hints").arg(kDefaultRanges);
   return {query + QStringLiteral("; tolerance ") + UnitsText(last_.request.settings.tolerance),
           QStringLiteral("Ion types: ") + ionTypes.join(QStringLiteral(", ")),
           QStringLiteral("Elements: ") + elements,
@@ -1144,7 +1124,7 @@ void FinderWindow::showRowMenu(const QPoint& at) {
 bool FinderWindow::applyAutoElements() {
   std::vector<IsotopePeak> cluster;
   const std::vector<SpectrumRecord>& records = spectra_->model()->records();
-  if (last_.queries().size() == 1) cluster = clusterOf(0);
+  if (last_.queries().size() == 1) cluster = last_.scoringOf(0).cluster;
   if (cluster.empty() && shownSpectrum_ >= 0 &&
       static_cast<std::size_t>(shownSpectrum_) < records.size())
     cluster = records[static_cast<std::size_t>(shownSpectrum_)].ms1;
@@ -1172,7 +1152,7 @@ bool FinderWindow::addHintedElements() {
   }
   std::vector<ElementRowText> rows = panel_->elementTable()->rows();
   const std::vector<ElementRowText> missing =
-      MissingHints(ReadElementHints(clusterOf(query)), rows);
+      MissingHints(last_.scoringOf(query).hints.value_or(ElementHints{}), rows);
   if (missing.empty()) {
     status_->setText(QStringLiteral("The box already holds every hinted element."));
     return false;

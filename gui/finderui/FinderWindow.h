@@ -181,9 +181,6 @@ class FinderWindow : public QMainWindow {
   void endRun(const QString& message);
   void selectBest();
   void showSelectedDetails();
-  /// The measured peaks of a query read as its isotope cluster, as the scorer reads them: cut
-  /// from a whole spectrum at the query's m/z.
-  std::vector<IsotopePeak> clusterOf(std::size_t query) const;
   /// The search of the box the last run's `query` was searched with: its own with auto
   /// elements, else the run's.
   std::shared_ptr<const FormulaFinder> finderOf(std::size_t query) const;

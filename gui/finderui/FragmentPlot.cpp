@@ -8,7 +8,6 @@
 #include <QGraphicsLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLegendMarker>
 #include <QLineSeries>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -149,13 +148,10 @@ void FragmentPlot::showSpectrum(const std::vector<IsotopePeak>& peaks, const Can
 void FragmentPlot::redraw() {
   labels_.clear();  // their series go with the chart's
   chart_->removeAllSeries();
-  auto attach = [this](QXYSeries* series, bool inLegend) {
+  auto attach = [this](QXYSeries* series) {
     chart_->addSeries(series);
     series->attachAxis(xAxis_);
     series->attachAxis(yAxis_);
-    if (!inLegend) {
-      for (QLegendMarker* marker : chart_->legend()->markers(series)) marker->setVisible(false);
-    }
   };
   auto* unexplained = new QLineSeries;
   unexplained->setName(tr("Unexplained"));
@@ -181,9 +177,9 @@ void FragmentPlot::redraw() {
     return a->intensity > b->intensity;
   });
   // Grey first, so the coloured peaks are drawn over it.
-  attach(unexplained, true);
-  attach(measured, true);
-  attach(calculated, true);
+  attach(unexplained);
+  attach(measured);
+  attach(calculated);
   lossList_->clear();
   for (const ShownPeak* peak : explained) {
     const QString fragment =
@@ -199,7 +195,7 @@ void FragmentPlot::redraw() {
     label->setPointLabelsClipping(false);
     label->append(peak->mz, peak->intensity);
     labels_.push_back({label, QPointF(peak->mz, peak->intensity)});
-    attach(label, false);
+    attach(label);
     auto* item = new QTreeWidgetItem(lossList_);
     item->setText(0, fragment);
     item->setText(1, peak->explained->loss.empty()
@@ -281,14 +277,14 @@ bool FragmentPlot::eventFilter(QObject* watched, QEvent* event) {
     const QPointF value = chart_->mapToValue(chartView_->mapToScene(at.toPoint()));
     const double pixelsPerMz =
         chart_->plotArea().width() / std::max(xAxis_->max() - xAxis_->min(), 1e-9);
-    const QString text = peakText(value.x());
-    bool near = false;
-    for (const ShownPeak& peak : shown_) {
-      near = near || std::abs(peak.mz - value.x()) * pixelsPerMz < kHoverPixels ||
+    const bool near = std::any_of(shown_.begin(), shown_.end(), [&](const ShownPeak& peak) {
+      return std::abs(peak.mz - value.x()) * pixelsPerMz < kHoverPixels ||
              (peak.explained &&
               std::abs(CalculatedMz(*peak.explained) - value.x()) * pixelsPerMz < kHoverPixels);
-    }
-    if (near && !text.isEmpty())
+    });
+    // The text only near a peak: most moves pass none.
+    const QString text = near ? peakText(value.x()) : QString();
+    if (!text.isEmpty())
       QToolTip::showText(chartView_->viewport()->mapToGlobal(at.toPoint()), text, chartView_);
     else
       QToolTip::hideText();

@@ -43,16 +43,15 @@ RunOverviewModel::RunOverviewModel(QObject* parent) : QAbstractTableModel(parent
 
 void RunOverviewModel::setSpectra(const std::vector<SpectrumRecord>& records) {
   beginResetModel();
-  fileRows_.clear();
+  rows_.clear();
   for (const SpectrumRecord& record : records) {
     SpectrumSummaryRow row;
     row.label = record.label;
     row.precursorMz = record.precursorMz;
     row.retentionTime = record.retentionTime;
     row.ionType = record.ionType;
-    fileRows_.push_back(std::move(row));
+    rows_.push_back(std::move(row));
   }
-  rows_ = fileRows_;
   searched_.assign(rows_.size(), false);
   texts_.clear();
   for (const SpectrumSummaryRow& row : rows_) texts_.push_back(TextsOf(row));
@@ -62,26 +61,12 @@ void RunOverviewModel::setSpectra(const std::vector<SpectrumRecord>& records) {
 void RunOverviewModel::setSummary(int row, SpectrumSummaryRow summary) {
   if (row < 0 || static_cast<std::size_t>(row) >= rows_.size()) return;
   const auto at = static_cast<std::size_t>(row);
-  // The file's retention time, which the search does not know.
-  if (!summary.retentionTime) summary.retentionTime = fileRows_[at].retentionTime;
+  // The retention time the row holds (the file's), which the search does not know.
+  if (!summary.retentionTime) summary.retentionTime = rows_[at].retentionTime;
   rows_[at] = std::move(summary);
   searched_[at] = true;
   texts_[at] = TextsOf(rows_[at]);
   emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
-}
-
-void RunOverviewModel::clearSummaries() {
-  beginResetModel();
-  rows_ = fileRows_;
-  searched_.assign(rows_.size(), false);
-  texts_.clear();
-  for (const SpectrumSummaryRow& row : rows_) texts_.push_back(TextsOf(row));
-  endResetModel();
-}
-
-bool RunOverviewModel::searched(int row) const {
-  return row >= 0 && static_cast<std::size_t>(row) < searched_.size() &&
-         searched_[static_cast<std::size_t>(row)];
 }
 
 std::vector<SpectrumSummaryRow> RunOverviewModel::searchedSummaries() const {

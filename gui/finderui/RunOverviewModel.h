@@ -37,11 +37,6 @@ class RunOverviewModel : public QAbstractTableModel {
   void setSpectra(const std::vector<SpectrumRecord>& records);
   /// The summary of spectrum `row` once searched; out of range: ignored.
   void setSummary(int row, SpectrumSummaryRow summary);
-  /// Every row as not searched, the file's values kept.
-  void clearSummaries();
-
-  const std::vector<SpectrumSummaryRow>& summaries() const { return rows_; }
-  bool searched(int row) const;
   /// The searched rows in file order, as SpectrumSummaryText writes them.
   std::vector<SpectrumSummaryRow> searchedSummaries() const;
 
@@ -52,7 +47,6 @@ class RunOverviewModel : public QAbstractTableModel {
 
  private:
   std::vector<SpectrumSummaryRow> rows_;
-  std::vector<SpectrumSummaryRow> fileRows_;  ///< as setSpectra made them
   std::vector<bool> searched_;
   std::vector<QStringList> texts_;
 };

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "finderui/RunOverviewModel.h"
+#include "uikit/RowSelection.h"
 
 namespace formivex {
 
@@ -94,9 +95,7 @@ void RunOverviewPanel::highlight(int row) {
   if (!shown.isValid()) return;
   quiet_ = true;
   chosen_ = row;
-  view_->selectionModel()->setCurrentIndex(
-      shown, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-  view_->scrollTo(shown);
+  SelectRow(*view_, shown);
   quiet_ = false;
 }
 

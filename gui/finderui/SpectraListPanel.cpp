@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "finderui/SpectrumListModel.h"
+#include "uikit/RowSelection.h"
 
 namespace formivex {
 
@@ -78,9 +79,7 @@ void SpectraListPanel::highlight(int row) {
   const QModelIndex index = model_->index(row, 0);
   if (!index.isValid() || view_->currentIndex().row() == row) return;
   quiet_ = true;
-  view_->selectionModel()->setCurrentIndex(
-      index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-  view_->scrollTo(index);
+  SelectRow(*view_, index);
   quiet_ = false;
 }
 

@@ -94,6 +94,18 @@ class FinderFixture : public ::testing::Test {
     return ended.wait(timeoutMs);
   }
 
+  /// Clicks a row of a table as shown, as a chemist chooses it.
+  static void ClickRow(QTableView* view, int row) {
+    const QRect cell = view->visualRect(view->model()->index(row, 0));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+  }
+
+  /// A cell of the candidate selected in the table.
+  static QString SelectedCell(const FinderWindow& window, int column) {
+    const QModelIndex current = window.resultsView()->currentIndex();
+    return current.sibling(current.row(), column).data().toString();
+  }
+
   /// Formula column of the table as shown, top to bottom.
   static QStringList ShownFormulas(const FinderWindow& window) {
     QStringList formulas;

@@ -42,23 +42,12 @@ QString OverviewCell(const FinderWindow& window, int row, int column) {
   return window.overviewPanel()->model()->index(row, column).data().toString();
 }
 
-// Clicks a row of a table as shown, as a chemist chooses it.
-void ClickRow(QTableView* view, int row) {
-  const QRect cell = view->visualRect(view->model()->index(row, 0));
-  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
-}
-
 QStringList QueriesShown(const FinderWindow& window) {
   QStringList queries;
   for (const CandidateRow& row : window.candidates()->rows()) {
     if (!queries.contains(row.queryText)) queries << row.queryText;
   }
   return queries;
-}
-
-QString SelectedCell(const FinderWindow& window, int column) {
-  const QModelIndex current = window.resultsView()->currentIndex();
-  return current.sibling(current.row(), column).data().toString();
 }
 
 TEST_F(RunOverviewTest, TheOverviewSurvivesRowChangesAndFollowsTheList) {

@@ -47,18 +47,6 @@ QString Cell(const SpectraListPanel& panel, int row, int column) {
   return panel.model()->index(row, column).data().toString();
 }
 
-// Clicks a row of the spectra list, as a chemist chooses a spectrum.
-void Choose(const SpectraListPanel& panel, int row) {
-  const QRect cell = panel.view()->visualRect(panel.model()->index(row, 0));
-  QTest::mouseClick(panel.view()->viewport(), Qt::LeftButton, {}, cell.center());
-}
-
-// The formula of the candidate selected in the table.
-QString SelectedFormula(const FinderWindow& window) {
-  const QModelIndex current = window.resultsView()->currentIndex();
-  return current.sibling(current.row(), CandidateTableModel::Formula).data().toString();
-}
-
 TEST_F(SpectraRunTest, OpenedFileListsItsSpectra) {
   auto window = OpenWindow();
   QAbstractItemModelTester tester(window->spectraPanel()->model(),
@@ -98,11 +86,11 @@ TEST_F(SpectraRunTest, ChoosingASpectrumSearchesItUnderItsOwnIonType) {
   };
   for (const Case& c :
        {Case{0, "195.0877", "C8H10N4O2", "[M+H]+"}, Case{2, "179.035", "C9H8O4", "[M-H]-"}}) {
-    Choose(panel, c.row);
+    ClickRow(panel.view(), c.row);
     EXPECT_TRUE(window->running()) << c.row;
     ASSERT_TRUE(WaitForRun(*window));
     EXPECT_EQ(window->queryPanel()->mzEdit()->text(), c.mz);
-    EXPECT_EQ(SelectedFormula(*window), c.best) << c.row;
+    EXPECT_EQ(SelectedCell(*window, CandidateTableModel::Formula), c.best) << c.row;
     for (const CandidateRow& row : window->candidates()->rows())
       EXPECT_EQ(row.candidate.adduct, c.adduct) << c.row;
   }
@@ -114,8 +102,8 @@ TEST_F(SpectraRunTest, TheNewestChosenSpectrumWinsButRunAllIsKept) {
   auto window = OpenWindow();
   ASSERT_TRUE(window->openSpectra(kFeatures));
   const SpectraListPanel& panel = *window->spectraPanel();
-  Choose(panel, 0);
-  Choose(panel, 2);
+  ClickRow(panel.view(), 0);
+  ClickRow(panel.view(), 2);
   EXPECT_EQ(window->statusLabel()->text(), "Stopping the running search for 3...");
   const auto settledOn = [&](const char* adduct) {
     const std::vector<CandidateRow>& rows = window->candidates()->rows();
@@ -125,11 +113,11 @@ TEST_F(SpectraRunTest, TheNewestChosenSpectrumWinsButRunAllIsKept) {
   };
   ASSERT_TRUE(QTest::qWaitFor([&] { return settledOn("[M-H]-"); }, 30000));
   EXPECT_EQ(window->queryPanel()->mzEdit()->text(), "179.035");
-  EXPECT_EQ(SelectedFormula(*window), "C9H8O4");
+  EXPECT_EQ(SelectedCell(*window, CandidateTableModel::Formula), "C9H8O4");
 
   QTest::mouseClick(panel.runAllButton(), Qt::LeftButton);
   ASSERT_TRUE(window->running());
-  Choose(panel, 0);
+  ClickRow(panel.view(), 0);
   EXPECT_TRUE(window->running());
   ASSERT_TRUE(WaitForRun(*window));
   QTest::qWait(50);  // nothing was queued behind the run
@@ -149,9 +137,9 @@ TEST_F(SpectraRunTest, TheFragmentPlotColoursAndLabelsExplainedPeaksAndGreysTheR
                                  "ION=[M+H]+\n110.0713 20\n123.4567 30\n138.0662 100\nEND IONS\n");
   auto window = OpenWindow();
   ASSERT_TRUE(window->openSpectra(path));
-  Choose(*window->spectraPanel(), 0);
+  ClickRow(window->spectraPanel()->view(), 0);
   ASSERT_TRUE(WaitForRun(*window));
-  ASSERT_EQ(SelectedFormula(*window), "C8H10N4O2");
+  ASSERT_EQ(SelectedCell(*window, CandidateTableModel::Formula), "C8H10N4O2");
   FragmentPlot* plot = window->detailsPanel()->fragmentPlot();
   ASSERT_TRUE(plot->isVisible());
 
