@@ -25,7 +25,7 @@ const Candidate* BestCandidate(const QueryResult& result) {
 }
 
 SpectrumSummaryRow SummarizeQuery(const FindQuery& query, const QueryResult& result,
-                                  std::span<const IsotopePeak> cluster, const ElementBox& box,
+                                  std::span<const IsotopePeak> cluster, const FitFlags& flags,
                                   std::optional<double> retentionTime) {
   SpectrumSummaryRow row;
   row.label = query.label;
@@ -41,7 +41,7 @@ SpectrumSummaryRow SummarizeQuery(const FindQuery& query, const QueryResult& res
     if (best->isotopeScore)
       row.isotopeSimilarity = IsotopeSimilarityPercent(*best->isotopeScore, cluster.size());
   }
-  row.flags = FitFlagsOf(best, result, cluster, box).names();
+  row.flags = flags.names();
   return row;
 }
 

@@ -4,10 +4,10 @@
 #include <span>
 
 #include "finder/Candidate.h"
-#include "finder/ElementBox.h"
 #include "finder/FormulaFinder.h"
 #include "isotopes/IsotopePattern.h"
 #include "report/SpectrumSummary.h"
+#include "scoring/FitFlags.h"
 
 namespace formivex {
 
@@ -18,9 +18,9 @@ const Candidate* BestCandidate(const QueryResult& result);
 /// A scored query of a spectrum as one summary row: its label and m/z, `retentionTime`
 /// (seconds, as the file gives it), the best candidate's formula, ion type, share, explained
 /// intensity and isotope similarity over `cluster` (the peaks read as its isotope cluster;
-/// empty: none), and its FitFlags against `box`.
+/// empty: none), and its fit flags as the pipeline decided them (FinishedQuery::flags).
 SpectrumSummaryRow SummarizeQuery(const FindQuery& query, const QueryResult& result,
-                                  std::span<const IsotopePeak> cluster, const ElementBox& box,
+                                  std::span<const IsotopePeak> cluster, const FitFlags& flags,
                                   std::optional<double> retentionTime = std::nullopt);
 
 }  // namespace formivex

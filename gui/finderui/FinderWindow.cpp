@@ -788,9 +788,8 @@ void FinderWindow::takeSpectraResults() {
     if (row < 0 || static_cast<std::size_t>(row) >= records.size()) continue;
     const std::optional<double> rt = records[static_cast<std::size_t>(row)].retentionTime;
     // The pipeline's fit flags, decided against the box the spectrum was searched with.
-    SpectrumSummaryRow summary = SummarizeQuery(queries[q], last_.result(q),
-                                                last_.scoringOf(q).cluster, last_.request.box, rt);
-    summary.flags = last_.done.flags[q].names();
+    SpectrumSummaryRow summary = SummarizeQuery(
+        queries[q], last_.result(q), last_.scoringOf(q).cluster, last_.done.flags[q], rt);
     overview_->model()->setSummary(row, std::move(summary));
     kept_.keep(row, queries[q], last_.rankings[q]);
   }
