@@ -8,6 +8,7 @@
 
 #include "spectra/Base64.h"
 #include "spectra/Numpress.h"
+#include "text/QuotedField.h"
 
 namespace formivex {
 namespace {
@@ -101,7 +102,7 @@ DecodedArray DecodeBinaryArray(std::string_view base64, const ArrayEncoding& enc
                                std::size_t maxValues) {
   DecodedArray result;
   if (!encoding.unknown.empty()) {
-    result.error = "unknown compression \"" + encoding.unknown + "\"";
+    result.error = "unknown compression " + QuotedField(encoding.unknown);
     return result;
   }
   std::vector<std::uint8_t> bytes;

@@ -5,16 +5,15 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
 #include "spectra/ProfileCentroider.h"
+#include "text/QuotedField.h"
 
 namespace formivex {
 namespace {
 
 constexpr std::size_t kChunkBytes = 65536;
-constexpr std::size_t kMaxQuoted = 80;
 
 // The element's local name: "mzML" of "mzML" or of "x:mzML".
 std::string_view LocalName(const char* name) {
@@ -94,30 +93,6 @@ std::optional<double> ReadDuration(std::string_view text) {
   }
   if (!any) return std::nullopt;
   return seconds;
-}
-
-// The text in double quotes for a message: at most kMaxQuoted characters, control bytes \xHH.
-std::string Quote(std::string_view text) {
-  std::string out = "\"";
-  std::size_t shown = 0;
-  for (const char ch : text) {
-    const auto c = static_cast<unsigned char>(ch);
-    if ((c & 0xC0) != 0x80) {
-      if (shown == kMaxQuoted) {
-        out += "...";
-        break;
-      }
-      ++shown;
-    }
-    if (c < 0x20 || c == 0x7f) {
-      char escaped[5];
-      std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
-      out += escaped;
-    } else {
-      out += ch;
-    }
-  }
-  return out + '"';
 }
 
 // The scan number of a nativeID: the digits after "scan=" at the start or after a blank.
@@ -225,7 +200,8 @@ std::size_t MzmlReader::line() const {
 }
 
 std::string MzmlReader::where() const {
-  if (scan_ && !scan_->scan.id.empty()) return fileName_ + ": scan " + Quote(scan_->scan.id) + ": ";
+  if (scan_ && !scan_->scan.id.empty())
+    return fileName_ + ": scan " + QuotedField(scan_->scan.id) + ": ";
   if (scan_) return fileName_ + ": line " + std::to_string(scan_->scan.line) + ": scan: ";
   return fileName_ + ": line " + std::to_string(line()) + ": ";
 }
@@ -408,7 +384,7 @@ void MzmlReader::start(std::string_view name, const char** attributes) {
     } else if (name == "mzXML") {
       kind_ = Kind::MzXml;
     } else {
-      note(fileName_ + ": not an mzML or mzXML file: its root element is " + Quote(name));
+      note(fileName_ + ": not an mzML or mzXML file: its root element is " + QuotedField(name));
       done_ = true;
       stopped_ = true;
       XML_StopParser(static_cast<XML_Parser>(parser_), XML_FALSE);
@@ -441,7 +417,7 @@ void MzmlReader::startMzml(std::string_view name, const char** attributes) {
     if (Has(attributes, "defaultArrayLength")) {
       scan->defaultLength = ReadInteger(Attribute(attributes, "defaultArrayLength"));
       if (!scan->defaultLength || *scan->defaultLength < 0)
-        fault("defaultArrayLength " + Quote(Attribute(attributes, "defaultArrayLength")) +
+        fault("defaultArrayLength " + QuotedField(Attribute(attributes, "defaultArrayLength")) +
               " is not a count");
     }
     return;
@@ -472,7 +448,7 @@ void MzmlReader::startMzml(std::string_view name, const char** attributes) {
     if (!scan) return;
     const auto found = groups_.find(Attribute(attributes, "ref"));
     if (found == groups_.end()) {
-      fault("referenceableParamGroupRef " + Quote(Attribute(attributes, "ref")) +
+      fault("referenceableParamGroupRef " + QuotedField(Attribute(attributes, "ref")) +
             " names no referenceableParamGroup");
       return;
     }
@@ -496,7 +472,8 @@ void MzmlReader::startMzml(std::string_view name, const char** attributes) {
     if (Has(attributes, "arrayLength")) {
       scan->array->length = ReadInteger(Attribute(attributes, "arrayLength"));
       if (!scan->array->length || *scan->array->length < 0)
-        fault("arrayLength " + Quote(Attribute(attributes, "arrayLength")) + " is not a count");
+        fault("arrayLength " + QuotedField(Attribute(attributes, "arrayLength")) +
+              " is not a count");
     }
   } else if (name == "binary") {
     if (scan->array) scan->array->inBinary = true;
@@ -570,24 +547,24 @@ void MzmlReader::param(std::string_view accession, std::string_view name, std::s
       e.zlib = e.zlib || accession == "MS:1002748";
     } else if (name.find("compression") != std::string_view::npos) {
       // Another child of MS:1000572 "binary data compression type" (truncation, ...).
-      e.unknown = std::string(name.substr(0, kMaxQuoted));
+      e.unknown = std::string(name);
     }
     return;
   }
   if (scan.inPrecursor) {
     if (scan.inSelectedIon && accession == "MS:1000744") {
       scan.selectedMz = ReadDouble(value);
-      if (!scan.selectedMz) fault("selected ion m/z " + Quote(value) + " is not a number");
+      if (!scan.selectedMz) fault("selected ion m/z " + QuotedField(value) + " is not a number");
     } else if (scan.inSelectedIon && accession == "MS:1000041") {
       const std::optional<long long> charge = ReadInteger(value);
       if (!charge || *charge < 0 || *charge > 1000)
-        fault("charge state " + Quote(value) + " is not a charge");
+        fault("charge state " + QuotedField(value) + " is not a charge");
       else
         scan.scan.precursorCharge = static_cast<int>(*charge);
     } else if (scan.inIsolation && accession == "MS:1000827") {
       scan.isolationTarget = ReadDouble(value);
       if (!scan.isolationTarget)
-        fault("isolation window target m/z " + Quote(value) + " is not a number");
+        fault("isolation window target m/z " + QuotedField(value) + " is not a number");
     }
     return;
   }
@@ -595,7 +572,7 @@ void MzmlReader::param(std::string_view accession, std::string_view name, std::s
   if (accession == "MS:1000511") {
     const std::optional<long long> level = ReadInteger(value);
     if (!level || *level < 1 || *level > 100)
-      fault("ms level " + Quote(value) + " is not an MS level");
+      fault("ms level " + QuotedField(value) + " is not an MS level");
     else
       scan.scan.msLevel = static_cast<int>(*level);
   } else if (accession == "MS:1000579") {
@@ -613,7 +590,7 @@ void MzmlReader::param(std::string_view accession, std::string_view name, std::s
   } else if (accession == "MS:1000016" && (scan.inScan || scan.scanElements == 0)) {
     const std::optional<double> time = ReadDouble(value);
     if (!time) {
-      fault("scan start time " + Quote(value) + " is not a number");
+      fault("scan start time " + QuotedField(value) + " is not a number");
       return;
     }
     // UO:0000031 minute, UO:0000010 second, UO:0000028 millisecond (Units of Measurement
@@ -658,7 +635,7 @@ void MzmlReader::finishScan() {
   const auto skip = [&](const std::string& what) {
     const std::string place = out.id.empty()
                                   ? fileName_ + ": line " + std::to_string(out.line) + ": scan: "
-                                  : fileName_ + ": scan " + Quote(out.id) + ": ";
+                                  : fileName_ + ": scan " + QuotedField(out.id) + ": ";
     note(place + what);
     ++skipped_;
   };
@@ -722,11 +699,11 @@ void MzmlReader::startMzxml(std::string_view name, const char** attributes) {
     if (const std::optional<long long> n = ReadInteger(num))
       out.scanNumber = *n;
     else
-      fault("num " + Quote(num) + " is not a scan number");
+      fault("num " + QuotedField(num) + " is not a scan number");
     if (const std::string_view level = Attribute(attributes, "msLevel"); !level.empty()) {
       const std::optional<long long> n = ReadInteger(level);
       if (!n || *n < 1 || *n > 100)
-        fault("msLevel " + Quote(level) + " is not an MS level");
+        fault("msLevel " + QuotedField(level) + " is not an MS level");
       else
         out.msLevel = static_cast<int>(*n);
     }
@@ -734,13 +711,13 @@ void MzmlReader::startMzxml(std::string_view name, const char** attributes) {
     out.polarity = polarity == "+" ? 1 : polarity == "-" ? -1 : 0;
     if (const std::string_view rt = Attribute(attributes, "retentionTime"); !rt.empty()) {
       out.retentionTime = ReadDuration(rt);
-      if (!out.retentionTime) fault("retentionTime " + Quote(rt) + " is not a duration");
+      if (!out.retentionTime) fault("retentionTime " + QuotedField(rt) + " is not a duration");
     }
     scan.profile = Attribute(attributes, "centroided") == "0";
     if (Has(attributes, "peaksCount")) {
       scan.peaksCount = ReadInteger(Attribute(attributes, "peaksCount"));
       if (!scan.peaksCount || *scan.peaksCount < 0)
-        fault("peaksCount " + Quote(Attribute(attributes, "peaksCount")) + " is not a count");
+        fault("peaksCount " + QuotedField(Attribute(attributes, "peaksCount")) + " is not a count");
     }
     return;
   }
@@ -753,7 +730,7 @@ void MzmlReader::startMzxml(std::string_view name, const char** attributes) {
       if (const std::string_view z = Attribute(attributes, "precursorCharge"); !z.empty()) {
         const std::optional<long long> charge = ReadInteger(z);
         if (!charge || *charge < 0 || *charge > 1000)
-          fault("precursorCharge " + Quote(z) + " is not a charge");
+          fault("precursorCharge " + QuotedField(z) + " is not a charge");
         else
           scan->scan.precursorCharge = static_cast<int>(*charge);
       }
@@ -768,7 +745,7 @@ void MzmlReader::startMzxml(std::string_view name, const char** attributes) {
     else if (precision == "64")
       e.type = ArrayEncoding::Type::Float64;
     else
-      fault("peaks precision " + Quote(precision) + " is neither 32 nor 64");
+      fault("peaks precision " + QuotedField(precision) + " is neither 32 nor 64");
     const std::string_view order = Attribute(attributes, "byteOrder");
     e.bigEndian = order.empty() || order == "network";
     if (order == "little") e.bigEndian = false;
@@ -776,11 +753,11 @@ void MzmlReader::startMzxml(std::string_view name, const char** attributes) {
     if (compression == "zlib")
       e.zlib = true;
     else if (!compression.empty() && compression != "none")
-      e.unknown = std::string(compression.substr(0, kMaxQuoted));
+      e.unknown = std::string(compression);
     std::string_view content = Attribute(attributes, "contentType");
     if (content.empty()) content = Attribute(attributes, "pairOrder");
     if (!content.empty() && content != "m/z-int")
-      fault("peaks contentType " + Quote(content) + " is not m/z-int");
+      fault("peaks contentType " + QuotedField(content) + " is not m/z-int");
   }
 }
 
@@ -803,7 +780,8 @@ void MzmlReader::endMzxml(std::string_view name) {
   } else if (name == "precursorMz" && scan->inPrecursorMz) {
     scan->inPrecursorMz = false;
     scan->selectedMz = ReadDouble(scan->text);
-    if (!scan->selectedMz) fault("precursorMz " + Quote(Trim(scan->text)) + " is not a number");
+    if (!scan->selectedMz)
+      fault("precursorMz " + QuotedField(Trim(scan->text)) + " is not a number");
     scan->text.clear();
   } else if (name == "peaks" && scan->inPeaks) {
     scan->inPeaks = false;
