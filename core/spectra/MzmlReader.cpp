@@ -9,6 +9,8 @@
 
 #include "spectra/ProfileCentroider.h"
 #include "text/QuotedField.h"
+#include "text/StrictNumber.h"
+#include "text/TrimBlanks.h"
 
 namespace formivex {
 namespace {
@@ -36,25 +38,15 @@ bool Has(const char** attributes, std::string_view key) {
   return false;
 }
 
-std::string_view Trim(std::string_view text) {
-  const auto first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
-
-// A decimal number, the whole text (blanks around allowed), finite.
+// A decimal number, the whole text (blanks around allowed), within the double range.
 std::optional<double> ReadDouble(std::string_view text) {
-  text = Trim(text);
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  double value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
-    return std::nullopt;
-  return value;
+  const DecimalField read = ReadDecimalField(TrimBlanks(text));
+  if (read.fault != DecimalFault::None) return std::nullopt;
+  return read.value;
 }
 
 std::optional<long long> ReadInteger(std::string_view text) {
-  text = Trim(text);
+  text = TrimBlanks(text);
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
   long long value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -65,7 +57,7 @@ std::optional<long long> ReadInteger(std::string_view text) {
 // xs:duration as mzXML writes retentionTime ("PT240.418S", "PT4M0.4S", "PT1H2M3S"), or a bare
 // number of seconds; seconds.
 std::optional<double> ReadDuration(std::string_view text) {
-  text = Trim(text);
+  text = TrimBlanks(text);
   if (text.empty()) return std::nullopt;
   if (text.front() != 'P') return ReadDouble(text);
   text.remove_prefix(1);
@@ -781,7 +773,7 @@ void MzmlReader::endMzxml(std::string_view name) {
     scan->inPrecursorMz = false;
     scan->selectedMz = ReadDouble(scan->text);
     if (!scan->selectedMz)
-      fault("precursorMz " + QuotedField(Trim(scan->text)) + " is not a number");
+      fault("precursorMz " + QuotedField(TrimBlanks(scan->text)) + " is not a number");
     scan->text.clear();
   } else if (name == "peaks" && scan->inPeaks) {
     scan->inPeaks = false;
