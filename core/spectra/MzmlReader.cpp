@@ -24,18 +24,16 @@ std::string_view LocalName(const char* name) {
   return colon == std::string_view::npos ? text : text.substr(colon + 1);
 }
 
-std::string_view Attribute(const char** attributes, std::string_view key) {
+// The value of the attribute `key`, when the tag has it.
+std::optional<std::string_view> FindAttribute(const char** attributes, std::string_view key) {
   for (const char** a = attributes; *a; a += 2) {
     if (LocalName(a[0]) == key) return a[1];
   }
-  return {};
+  return std::nullopt;
 }
 
-bool Has(const char** attributes, std::string_view key) {
-  for (const char** a = attributes; *a; a += 2) {
-    if (LocalName(a[0]) == key) return true;
-  }
-  return false;
+std::string_view Attribute(const char** attributes, std::string_view key) {
+  return FindAttribute(attributes, key).value_or(std::string_view());
 }
 
 // A decimal number, the whole text (blanks around allowed), within the double range.
@@ -200,6 +198,19 @@ std::string MzmlReader::where() const {
 
 void MzmlReader::fault(std::string what) {
   if (scan_ && scan_->fault.empty()) scan_->fault = std::move(what);
+}
+
+// A count (arrayLength, peaksCount, ...): nothing when the tag has none; one that is not a whole
+// number of 0 or more is a fault of the scan.
+std::optional<long long> MzmlReader::countAttribute(const char** attributes, std::string_view key) {
+  const std::optional<std::string_view> text = FindAttribute(attributes, key);
+  if (!text) return std::nullopt;
+  const std::optional<long long> count = ReadInteger(*text);
+  if (!count || *count < 0) {
+    fault(std::string(key) + " " + QuotedField(*text) + " is not a count");
+    return std::nullopt;
+  }
+  return count;
 }
 
 std::optional<RunScan> MzmlReader::next() {
@@ -406,12 +417,7 @@ void MzmlReader::startMzml(std::string_view name, const char** attributes) {
     scan->scan.line = line();
     scan->scan.id = Attribute(attributes, "id");
     scan->index = ReadInteger(Attribute(attributes, "index"));
-    if (Has(attributes, "defaultArrayLength")) {
-      scan->defaultLength = ReadInteger(Attribute(attributes, "defaultArrayLength"));
-      if (!scan->defaultLength || *scan->defaultLength < 0)
-        fault("defaultArrayLength " + QuotedField(Attribute(attributes, "defaultArrayLength")) +
-              " is not a count");
-    }
+    scan->defaultLength = countAttribute(attributes, "defaultArrayLength");
     return;
   }
   if (name == "referenceableParamGroup") {
@@ -438,10 +444,10 @@ void MzmlReader::startMzml(std::string_view name, const char** attributes) {
   }
   if (name == "referenceableParamGroupRef") {
     if (!scan) return;
-    const auto found = groups_.find(Attribute(attributes, "ref"));
+    const std::string_view ref = Attribute(attributes, "ref");
+    const auto found = groups_.find(ref);
     if (found == groups_.end()) {
-      fault("referenceableParamGroupRef " + QuotedField(Attribute(attributes, "ref")) +
-            " names no referenceableParamGroup");
+      fault("referenceableParamGroupRef " + QuotedField(ref) + " names no referenceableParamGroup");
       return;
     }
     for (const Param& p : found->second)
@@ -461,12 +467,7 @@ void MzmlReader::startMzml(std::string_view name, const char** attributes) {
     scan->inSelectedIon = scan->inPrecursor && ++scan->selectedIons == 1;
   } else if (name == "binaryDataArray") {
     scan->array.emplace();
-    if (Has(attributes, "arrayLength")) {
-      scan->array->length = ReadInteger(Attribute(attributes, "arrayLength"));
-      if (!scan->array->length || *scan->array->length < 0)
-        fault("arrayLength " + QuotedField(Attribute(attributes, "arrayLength")) +
-              " is not a count");
-    }
+    scan->array->length = countAttribute(attributes, "arrayLength");
   } else if (name == "binary") {
     if (scan->array) scan->array->inBinary = true;
   }
@@ -706,11 +707,7 @@ void MzmlReader::startMzxml(std::string_view name, const char** attributes) {
       if (!out.retentionTime) fault("retentionTime " + QuotedField(rt) + " is not a duration");
     }
     scan.profile = Attribute(attributes, "centroided") == "0";
-    if (Has(attributes, "peaksCount")) {
-      scan.peaksCount = ReadInteger(Attribute(attributes, "peaksCount"));
-      if (!scan.peaksCount || *scan.peaksCount < 0)
-        fault("peaksCount " + QuotedField(Attribute(attributes, "peaksCount")) + " is not a count");
-    }
+    scan.peaksCount = countAttribute(attributes, "peaksCount");
     return;
   }
   Scan* scan = scan_.get();

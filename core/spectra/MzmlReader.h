@@ -95,6 +95,7 @@ class MzmlReader {
   void finishArray();
   void finishScan();
   void fault(std::string what);
+  std::optional<long long> countAttribute(const char** attributes, std::string_view key);
   void note(std::string message);
   void newParser(bool resumed);
   bool feed(const char* data, std::size_t size, bool last);
