@@ -143,9 +143,6 @@ DecodedArray DecodeBinaryArray(std::string_view base64, const ArrayEncoding& enc
     for (std::size_t i = 0; i < result.values.size(); ++i)
       result.values[i] = ValueAt(bytes.data() + i * size, encoding);
   }
-  if (result.error.empty() && result.values.size() > maxValues)
-    result.error = "more than " + std::to_string(maxValues) + " values";
-  if (!result.error.empty()) result.values.clear();
   return result;
 }
 
