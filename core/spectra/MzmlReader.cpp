@@ -311,72 +311,73 @@ bool MzmlReader::feed(const char* data, std::size_t size, bool last) {
   return false;
 }
 
+void MzmlReader::stopParser() {
+  stopped_ = true;
+  XML_StopParser(static_cast<XML_Parser>(parser_), XML_FALSE);
+}
+
+void MzmlReader::endReading() {
+  done_ = true;
+  stopParser();
+}
+
+// A handler's work: where the event stands noted; an exception (std::bad_alloc) kept and
+// rethrown outside the parser, which is C and must not be unwound.
+template <typename Work>
+void MzmlReader::Handle(void* self, Work work) {
+  auto* reader = static_cast<MzmlReader*>(self);
+  try {
+    reader->eventByte_ = static_cast<std::size_t>(
+        std::max<XML_Index>(0, XML_GetCurrentByteIndex(static_cast<XML_Parser>(reader->parser_))));
+    work(*reader);
+  } catch (...) {
+    reader->failure_ = std::current_exception();
+    reader->stopParser();
+  }
+}
+
 void MzmlReader::OnEntity(void* self, const char*, int, const char*, int, const char*, const char*,
                           const char*, const char*) {
   auto* reader = static_cast<MzmlReader*>(self);
   reader->note(reader->fileName_ + ": line " + std::to_string(reader->line()) +
                ": an entity declaration, which mzML and mzXML never hold; reading stops");
-  reader->done_ = true;
-  reader->stopped_ = true;
-  XML_StopParser(static_cast<XML_Parser>(reader->parser_), XML_FALSE);
+  reader->endReading();
 }
 
 void MzmlReader::OnStart(void* self, const char* name, const char** attributes) {
-  auto* reader = static_cast<MzmlReader*>(self);
-  try {
-    reader->eventByte_ = static_cast<std::size_t>(
-        std::max<XML_Index>(0, XML_GetCurrentByteIndex(static_cast<XML_Parser>(reader->parser_))));
-    reader->start(LocalName(name), attributes);
-  } catch (...) {
-    reader->failure_ = std::current_exception();
-    reader->stopped_ = true;
-    XML_StopParser(static_cast<XML_Parser>(reader->parser_), XML_FALSE);
-  }
+  Handle(self, [&](MzmlReader& reader) { reader.start(LocalName(name), attributes); });
 }
 
 void MzmlReader::OnEnd(void* self, const char* name) {
-  auto* reader = static_cast<MzmlReader*>(self);
-  try {
-    reader->eventByte_ = static_cast<std::size_t>(
-        std::max<XML_Index>(0, XML_GetCurrentByteIndex(static_cast<XML_Parser>(reader->parser_))));
-    reader->end(LocalName(name));
-  } catch (...) {
-    reader->failure_ = std::current_exception();
-    reader->stopped_ = true;
-    XML_StopParser(static_cast<XML_Parser>(reader->parser_), XML_FALSE);
-  }
+  Handle(self, [&](MzmlReader& reader) { reader.end(LocalName(name)); });
 }
 
 void MzmlReader::OnText(void* self, const char* text, int length) {
-  auto* reader = static_cast<MzmlReader*>(self);
-  try {
-    reader->eventByte_ = static_cast<std::size_t>(
-        std::max<XML_Index>(0, XML_GetCurrentByteIndex(static_cast<XML_Parser>(reader->parser_))));
-    Scan* scan = reader->scan_.get();
-    if (!scan) return;
-    std::string* into = nullptr;
-    bool* tooLong = nullptr;
-    if (scan->array && scan->array->inBinary && scan->array->kind != 0) {
-      into = &scan->array->text;
-      tooLong = &scan->array->textTooLong;
-    } else if (scan->inPeaks || scan->inPrecursorMz) {
-      into = &scan->text;
-      tooLong = &scan->textTooLong;
-    }
-    if (!into || *tooLong) return;
-    const auto size = static_cast<std::size_t>(length);
-    if (into->size() + size > kMaxArrayTextBytes) {
-      *tooLong = true;
-      into->clear();
-      into->shrink_to_fit();
-      return;
-    }
-    into->append(text, size);
-  } catch (...) {
-    reader->failure_ = std::current_exception();
-    reader->stopped_ = true;
-    XML_StopParser(static_cast<XML_Parser>(reader->parser_), XML_FALSE);
+  Handle(self, [&](MzmlReader& reader) {
+    reader.characters(std::string_view(text, static_cast<std::size_t>(length)));
+  });
+}
+
+void MzmlReader::characters(std::string_view text) {
+  Scan* scan = scan_.get();
+  if (!scan) return;
+  std::string* into = nullptr;
+  bool* tooLong = nullptr;
+  if (scan->array && scan->array->inBinary && scan->array->kind != 0) {
+    into = &scan->array->text;
+    tooLong = &scan->array->textTooLong;
+  } else if (scan->inPeaks || scan->inPrecursorMz) {
+    into = &scan->text;
+    tooLong = &scan->textTooLong;
   }
+  if (!into || *tooLong) return;
+  if (into->size() + text.size() > kMaxArrayTextBytes) {
+    *tooLong = true;
+    into->clear();
+    into->shrink_to_fit();
+    return;
+  }
+  into->append(text);
 }
 
 void MzmlReader::start(std::string_view name, const char** attributes) {
@@ -388,9 +389,7 @@ void MzmlReader::start(std::string_view name, const char** attributes) {
       kind_ = Kind::MzXml;
     } else {
       note(fileName_ + ": not an mzML or mzXML file: its root element is " + QuotedField(name));
-      done_ = true;
-      stopped_ = true;
-      XML_StopParser(static_cast<XML_Parser>(parser_), XML_FALSE);
+      endReading();
     }
     return;
   }
@@ -480,9 +479,7 @@ void MzmlReader::endMzml(std::string_view name) {
   }
   if (name == "spectrumList" || name == "run") {
     // The spectra are read; chromatograms and the index are not needed.
-    done_ = true;
-    stopped_ = true;
-    XML_StopParser(static_cast<XML_Parser>(parser_), XML_FALSE);
+    endReading();
     return;
   }
   Scan* scan = scan_.get();
@@ -753,9 +750,7 @@ void MzmlReader::startMzxml(std::string_view name, const char** attributes) {
 void MzmlReader::endMzxml(std::string_view name) {
   if (name == "msRun") {
     if (scan_ && !scan_->finished) finishScan();
-    done_ = true;
-    stopped_ = true;
-    XML_StopParser(static_cast<XML_Parser>(parser_), XML_FALSE);
+    endReading();
     return;
   }
   Scan* scan = scan_.get();
