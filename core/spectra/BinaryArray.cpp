@@ -8,6 +8,7 @@
 
 #include "spectra/Base64.h"
 #include "spectra/Numpress.h"
+#include "text/QuotedField.h"
 
 namespace formivex {
 namespace {
@@ -101,7 +102,7 @@ DecodedArray DecodeBinaryArray(std::string_view base64, const ArrayEncoding& enc
                                std::size_t maxValues) {
   DecodedArray result;
   if (!encoding.unknown.empty()) {
-    result.error = "unknown compression \"" + encoding.unknown + "\"";
+    result.error = "unknown compression " + QuotedField(encoding.unknown);
     return result;
   }
   std::vector<std::uint8_t> bytes;
@@ -142,9 +143,6 @@ DecodedArray DecodeBinaryArray(std::string_view base64, const ArrayEncoding& enc
     for (std::size_t i = 0; i < result.values.size(); ++i)
       result.values[i] = ValueAt(bytes.data() + i * size, encoding);
   }
-  if (result.error.empty() && result.values.size() > maxValues)
-    result.error = "more than " + std::to_string(maxValues) + " values";
-  if (!result.error.empty()) result.values.clear();
   return result;
 }
 

@@ -5,16 +5,17 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
 #include "spectra/ProfileCentroider.h"
+#include "text/QuotedField.h"
+#include "text/StrictNumber.h"
+#include "text/TrimBlanks.h"
 
 namespace formivex {
 namespace {
 
 constexpr std::size_t kChunkBytes = 65536;
-constexpr std::size_t kMaxQuoted = 80;
 
 // The element's local name: "mzML" of "mzML" or of "x:mzML".
 std::string_view LocalName(const char* name) {
@@ -23,39 +24,27 @@ std::string_view LocalName(const char* name) {
   return colon == std::string_view::npos ? text : text.substr(colon + 1);
 }
 
-std::string_view Attribute(const char** attributes, std::string_view key) {
+// The value of the attribute `key`, when the tag has it.
+std::optional<std::string_view> FindAttribute(const char** attributes, std::string_view key) {
   for (const char** a = attributes; *a; a += 2) {
     if (LocalName(a[0]) == key) return a[1];
   }
-  return {};
+  return std::nullopt;
 }
 
-bool Has(const char** attributes, std::string_view key) {
-  for (const char** a = attributes; *a; a += 2) {
-    if (LocalName(a[0]) == key) return true;
-  }
-  return false;
+std::string_view Attribute(const char** attributes, std::string_view key) {
+  return FindAttribute(attributes, key).value_or(std::string_view());
 }
 
-std::string_view Trim(std::string_view text) {
-  const auto first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
-
-// A decimal number, the whole text (blanks around allowed), finite.
+// A decimal number, the whole text (blanks around allowed), within the double range.
 std::optional<double> ReadDouble(std::string_view text) {
-  text = Trim(text);
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  double value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
-    return std::nullopt;
-  return value;
+  const DecimalField read = ReadDecimalField(TrimBlanks(text));
+  if (read.fault != DecimalFault::None) return std::nullopt;
+  return read.value;
 }
 
 std::optional<long long> ReadInteger(std::string_view text) {
-  text = Trim(text);
+  text = TrimBlanks(text);
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
   long long value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -66,7 +55,7 @@ std::optional<long long> ReadInteger(std::string_view text) {
 // xs:duration as mzXML writes retentionTime ("PT240.418S", "PT4M0.4S", "PT1H2M3S"), or a bare
 // number of seconds; seconds.
 std::optional<double> ReadDuration(std::string_view text) {
-  text = Trim(text);
+  text = TrimBlanks(text);
   if (text.empty()) return std::nullopt;
   if (text.front() != 'P') return ReadDouble(text);
   text.remove_prefix(1);
@@ -94,30 +83,6 @@ std::optional<double> ReadDuration(std::string_view text) {
   }
   if (!any) return std::nullopt;
   return seconds;
-}
-
-// The text in double quotes for a message: at most kMaxQuoted characters, control bytes \xHH.
-std::string Quote(std::string_view text) {
-  std::string out = "\"";
-  std::size_t shown = 0;
-  for (const char ch : text) {
-    const auto c = static_cast<unsigned char>(ch);
-    if ((c & 0xC0) != 0x80) {
-      if (shown == kMaxQuoted) {
-        out += "...";
-        break;
-      }
-      ++shown;
-    }
-    if (c < 0x20 || c == 0x7f) {
-      char escaped[5];
-      std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
-      out += escaped;
-    } else {
-      out += ch;
-    }
-  }
-  return out + '"';
 }
 
 // The scan number of a nativeID: the digits after "scan=" at the start or after a blank.
@@ -225,13 +190,27 @@ std::size_t MzmlReader::line() const {
 }
 
 std::string MzmlReader::where() const {
-  if (scan_ && !scan_->scan.id.empty()) return fileName_ + ": scan " + Quote(scan_->scan.id) + ": ";
+  if (scan_ && !scan_->scan.id.empty())
+    return fileName_ + ": scan " + QuotedField(scan_->scan.id) + ": ";
   if (scan_) return fileName_ + ": line " + std::to_string(scan_->scan.line) + ": scan: ";
   return fileName_ + ": line " + std::to_string(line()) + ": ";
 }
 
 void MzmlReader::fault(std::string what) {
   if (scan_ && scan_->fault.empty()) scan_->fault = std::move(what);
+}
+
+// A count (arrayLength, peaksCount, ...): nothing when the tag has none; one that is not a whole
+// number of 0 or more is a fault of the scan.
+std::optional<long long> MzmlReader::countAttribute(const char** attributes, std::string_view key) {
+  const std::optional<std::string_view> text = FindAttribute(attributes, key);
+  if (!text) return std::nullopt;
+  const std::optional<long long> count = ReadInteger(*text);
+  if (!count || *count < 0) {
+    fault(std::string(key) + " " + QuotedField(*text) + " is not a count");
+    return std::nullopt;
+  }
+  return count;
 }
 
 std::optional<RunScan> MzmlReader::next() {
@@ -332,72 +311,73 @@ bool MzmlReader::feed(const char* data, std::size_t size, bool last) {
   return false;
 }
 
+void MzmlReader::stopParser() {
+  stopped_ = true;
+  XML_StopParser(static_cast<XML_Parser>(parser_), XML_FALSE);
+}
+
+void MzmlReader::endReading() {
+  done_ = true;
+  stopParser();
+}
+
+// A handler's work: where the event stands noted; an exception (std::bad_alloc) kept and
+// rethrown outside the parser, which is C and must not be unwound.
+template <typename Work>
+void MzmlReader::Handle(void* self, Work work) {
+  auto* reader = static_cast<MzmlReader*>(self);
+  try {
+    reader->eventByte_ = static_cast<std::size_t>(
+        std::max<XML_Index>(0, XML_GetCurrentByteIndex(static_cast<XML_Parser>(reader->parser_))));
+    work(*reader);
+  } catch (...) {
+    reader->failure_ = std::current_exception();
+    reader->stopParser();
+  }
+}
+
 void MzmlReader::OnEntity(void* self, const char*, int, const char*, int, const char*, const char*,
                           const char*, const char*) {
   auto* reader = static_cast<MzmlReader*>(self);
   reader->note(reader->fileName_ + ": line " + std::to_string(reader->line()) +
                ": an entity declaration, which mzML and mzXML never hold; reading stops");
-  reader->done_ = true;
-  reader->stopped_ = true;
-  XML_StopParser(static_cast<XML_Parser>(reader->parser_), XML_FALSE);
+  reader->endReading();
 }
 
 void MzmlReader::OnStart(void* self, const char* name, const char** attributes) {
-  auto* reader = static_cast<MzmlReader*>(self);
-  try {
-    reader->eventByte_ = static_cast<std::size_t>(
-        std::max<XML_Index>(0, XML_GetCurrentByteIndex(static_cast<XML_Parser>(reader->parser_))));
-    reader->start(LocalName(name), attributes);
-  } catch (...) {
-    reader->failure_ = std::current_exception();
-    reader->stopped_ = true;
-    XML_StopParser(static_cast<XML_Parser>(reader->parser_), XML_FALSE);
-  }
+  Handle(self, [&](MzmlReader& reader) { reader.start(LocalName(name), attributes); });
 }
 
 void MzmlReader::OnEnd(void* self, const char* name) {
-  auto* reader = static_cast<MzmlReader*>(self);
-  try {
-    reader->eventByte_ = static_cast<std::size_t>(
-        std::max<XML_Index>(0, XML_GetCurrentByteIndex(static_cast<XML_Parser>(reader->parser_))));
-    reader->end(LocalName(name));
-  } catch (...) {
-    reader->failure_ = std::current_exception();
-    reader->stopped_ = true;
-    XML_StopParser(static_cast<XML_Parser>(reader->parser_), XML_FALSE);
-  }
+  Handle(self, [&](MzmlReader& reader) { reader.end(LocalName(name)); });
 }
 
 void MzmlReader::OnText(void* self, const char* text, int length) {
-  auto* reader = static_cast<MzmlReader*>(self);
-  try {
-    reader->eventByte_ = static_cast<std::size_t>(
-        std::max<XML_Index>(0, XML_GetCurrentByteIndex(static_cast<XML_Parser>(reader->parser_))));
-    Scan* scan = reader->scan_.get();
-    if (!scan) return;
-    std::string* into = nullptr;
-    bool* tooLong = nullptr;
-    if (scan->array && scan->array->inBinary && scan->array->kind != 0) {
-      into = &scan->array->text;
-      tooLong = &scan->array->textTooLong;
-    } else if (scan->inPeaks || scan->inPrecursorMz) {
-      into = &scan->text;
-      tooLong = &scan->textTooLong;
-    }
-    if (!into || *tooLong) return;
-    const auto size = static_cast<std::size_t>(length);
-    if (into->size() + size > kMaxArrayTextBytes) {
-      *tooLong = true;
-      into->clear();
-      into->shrink_to_fit();
-      return;
-    }
-    into->append(text, size);
-  } catch (...) {
-    reader->failure_ = std::current_exception();
-    reader->stopped_ = true;
-    XML_StopParser(static_cast<XML_Parser>(reader->parser_), XML_FALSE);
+  Handle(self, [&](MzmlReader& reader) {
+    reader.characters(std::string_view(text, static_cast<std::size_t>(length)));
+  });
+}
+
+void MzmlReader::characters(std::string_view text) {
+  Scan* scan = scan_.get();
+  if (!scan) return;
+  std::string* into = nullptr;
+  bool* tooLong = nullptr;
+  if (scan->array && scan->array->inBinary && scan->array->kind != 0) {
+    into = &scan->array->text;
+    tooLong = &scan->array->textTooLong;
+  } else if (scan->inPeaks || scan->inPrecursorMz) {
+    into = &scan->text;
+    tooLong = &scan->textTooLong;
   }
+  if (!into || *tooLong) return;
+  if (into->size() + text.size() > kMaxArrayTextBytes) {
+    *tooLong = true;
+    into->clear();
+    into->shrink_to_fit();
+    return;
+  }
+  into->append(text);
 }
 
 void MzmlReader::start(std::string_view name, const char** attributes) {
@@ -408,10 +388,8 @@ void MzmlReader::start(std::string_view name, const char** attributes) {
     } else if (name == "mzXML") {
       kind_ = Kind::MzXml;
     } else {
-      note(fileName_ + ": not an mzML or mzXML file: its root element is " + Quote(name));
-      done_ = true;
-      stopped_ = true;
-      XML_StopParser(static_cast<XML_Parser>(parser_), XML_FALSE);
+      note(fileName_ + ": not an mzML or mzXML file: its root element is " + QuotedField(name));
+      endReading();
     }
     return;
   }
@@ -438,12 +416,7 @@ void MzmlReader::startMzml(std::string_view name, const char** attributes) {
     scan->scan.line = line();
     scan->scan.id = Attribute(attributes, "id");
     scan->index = ReadInteger(Attribute(attributes, "index"));
-    if (Has(attributes, "defaultArrayLength")) {
-      scan->defaultLength = ReadInteger(Attribute(attributes, "defaultArrayLength"));
-      if (!scan->defaultLength || *scan->defaultLength < 0)
-        fault("defaultArrayLength " + Quote(Attribute(attributes, "defaultArrayLength")) +
-              " is not a count");
-    }
+    scan->defaultLength = countAttribute(attributes, "defaultArrayLength");
     return;
   }
   if (name == "referenceableParamGroup") {
@@ -470,10 +443,10 @@ void MzmlReader::startMzml(std::string_view name, const char** attributes) {
   }
   if (name == "referenceableParamGroupRef") {
     if (!scan) return;
-    const auto found = groups_.find(Attribute(attributes, "ref"));
+    const std::string_view ref = Attribute(attributes, "ref");
+    const auto found = groups_.find(ref);
     if (found == groups_.end()) {
-      fault("referenceableParamGroupRef " + Quote(Attribute(attributes, "ref")) +
-            " names no referenceableParamGroup");
+      fault("referenceableParamGroupRef " + QuotedField(ref) + " names no referenceableParamGroup");
       return;
     }
     for (const Param& p : found->second)
@@ -493,11 +466,7 @@ void MzmlReader::startMzml(std::string_view name, const char** attributes) {
     scan->inSelectedIon = scan->inPrecursor && ++scan->selectedIons == 1;
   } else if (name == "binaryDataArray") {
     scan->array.emplace();
-    if (Has(attributes, "arrayLength")) {
-      scan->array->length = ReadInteger(Attribute(attributes, "arrayLength"));
-      if (!scan->array->length || *scan->array->length < 0)
-        fault("arrayLength " + Quote(Attribute(attributes, "arrayLength")) + " is not a count");
-    }
+    scan->array->length = countAttribute(attributes, "arrayLength");
   } else if (name == "binary") {
     if (scan->array) scan->array->inBinary = true;
   }
@@ -510,9 +479,7 @@ void MzmlReader::endMzml(std::string_view name) {
   }
   if (name == "spectrumList" || name == "run") {
     // The spectra are read; chromatograms and the index are not needed.
-    done_ = true;
-    stopped_ = true;
-    XML_StopParser(static_cast<XML_Parser>(parser_), XML_FALSE);
+    endReading();
     return;
   }
   Scan* scan = scan_.get();
@@ -570,24 +537,24 @@ void MzmlReader::param(std::string_view accession, std::string_view name, std::s
       e.zlib = e.zlib || accession == "MS:1002748";
     } else if (name.find("compression") != std::string_view::npos) {
       // Another child of MS:1000572 "binary data compression type" (truncation, ...).
-      e.unknown = std::string(name.substr(0, kMaxQuoted));
+      e.unknown = std::string(name);
     }
     return;
   }
   if (scan.inPrecursor) {
     if (scan.inSelectedIon && accession == "MS:1000744") {
       scan.selectedMz = ReadDouble(value);
-      if (!scan.selectedMz) fault("selected ion m/z " + Quote(value) + " is not a number");
+      if (!scan.selectedMz) fault("selected ion m/z " + QuotedField(value) + " is not a number");
     } else if (scan.inSelectedIon && accession == "MS:1000041") {
       const std::optional<long long> charge = ReadInteger(value);
       if (!charge || *charge < 0 || *charge > 1000)
-        fault("charge state " + Quote(value) + " is not a charge");
+        fault("charge state " + QuotedField(value) + " is not a charge");
       else
         scan.scan.precursorCharge = static_cast<int>(*charge);
     } else if (scan.inIsolation && accession == "MS:1000827") {
       scan.isolationTarget = ReadDouble(value);
       if (!scan.isolationTarget)
-        fault("isolation window target m/z " + Quote(value) + " is not a number");
+        fault("isolation window target m/z " + QuotedField(value) + " is not a number");
     }
     return;
   }
@@ -595,7 +562,7 @@ void MzmlReader::param(std::string_view accession, std::string_view name, std::s
   if (accession == "MS:1000511") {
     const std::optional<long long> level = ReadInteger(value);
     if (!level || *level < 1 || *level > 100)
-      fault("ms level " + Quote(value) + " is not an MS level");
+      fault("ms level " + QuotedField(value) + " is not an MS level");
     else
       scan.scan.msLevel = static_cast<int>(*level);
   } else if (accession == "MS:1000579") {
@@ -613,7 +580,7 @@ void MzmlReader::param(std::string_view accession, std::string_view name, std::s
   } else if (accession == "MS:1000016" && (scan.inScan || scan.scanElements == 0)) {
     const std::optional<double> time = ReadDouble(value);
     if (!time) {
-      fault("scan start time " + Quote(value) + " is not a number");
+      fault("scan start time " + QuotedField(value) + " is not a number");
       return;
     }
     // UO:0000031 minute, UO:0000010 second, UO:0000028 millisecond (Units of Measurement
@@ -658,7 +625,7 @@ void MzmlReader::finishScan() {
   const auto skip = [&](const std::string& what) {
     const std::string place = out.id.empty()
                                   ? fileName_ + ": line " + std::to_string(out.line) + ": scan: "
-                                  : fileName_ + ": scan " + Quote(out.id) + ": ";
+                                  : fileName_ + ": scan " + QuotedField(out.id) + ": ";
     note(place + what);
     ++skipped_;
   };
@@ -722,11 +689,11 @@ void MzmlReader::startMzxml(std::string_view name, const char** attributes) {
     if (const std::optional<long long> n = ReadInteger(num))
       out.scanNumber = *n;
     else
-      fault("num " + Quote(num) + " is not a scan number");
+      fault("num " + QuotedField(num) + " is not a scan number");
     if (const std::string_view level = Attribute(attributes, "msLevel"); !level.empty()) {
       const std::optional<long long> n = ReadInteger(level);
       if (!n || *n < 1 || *n > 100)
-        fault("msLevel " + Quote(level) + " is not an MS level");
+        fault("msLevel " + QuotedField(level) + " is not an MS level");
       else
         out.msLevel = static_cast<int>(*n);
     }
@@ -734,14 +701,10 @@ void MzmlReader::startMzxml(std::string_view name, const char** attributes) {
     out.polarity = polarity == "+" ? 1 : polarity == "-" ? -1 : 0;
     if (const std::string_view rt = Attribute(attributes, "retentionTime"); !rt.empty()) {
       out.retentionTime = ReadDuration(rt);
-      if (!out.retentionTime) fault("retentionTime " + Quote(rt) + " is not a duration");
+      if (!out.retentionTime) fault("retentionTime " + QuotedField(rt) + " is not a duration");
     }
     scan.profile = Attribute(attributes, "centroided") == "0";
-    if (Has(attributes, "peaksCount")) {
-      scan.peaksCount = ReadInteger(Attribute(attributes, "peaksCount"));
-      if (!scan.peaksCount || *scan.peaksCount < 0)
-        fault("peaksCount " + Quote(Attribute(attributes, "peaksCount")) + " is not a count");
-    }
+    scan.peaksCount = countAttribute(attributes, "peaksCount");
     return;
   }
   Scan* scan = scan_.get();
@@ -753,7 +716,7 @@ void MzmlReader::startMzxml(std::string_view name, const char** attributes) {
       if (const std::string_view z = Attribute(attributes, "precursorCharge"); !z.empty()) {
         const std::optional<long long> charge = ReadInteger(z);
         if (!charge || *charge < 0 || *charge > 1000)
-          fault("precursorCharge " + Quote(z) + " is not a charge");
+          fault("precursorCharge " + QuotedField(z) + " is not a charge");
         else
           scan->scan.precursorCharge = static_cast<int>(*charge);
       }
@@ -768,7 +731,7 @@ void MzmlReader::startMzxml(std::string_view name, const char** attributes) {
     else if (precision == "64")
       e.type = ArrayEncoding::Type::Float64;
     else
-      fault("peaks precision " + Quote(precision) + " is neither 32 nor 64");
+      fault("peaks precision " + QuotedField(precision) + " is neither 32 nor 64");
     const std::string_view order = Attribute(attributes, "byteOrder");
     e.bigEndian = order.empty() || order == "network";
     if (order == "little") e.bigEndian = false;
@@ -776,20 +739,18 @@ void MzmlReader::startMzxml(std::string_view name, const char** attributes) {
     if (compression == "zlib")
       e.zlib = true;
     else if (!compression.empty() && compression != "none")
-      e.unknown = std::string(compression.substr(0, kMaxQuoted));
+      e.unknown = std::string(compression);
     std::string_view content = Attribute(attributes, "contentType");
     if (content.empty()) content = Attribute(attributes, "pairOrder");
     if (!content.empty() && content != "m/z-int")
-      fault("peaks contentType " + Quote(content) + " is not m/z-int");
+      fault("peaks contentType " + QuotedField(content) + " is not m/z-int");
   }
 }
 
 void MzmlReader::endMzxml(std::string_view name) {
   if (name == "msRun") {
     if (scan_ && !scan_->finished) finishScan();
-    done_ = true;
-    stopped_ = true;
-    XML_StopParser(static_cast<XML_Parser>(parser_), XML_FALSE);
+    endReading();
     return;
   }
   Scan* scan = scan_.get();
@@ -803,7 +764,8 @@ void MzmlReader::endMzxml(std::string_view name) {
   } else if (name == "precursorMz" && scan->inPrecursorMz) {
     scan->inPrecursorMz = false;
     scan->selectedMz = ReadDouble(scan->text);
-    if (!scan->selectedMz) fault("precursorMz " + Quote(Trim(scan->text)) + " is not a number");
+    if (!scan->selectedMz)
+      fault("precursorMz " + QuotedField(TrimBlanks(scan->text)) + " is not a number");
     scan->text.clear();
   } else if (name == "peaks" && scan->inPeaks) {
     scan->inPeaks = false;

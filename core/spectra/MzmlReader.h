@@ -84,18 +84,25 @@ class MzmlReader {
                        int valueLength, const char* base, const char* systemId,
                        const char* publicId, const char* notation);
 
+  template <typename Work>
+  static void Handle(void* self, Work work);
+
   void start(std::string_view name, const char** attributes);
   void end(std::string_view name);
   void startMzml(std::string_view name, const char** attributes);
   void endMzml(std::string_view name);
   void startMzxml(std::string_view name, const char** attributes);
   void endMzxml(std::string_view name);
+  void characters(std::string_view text);
   void param(std::string_view accession, std::string_view name, std::string_view value,
              std::string_view unitAccession, std::string_view unitName);
   void finishArray();
   void finishScan();
   void fault(std::string what);
+  std::optional<long long> countAttribute(const char** attributes, std::string_view key);
   void note(std::string message);
+  void stopParser();
+  void endReading();  // the file is read no further
   void newParser(bool resumed);
   bool feed(const char* data, std::size_t size, bool last);
   void resynchronize(std::size_t from);

@@ -82,8 +82,7 @@ void PrecursorMerger::Add(RunScan scan) {
   }
   if (group->charge == 0) group->charge = scan.precursorCharge;
   group->record.scans.push_back(scan.scanNumber);
-  ++group->scanCount;
-  if (group->scanCount >= kMaxScansPerGroup) group->closed = true;
+  if (group->record.scans.size() >= kMaxScansPerGroup) group->closed = true;
   TakeSurvey(*group, *scan.precursorMz, scan.polarity);
   if (group->pooled.empty())
     group->pooled = std::move(scan.peaks);
@@ -144,7 +143,7 @@ void PrecursorMerger::Release() {
 SpectrumRecord PrecursorMerger::Finished(Group& group) const {
   SpectrumRecord record = std::move(group.record);
   record.charge = group.polarity < 0 ? -group.charge : group.charge;
-  record.msms = MergeScanPeaks(std::move(group.pooled), group.scanCount, options_.ppm);
+  record.msms = MergeScanPeaks(std::move(group.pooled), record.scans.size(), options_.ppm);
   return record;
 }
 

@@ -66,8 +66,7 @@ class PrecursorMerger {
     int charge = 0;
     double firstRt = 0.0;
     bool closed = false;
-    double surveyIntensity = -1.0;  // the precursor's peak in the survey chosen so far
-    std::size_t scanCount = 0;
+    double surveyIntensity = -1.0;    // the precursor's peak in the survey chosen so far
     std::vector<IsotopePeak> pooled;  // every member scan's peaks
   };
 

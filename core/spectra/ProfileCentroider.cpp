@@ -58,8 +58,10 @@ bool LooksCentroided(const std::vector<IsotopePeak>& points) {
 
 std::vector<IsotopePeak> CentroidProfile(std::vector<IsotopePeak> points) {
   std::erase_if(points, [](const IsotopePeak& p) { return !Usable(p); });
-  std::stable_sort(points.begin(), points.end(),
-                   [](const IsotopePeak& a, const IsotopePeak& b) { return a.mz < b.mz; });
+  // The run reader hands its scans on sorted: they are not sorted again.
+  const auto byMz = [](const IsotopePeak& a, const IsotopePeak& b) { return a.mz < b.mz; };
+  if (!std::is_sorted(points.begin(), points.end(), byMz))
+    std::stable_sort(points.begin(), points.end(), byMz);
   std::vector<IsotopePeak> peaks;
   if (points.empty()) return peaks;
   std::vector<double> spacings;

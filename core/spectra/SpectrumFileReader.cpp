@@ -44,7 +44,7 @@ std::string KeyOf(std::string_view key) {
   return out;
 }
 
-// The one quoting of a field in a message (report/QuotedField.h).
+// The one quoting of a field in a message (text/QuotedField.h).
 std::string Quote(std::string_view text) { return QuotedField(text); }
 
 // A number read strictly (decimal point; a decimal comma gets a hint), or why not.

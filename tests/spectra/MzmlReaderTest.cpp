@@ -509,5 +509,19 @@ TEST(MzmlReader, ReadsNestedMzxmlScans) {
   EXPECT_EQ(read.scans[1].peaks[1].intensity, 2.0);
 }
 
+// A compression named with a line end (a character reference) is quoted with it escaped: the
+// message stays on one line.
+TEST(MzmlReader, QuotesAnUnknownCompressionWithItsControlBytesEscaped) {
+  const std::string text =
+      "<?xml version=\"1.0\"?>\n<mzXML><msRun scanCount=\"1\">\n"
+      "<scan num=\"1\" msLevel=\"1\" peaksCount=\"0\">"
+      "<peaks precision=\"32\" compressionType=\"lz4&#10;fast\"></peaks></scan>\n"
+      "</msRun></mzXML>\n";
+  const ReadScans read = ScansOfText(text);
+  EXPECT_EQ(read.messages, std::vector<std::string>{"run.mzML: scan \"scan=1\": peaks: unknown "
+                                                    "compression \"lz4\\x0afast\""});
+  EXPECT_EQ(read.skipped, 1u);
+}
+
 }  // namespace
 }  // namespace formivex
