@@ -13,6 +13,7 @@ struct BatchRunner::Run {
   std::shared_ptr<const ElementTable> table;
   FindRequest request;
   std::vector<QueryInput> inputs;
+  KeepQuery keep;
   BatchResults done;
   std::atomic<bool> cancel{false};
   std::string error;
@@ -30,7 +31,7 @@ BatchRunner::~BatchRunner() {
 }
 
 bool BatchRunner::start(std::shared_ptr<const ElementTable> table, FindRequest request,
-                        std::vector<QueryInput> inputs) {
+                        std::vector<QueryInput> inputs, KeepQuery keep) {
   if (running_) return false;
   running_ = true;
   auto run = std::make_shared<Run>();
@@ -38,6 +39,7 @@ bool BatchRunner::start(std::shared_ptr<const ElementTable> table, FindRequest r
   run->request = std::move(request);
   run->request.stop = &run->cancel;
   run->inputs = std::move(inputs);
+  run->keep = std::move(keep);
   run_ = run;
   // The destructor waits for the worker, so `this` outlives it; queued calls die with `this`.
   watcher_.setFuture(QtConcurrent::run([run, this] {
@@ -54,10 +56,15 @@ bool BatchRunner::start(std::shared_ptr<const ElementTable> table, FindRequest r
       pipeline.Run(
           run->inputs,
           [&run, &kept](FinishedQuery& done) {
+            if (run->keep) {
+              run->keep(kept.results.size(), done);
+              kept.results.emplace_back();
+            } else {
+              // A copy made here packs what is kept; the scoring threads' own blocks are freed
+              // for their next queries instead of staying pinned by a few kept candidates.
+              kept.results.push_back(QueryResult(done.result));
+            }
             kept.queries.push_back(done.input->query);
-            // A copy made here packs what is kept; the scoring threads' own blocks are freed
-            // for their next queries instead of staying pinned by a few kept candidates.
-            kept.results.push_back(QueryResult(done.result));
             kept.scorings.push_back(std::move(done.scoring));
             kept.flags.push_back(done.flags);
             kept.found.push_back(done.candidates);

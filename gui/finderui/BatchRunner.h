@@ -37,10 +37,14 @@ class BatchRunner : public QObject {
   explicit BatchRunner(QObject* parent = nullptr);
   ~BatchRunner() override;
 
+  /// Takes each finished query on the worker thread, in input order, in place of the results:
+  /// what it keeps is its own, and the run's results then hold an empty result for it.
+  using KeepQuery = std::function<void(std::size_t index, const FinishedQuery& done)>;
+
   /// Starts a run; false (and nothing started) while another runs.
   /// `request` is run over `table`; its stop is the runner's own (cancel()).
   bool start(std::shared_ptr<const ElementTable> table, FindRequest request,
-             std::vector<QueryInput> inputs);
+             std::vector<QueryInput> inputs, KeepQuery keep = {});
   /// Asks the running run to stop; it ends with cancelled().
   void cancel();
   bool running() const { return running_; }

@@ -2,15 +2,27 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "finder/CandidateOutput.h"
 #include "finder/FormulaFinder.h"
 #include "finderui/BatchRunner.h"
+#include "finderui/KeptResults.h"
 #include "pipeline/QueryPipeline.h"
+#include "report/SpectrumSummary.h"
 
 namespace formivex {
+
+/// What a run of several spectra keeps as each spectrum is searched, on the worker thread: its
+/// best candidates in `store`, its run-overview row. The window reads it once the run has ended.
+struct SpectraRunKeep {
+  std::shared_ptr<KeptResults> store;                 ///< the file's kept results, by list row
+  std::vector<std::optional<double>> retentionTimes;  ///< of each query's spectrum
+  std::vector<SpectrumSummaryRow> summaries;          ///< one per query, in query order
+  std::size_t candidates = 0;                         ///< kept, over every query
+};
 
 /// One run of the Finder window as a plain value: what it asks (the request, each query's
 /// evidence, the spectra it searches) and, once finished, what came back query by query. The
@@ -31,8 +43,10 @@ struct FinderRun {
   std::string ionTypesNote;
   /// Filled when the run has finished; its results are then moved to `results`.
   BatchResults done;
-  /// Each query's ranking, shared with the kept results of a run of spectra.
+  /// Each query's ranking; empty for a run of several spectra, whose rankings went to
+  /// `kept->store` as they came.
   std::vector<std::shared_ptr<const QueryResult>> rankings;
+  std::shared_ptr<SpectraRunKeep> kept;
 
   /// The evidence of `query`: its own, the one given for all, or none.
   const QueryEvidence& evidenceOf(std::size_t query) const {
@@ -47,8 +61,14 @@ struct FinderRun {
     return query < done.scorings.size() ? done.scorings[query] : kNone;
   }
   const std::vector<FindQuery>& queries() const { return done.queries; }
-  std::size_t resultCount() const { return rankings.size(); }
-  const QueryResult& result(std::size_t query) const { return *rankings[query]; }
+  /// The ranking of `query` (a run of several spectra: its kept candidates, read back); null
+  /// before the run has finished.
+  std::shared_ptr<const QueryResult> resultOf(std::size_t query) const {
+    if (query < rankings.size()) return rankings[query];
+    if (kept && kept->store && query < spectra.size() && query < done.queries.size())
+      return kept->store->result(spectra[query]);
+    return nullptr;
+  }
 };
 
 }  // namespace formivex

@@ -529,7 +529,7 @@ bool FinderWindow::listSpectra(const QString& path, SpectraFile read) {
   pendingSpectrum_.reset();  // its row would name a spectrum of the new file
   overview_->model()->setSpectra(read.records);
   overview_->setVisible(true);
-  kept_.reset(count);
+  kept_ = std::make_shared<KeptResults>(count);
   shownSpectrum_ = -1;
   spectra_->showFile(name, std::move(read));
   spectraDock_->show();
@@ -598,6 +598,10 @@ bool FinderWindow::runSpectra(const std::vector<int>& rows, const QString& what)
   const std::optional<std::size_t> limit =
       rows.size() > 1 ? std::optional<std::size_t>(kKeptCandidates) : std::nullopt;
   FinderRun run = newRun(*panelQuery, limit);
+  if (rows.size() > 1) {
+    run.kept = std::make_shared<SpectraRunKeep>();
+    run.kept->store = kept_;
+  }
   run.request.autoElements = inputs.spectrumElements == SpectrumElements::Auto;
   run.columns = kSpectrumColumns;
   const std::vector<Adduct> given = inputs.spectrumIonTypes == SpectrumIonTypes::Checked
@@ -621,6 +625,7 @@ bool FinderWindow::runSpectra(const std::vector<int>& rows, const QString& what)
     usualBoth = usualBoth || spectrum.ionTypesFrom == IonTypesFrom::BothUsual;
     run.evidence.push_back(spectrum.input.evidence);
     run.spectra.push_back(row);
+    if (run.kept) run.kept->retentionTimes.push_back(record.retentionTime);
     queries.push_back(std::move(spectrum.input));
   }
   run.ionTypesNote = UsualIonTypesText(usualPositive, usualNegative, usualBoth);
@@ -678,7 +683,22 @@ bool FinderWindow::startRun(FinderRun run, std::vector<QueryInput> inputs, const
       return false;
     }
   }
-  if (!runner_->start(elements_, run.request, std::move(inputs))) return false;
+  // A run of several spectra keeps each spectrum's best candidates and overview row as they
+  // come, so that the window holds the same whatever the length of the run.
+  BatchRunner::KeepQuery keep;
+  if (run.kept) {
+    run.kept->summaries.reserve(inputs.size());
+    keep = [kept = run.kept, rows = run.spectra](std::size_t q, const FinishedQuery& done) {
+      const std::optional<double> rt =
+          q < kept->retentionTimes.size() ? kept->retentionTimes[q] : std::nullopt;
+      kept->summaries.push_back(
+          SummarizeQuery(done.input->query, done.result, done.scoring.cluster, done.flags, rt));
+      if (q < rows.size()) kept->store->keep(rows[q], done.input->query, done.result);
+      for (const CandidateList& list : done.result.lists)
+        kept->candidates += std::min(list.candidates.size(), kKeptCandidates);
+    };
+  }
+  if (!runner_->start(elements_, run.request, std::move(inputs), std::move(keep))) return false;
   for (QueryEvidence& e : run.evidence) e.fragmentSearch = nullptr;
   running_ = std::move(run);
   progress_->setRange(0, std::max(total, 1));
@@ -707,9 +727,11 @@ void FinderWindow::endRun(const QString& message) {
 void FinderWindow::takeRunResults() {
   FinderRun run = std::move(*running_);
   run.done = runner_->takeResults();
-  run.rankings.reserve(run.done.results.size());
-  for (QueryResult& result : run.done.results)
-    run.rankings.push_back(std::make_shared<const QueryResult>(std::move(result)));
+  if (!run.kept) {
+    run.rankings.reserve(run.done.results.size());
+    for (QueryResult& result : run.done.results)
+      run.rankings.push_back(std::make_shared<const QueryResult>(std::move(result)));
+  }
   run.done.results = {};
   const bool rescoring = run.rescoring;
   last_ = std::move(run);
@@ -729,7 +751,7 @@ void FinderWindow::takeRunResults() {
   }
   showResults();
   resultsView_->resizeColumnsToContents();
-  std::size_t count = 0;
+  std::size_t count = last_.kept ? last_.kept->candidates : 0;
   for (const std::shared_ptr<const QueryResult>& result : last_.rankings) {
     for (const CandidateList& list : result->lists) count += list.candidates.size();
   }
@@ -786,13 +808,21 @@ void FinderWindow::takeSpectraResults() {
   for (std::size_t q = 0; q < last_.spectra.size() && q < queries.size(); ++q) {
     const int row = last_.spectra[q];
     if (row < 0 || static_cast<std::size_t>(row) >= records.size()) continue;
+    if (last_.kept) {
+      if (q < last_.kept->summaries.size())
+        overview_->model()->setSummary(row, std::move(last_.kept->summaries[q]));
+      continue;
+    }
+    const std::shared_ptr<const QueryResult> result = last_.resultOf(q);
+    if (!result) continue;
     const std::optional<double> rt = records[static_cast<std::size_t>(row)].retentionTime;
     // The pipeline's fit flags, decided against the box the spectrum was searched with.
-    SpectrumSummaryRow summary = SummarizeQuery(
-        queries[q], last_.result(q), last_.scoringOf(q).cluster, last_.done.flags[q], rt);
+    SpectrumSummaryRow summary =
+        SummarizeQuery(queries[q], *result, last_.scoringOf(q).cluster, last_.done.flags[q], rt);
     overview_->model()->setSummary(row, std::move(summary));
-    kept_.keep(row, queries[q], last_.rankings[q]);
+    kept_->keep(row, queries[q], *result);
   }
+  if (last_.kept) last_.kept->summaries = {};
   // The spectrum highlighted in the list is the one shown, its m/z in the panel.
   int shown = last_.spectra.size() == 1 ? last_.spectra.front() : spectra_->currentRow();
   if (std::find(last_.spectra.begin(), last_.spectra.end(), shown) == last_.spectra.end())
@@ -817,12 +847,16 @@ void FinderWindow::checkFilter() {
 void FinderWindow::showResults() {
   std::vector<CandidateRow> rows;
   const std::vector<FindQuery>& queries = last_.queries();
-  for (std::size_t q = 0; q < last_.resultCount() && q < queries.size(); ++q) {
+  for (std::size_t q = 0; q < queries.size(); ++q) {
+    // After a run of several spectra, the candidates of the spectrum shown.
+    if (last_.kept && (q >= last_.spectra.size() || last_.spectra[q] != shownSpectrum_)) continue;
+    const std::shared_ptr<const QueryResult> result = last_.resultOf(q);
+    if (!result) continue;
     const QString queryText = queries[q].label.empty()
                                   ? QString::fromStdString(MeasuredMzText(queries[q].mz))
                                   : QString::fromStdString(queries[q].label);
     const std::size_t clusterPeaks = last_.scoringOf(q).cluster.size();
-    const std::vector<CandidateList>& lists = last_.result(q).lists;
+    const std::vector<CandidateList>& lists = result->lists;
     for (std::size_t l = 0; l < lists.size(); ++l) {
       for (std::size_t c = 0; c < lists[l].candidates.size(); ++c) {
         CandidateRow& row = rows.emplace_back(q, queryText, lists[l].candidates[c], clusterPeaks);
@@ -885,14 +919,16 @@ void FinderWindow::showSelectedDetails() {
   const CandidateRow& row = model_->rows()[static_cast<std::size_t>(current.row())];
   const std::vector<FindQuery>& queries = last_.queries();
   CandidateRow whole = row;
-  if (row.query < last_.resultCount() && row.list < last_.result(row.query).lists.size() &&
-      row.position < last_.result(row.query).lists[row.list].candidates.size())
-    whole.candidate = last_.result(row.query).lists[row.list].candidates[row.position];
+  const std::shared_ptr<const QueryResult> ranking = last_.resultOf(row.query);
+  if (ranking && row.list < ranking->lists.size() &&
+      row.position < ranking->lists[row.list].candidates.size())
+    whole.candidate = ranking->lists[row.list].candidates[row.position];
   details_->showCandidate(whole, row.query < queries.size() ? queries[row.query].mz : 0.0,
                           last_.evidenceOf(row.query).fragments);
   const std::shared_ptr<const FormulaFinder> finder = finderOf(row.query);
-  if (row.query >= queries.size() || row.query >= last_.resultCount() || !finder) return;
-  const QueryResult& result = last_.result(row.query);
+  if (row.query >= queries.size() || !ranking || !finder) return;
+  shownResult_ = ranking;
+  const QueryResult& result = *ranking;
   whyNot_->setQuery(finder, &queries[row.query], &result);
   const std::optional<ElementHints>& hints = last_.scoringOf(row.query).hints;
   const std::string& said = result.clusterWarning;
@@ -1000,9 +1036,12 @@ void FinderWindow::exportCandidates() {
   // What `formivex-cli find` writes for these queries and evidence.
   const std::vector<FindQuery>& queries = last_.queries();
   std::string text = CandidateTextHead(format, last_.columns);
-  for (std::size_t q = 0; q < queries.size() && q < last_.resultCount(); ++q)
-    AppendQueryText(text, q, queries[q], last_.result(q), format, last_.columns);
-  text += CandidateTextTail(format, std::min(queries.size(), last_.resultCount()));
+  std::size_t written = 0;
+  for (std::size_t q = 0; q < queries.size(); ++q) {
+    if (const std::shared_ptr<const QueryResult> result = last_.resultOf(q))
+      AppendQueryText(text, written++, queries[q], *result, format, last_.columns);
+  }
+  text += CandidateTextTail(format, written);
   if (SaveListingFile(this, *path, text))
     status_->setText(
         QStringLiteral("Candidates written to %1.").arg(QDir::toNativeSeparators(*path)));
@@ -1076,7 +1115,7 @@ void FinderWindow::exportOverview() {
 }
 
 void FinderWindow::exportKeptCandidates() {
-  if (kept_.count() == 0) {
+  if (kept_->count() == 0) {
     UserPrompts::Current().message(this, kTitle,
                                    QStringLiteral("No spectrum has been searched yet (Run all)."),
                                    QMessageBox::Information, QMessageBox::Ok);
@@ -1091,7 +1130,7 @@ void FinderWindow::exportKeptCandidates() {
   const OutputFormat format = suffix == u"json"  ? OutputFormat::Json
                               : suffix == u"csv" ? OutputFormat::Csv
                                                  : OutputFormat::Tsv;
-  if (SaveListingFile(this, *path, kept_.text(format, kSpectrumColumns)))
+  if (SaveListingFile(this, *path, kept_->text(format, kSpectrumColumns)))
     status_->setText(QStringLiteral("The best %1 candidates per spectrum written to %2.")
                          .arg(kKeptCandidates)
                          .arg(QDir::toNativeSeparators(*path)));

@@ -81,9 +81,10 @@ class FinderWindow : public QMainWindow {
   /// choice wins); a longer run is kept. False when nothing was started or queued.
   bool runSpectrum(int row);
   /// Searches every listed spectrum so in the background, keeping the best kKeptCandidates of
-  /// each spectrum (KeptResults); the table then holds them, the run overview one row per
-  /// spectrum with the pipeline's fit flags, and the spectrum highlighted in the list is
-  /// selected in both.
+  /// each spectrum (KeptResults, out of memory); the run overview then holds one row per
+  /// spectrum with the pipeline's fit flags, the table the kept candidates of the spectrum
+  /// highlighted in the list, which is selected in both. Export and Save write every
+  /// spectrum's.
   bool runAllSpectra();
   /// Find, Enter or an edit of the panel: while the panel shows a spectrum's m/z, that spectrum
   /// again with its ion type, MS1 cluster and MS/MS peaks (runSpectrum); else the panel's m/z
@@ -143,7 +144,7 @@ class FinderWindow : public QMainWindow {
   QDockWidget* detailsDock() const { return detailsDock_; }
   SpectraListPanel* spectraPanel() const { return spectra_; }
   RunOverviewPanel* overviewPanel() const { return overview_; }
-  const KeptResults& keptResults() const { return kept_; }
+  const KeptResults& keptResults() const { return *kept_; }
   /// The status of the last start: said when the last session ended abnormally, else empty.
   QString abnormalEndNote() const { return abnormalEnd_; }
   QDockWidget* spectraDock() const { return spectraDock_; }
@@ -210,7 +211,9 @@ class FinderWindow : public QMainWindow {
   mutable std::shared_ptr<const FormulaFinder> queryFinder_;
   int shownSpectrum_ = -1;
   std::size_t memoryLimit_ = 0;
-  KeptResults kept_;
+  std::shared_ptr<KeptResults> kept_ = std::make_shared<KeptResults>();
+  /// The ranking the details and the "why not" panel show, kept alive while they do.
+  std::shared_ptr<const QueryResult> shownResult_;
   QString abnormalEnd_;
   std::optional<int> pendingSpectrum_;  ///< chosen while a one-query run stopped; runs next
   ListPrinter printer_;

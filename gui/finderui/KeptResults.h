@@ -1,7 +1,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstdio>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,30 +16,49 @@ namespace formivex {
 
 /// Candidates a run of spectra keeps per spectrum: the best kKeptCandidates of its ranking,
 /// as `find --input --limit 20` lists them (shares taken over every candidate before the cut).
-/// The window holds these and the run overview, whatever the length of the run; a spectrum's
-/// full list is searched again when it is chosen.
+/// A spectrum's full list is searched again when it is chosen.
 inline constexpr std::size_t kKeptCandidates = 20;
 
+/// The kept candidates of each spectrum of a file, held out of memory: each spectrum's query and
+/// best candidates are written to a temporary file as they come (ResultCodec) and read back when
+/// shown or exported, so that the window's memory does not grow with the length of a run. Where
+/// no temporary file can be written they stay in memory. Safe to use from several threads.
 class KeptResults {
  public:
-  /// Forgets everything; room for `spectra` rows.
-  void reset(std::size_t spectra);
+  /// Room for `spectra` rows, none kept yet.
+  explicit KeptResults(std::size_t spectra = 0);
+  ~KeptResults();
+  KeptResults(const KeptResults&) = delete;
+  KeptResults& operator=(const KeptResults&) = delete;
+
   /// Keeps the query of spectrum `row` with the first kKeptCandidates of each of its lists
-  /// (lists ordered best first): `result` itself when no list is longer, shared with the
-  /// window's table, else a shortened copy. Out of range or null: ignored.
-  void keep(int row, const FindQuery& query, std::shared_ptr<const QueryResult> result);
+  /// (lists ordered best first), in place of what was kept for it. Out of range: ignored.
+  void keep(int row, const FindQuery& query, const QueryResult& result);
   bool has(int row) const;
   std::size_t count() const;
+
+  /// What is kept of spectrum `row`, read back; null when nothing is (or it cannot be read).
+  std::shared_ptr<const QueryResult> result(int row) const;
 
   /// What `find` writes for the kept spectra in file order, numbered from 1 in that order.
   std::string text(OutputFormat format, CandidateColumns columns) const;
 
  private:
-  struct Kept {
-    FindQuery query;
-    std::shared_ptr<const QueryResult> result;
+  struct Place {
+    std::uint64_t offset = 0;
+    std::uint64_t size = 0;
+    bool inMemory = false;  ///< in memory_ rather than in the file
   };
-  std::vector<std::optional<Kept>> kept_;
+  bool read(const Place& place, std::string& bytes) const;  // with mutex_ held
+
+  mutable std::mutex mutex_;
+  std::vector<std::optional<Place>> places_;
+  std::FILE* file_ = nullptr;  ///< std::tmpfile(): removed when closed
+  std::uint64_t fileEnd_ = 0;
+  std::string memory_;
+  /// The last result read back, which the window asks for again and again.
+  mutable int cachedRow_ = -1;
+  mutable std::shared_ptr<const QueryResult> cached_;
 };
 
 }  // namespace formivex

@@ -68,7 +68,7 @@ TEST_F(RunOverviewTest, TheOverviewSurvivesRowChangesAndFollowsTheList) {
   ASSERT_TRUE(WaitForRun(*window));
   QTest::mouseClick(window->spectraPanel()->runAllButton(), Qt::LeftButton);
   ASSERT_TRUE(WaitForRun(*window));
-  EXPECT_EQ(QueriesShown(*window), (QStringList{"caffeine", "aspirin", "reserpine"}));
+  EXPECT_EQ(QueriesShown(*window), QStringList{"aspirin"});
   EXPECT_EQ(SelectedCell(*window, CandidateTableModel::Query), "aspirin");
   EXPECT_EQ(SelectedCell(*window, CandidateTableModel::Formula), "C9H8O4");
   EXPECT_EQ(overview->currentSpectrum(), 1);
@@ -78,10 +78,10 @@ TEST_F(RunOverviewTest, TheOverviewSurvivesRowChangesAndFollowsTheList) {
   EXPECT_EQ(OverviewCell(*window, 1, M::IonType), "[M-H]-");
   EXPECT_FALSE(OverviewCell(*window, 2, M::Formula).isEmpty());
   // The run keeps the best of each spectrum only.
-  std::size_t reserpineKept = 0;
-  for (const CandidateRow& row : window->candidates()->rows())
-    reserpineKept += row.queryText == u"reserpine";
-  EXPECT_EQ(reserpineKept, kKeptCandidates);
+  const std::shared_ptr<const QueryResult> reserpine = window->keptResults().result(2);
+  ASSERT_TRUE(reserpine);
+  ASSERT_EQ(reserpine->lists.size(), 1u);
+  EXPECT_EQ(reserpine->lists[0].candidates.size(), kKeptCandidates);
 
   // Choosing overview rows shows each spectrum whole; the overview stays as it was.
   const QStringList before = [&] {

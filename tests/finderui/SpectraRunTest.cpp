@@ -122,11 +122,13 @@ TEST_F(SpectraRunTest, TheNewestChosenSpectrumWinsButRunAllIsKept) {
   ASSERT_TRUE(WaitForRun(*window));
   QTest::qWait(50);  // nothing was queued behind the run
   EXPECT_FALSE(window->running());
+  // Every spectrum kept; the table lists the one highlighted.
+  EXPECT_EQ(window->keptResults().count(), 4u);
   QStringList queries;
   for (const CandidateRow& row : window->candidates()->rows()) {
     if (!queries.contains(row.queryText)) queries << row.queryText;
   }
-  EXPECT_EQ(queries.size(), 4);
+  EXPECT_EQ(queries, QStringList{"caffeine"});
 }
 
 TEST_F(SpectraRunTest, TheFragmentPlotColoursAndLabelsExplainedPeaksAndGreysTheRest) {
@@ -181,24 +183,16 @@ TEST_F(SpectraRunTest, RunAllAnnotatesEverySpectrumAndExportsWhatTheToolWrites) 
   EXPECT_EQ(window->progressBar()->maximum(), 4);
   ASSERT_TRUE(WaitForRun(*window));
 
-  QStringList queries;
-  for (const CandidateRow& row : window->candidates()->rows()) {
-    if (!queries.contains(row.queryText)) queries << row.queryText;
+  QStringList labels;
+  const RunOverviewModel* overview = window->overviewPanel()->model();
+  for (int row = 0; row < overview->rowCount(); ++row) {
+    EXPECT_FALSE(overview->index(row, RunOverviewModel::Formula).data().toString().isEmpty());
+    labels << overview->index(row, RunOverviewModel::Label).data().toString();
   }
-  EXPECT_EQ(queries, (QStringList{"caffeine", "2", "3", "spectrum 6"}));
+  EXPECT_EQ(labels, (QStringList{"caffeine", "2", "3", "spectrum 6"}));
+  EXPECT_EQ(window->keptResults().count(), 4u);
 
-  // A candidate of the third spectrum plots that spectrum's one MS/MS peak.
-  const std::vector<CandidateRow>& rows = window->candidates()->rows();
-  const auto third = std::find_if(rows.begin(), rows.end(),
-                                  [](const CandidateRow& row) { return row.queryText == "3"; });
-  ASSERT_NE(third, rows.end());
-  window->resultsView()->setCurrentIndex(window->shownCandidates()->mapFromSource(
-      window->candidates()->index(static_cast<int>(third - rows.begin()), 0)));
-  const QStringList plotted =
-      window->detailsPanel()->fragmentPlot()->peaksText().split(u'\n', Qt::SkipEmptyParts);
-  ASSERT_EQ(plotted.size(), 2);  // a header and the peak
-  EXPECT_TRUE(plotted[1].startsWith("135.0452\t100.0")) << plotted[1].toStdString();
-
+  // Save writes every spectrum's kept candidates, read back from where the run put them.
   for (const char* format : {"tsv", "csv", "json"}) {
     prompts.saveAnswer = dir.filePath(QStringLiteral("out.") + QString::fromLatin1(format));
     QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
@@ -206,6 +200,17 @@ TEST_F(SpectraRunTest, RunAllAnnotatesEverySpectrumAndExportsWhatTheToolWrites) 
               RunTool({"--input", kFeatures, "--format", QString::fromLatin1(format)}))
         << format;
   }
+
+  // The third spectrum chosen: its candidates plot its one MS/MS peak.
+  ClickRow(window->spectraPanel()->view(), 2);
+  ASSERT_TRUE(WaitForRun(*window));
+  const std::vector<CandidateRow>& rows = window->candidates()->rows();
+  ASSERT_FALSE(rows.empty());
+  EXPECT_EQ(rows.front().queryText, "3");
+  const QStringList plotted =
+      window->detailsPanel()->fragmentPlot()->peaksText().split(u'\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(plotted.size(), 2);  // a header and the peak
+  EXPECT_TRUE(plotted[1].startsWith("135.0452\t100.0")) << plotted[1].toStdString();
 }
 
 // Spectra that state no ion type, as many exports give them: atrazine with its chlorine
