@@ -294,13 +294,15 @@ bool FragmentPlot::eventFilter(QObject* watched, QEvent* event) {
 
 QString FragmentPlot::peakText(double mz) const {
   const ShownPeak* nearest = nullptr;
+  double nearestDistance = 0.0;
   for (const ShownPeak& peak : shown_) {
     // A point of a calculated stick stands for the measured peak it explains.
-    const double at =
-        peak.explained && std::abs(CalculatedMz(*peak.explained) - mz) < std::abs(peak.mz - mz)
-            ? CalculatedMz(*peak.explained)
-            : peak.mz;
-    if (!nearest || std::abs(at - mz) < std::abs(nearest->mz - mz)) nearest = &peak;
+    double distance = std::abs(peak.mz - mz);
+    if (peak.explained) distance = std::min(distance, std::abs(CalculatedMz(*peak.explained) - mz));
+    if (!nearest || distance < nearestDistance) {
+      nearest = &peak;
+      nearestDistance = distance;
+    }
   }
   if (!nearest) return {};
   QString text =

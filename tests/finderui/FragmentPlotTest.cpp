@@ -82,5 +82,27 @@ TEST(FragmentPlot, With128PeaksNoTwoLabelsIntersect) {
       << plot.summaryText().toStdString();
 }
 
+// Hovering a calculated stick names the measured peak it explains, even where another
+// measured peak lies nearer that peak's own m/z.
+TEST(FragmentPlot, HoverNamesThePeakWhoseMeasuredOrCalculatedStickIsNearest) {
+  const std::vector<IsotopePeak> peaks = {{100.000, 100.0}, {100.030, 50.0}};
+  Candidate candidate;
+  candidate.charge = 1;
+  candidate.fragments.emplace();
+  ExplainedPeak explained;
+  explained.mz = 100.000;
+  explained.intensity = 100.0;
+  explained.fragment = *ParseFormula("C5H8O2").formula;
+  explained.mDa = -20.0;  // calculated at m/z 100.020
+  explained.ppm = -200.0;
+  candidate.fragments->explained.push_back(explained);
+  candidate.fragments->peaks = 2;
+  FragmentPlot plot;
+  plot.showSpectrum(peaks, candidate);
+  EXPECT_TRUE(plot.peakText(100.021).startsWith("m/z 100, intensity 100.0 %\nfragment"))
+      << plot.peakText(100.021).toStdString();
+  EXPECT_TRUE(plot.peakText(100.029).endsWith("not explained"));
+}
+
 }  // namespace
 }  // namespace formivex::test
