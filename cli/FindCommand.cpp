@@ -263,7 +263,8 @@ void ReportUnscored(const CandidateList& list, const QueryScoring& scoring, doub
 // --why: every reason the expected formula is not among the query's candidates, or where it
 // stands, instead of the candidates. The query is searched and scored as the listing does.
 int RunWhy(const FindOptions& o, const ElementTable& table, const ElementBox& box,
-           const std::vector<Adduct>& adducts, const QueryEvidence& evidence, FindStreams& s) {
+           const std::vector<std::string>& unproven, const std::vector<Adduct>& adducts,
+           const QueryEvidence& evidence, FindStreams& s) {
   const ParsedFormula expected = ParseFormula(*o.why, &table);
   if (!expected.formula) Fail(s.err, 2, "--why " + QuotedField(*o.why) + " " + expected.message());
   if (expected.formula->empty()) Fail(s.err, 2, "--why " + QuotedField(*o.why) + ": no atoms");
@@ -271,6 +272,7 @@ int RunWhy(const FindOptions& o, const ElementTable& table, const ElementBox& bo
   // type: where the formula stands in its own.
   FindRequest request = RequestOf(o, box, std::nullopt);
   request.oneRanking = false;
+  request.unprovenElements = unproven;
   std::vector<QueryInput> inputs(1);
   inputs.front().query = {o.mz.front(), "", adducts};
   inputs.front().evidence = evidence;
@@ -348,9 +350,13 @@ int Run(const std::vector<std::string>& arguments, FindStreams& s,
   // stronger evidence than the box the user did not choose.
   std::string rangesText =
       o.elements.value_or(hints || fragmentHints ? "auto" : std::string(kDefaultElementRanges));
-  if (rangesText == "auto")
-    rangesText =
-        AutoElementBoxText(hints ? &*hints : nullptr, fragmentHints ? &*fragmentHints : nullptr);
+  std::vector<std::string> unproven;
+  if (rangesText == "auto") {
+    AutoElementBox autoBox =
+        AutoElementBoxOf(hints ? &*hints : nullptr, fragmentHints ? &*fragmentHints : nullptr);
+    rangesText = std::move(autoBox.ranges);
+    unproven = std::move(autoBox.unproven);
+  }
   ParsedElementBox box = ParseElementRanges(rangesText, table);
   if (!box.box) Fail(s.err, 2, box.error);
   if (hints) {
@@ -358,7 +364,7 @@ int Run(const std::vector<std::string>& arguments, FindStreams& s,
       s.err << kProgram << ": warning: " << warning << "\n";
   }
 
-  if (o.why) return RunWhy(o, table, *box.box, adducts, evidence, s);
+  if (o.why) return RunWhy(o, table, *box.box, unproven, adducts, evidence, s);
   if (o.input) return RunSpectra(o, table, std::move(*box.box), given, s);
 
   std::vector<FindQuery> queries;
@@ -373,7 +379,9 @@ int Run(const std::vector<std::string>& arguments, FindStreams& s,
     for (const double mz : o.mz) queries.push_back({mz, "", adducts});
   }
 
-  const QueryPipeline pipeline(table, RequestOf(o, std::move(*box.box), o.settings.limit));
+  FindRequest request = RequestOf(o, std::move(*box.box), o.settings.limit);
+  request.unprovenElements = std::move(unproven);
+  const QueryPipeline pipeline(table, std::move(request));
   std::vector<QueryInput> inputs;
   inputs.reserve(queries.size());
   for (FindQuery& query : queries) {

@@ -373,7 +373,8 @@ fragments when given; see the README) and its share of the query's candidates in
   --elements TEXT   element ranges, e.g. "C0-60 H0-120 N0-10 O0-20 S0-3 Cl0-3 [13]C0-2"
                     (at most 24 catalogue symbols; default ")") +
          std::string(kDefaultElementRanges) + R"(",
-                    or with a cluster or MS/MS peaks auto: that box plus the elements they hint)
+                    or with a cluster or MS/MS peaks auto: that box plus the elements they hint,
+                    and Cl0-4 at a prior's price where no cluster or halogen hint tells)
   --rdb MIN:MAX     RDB range of the neutral molecule (default -0.5:)
   --parity P        even (whole-number RDB, closed shell), odd or any (default)
   --rules LIST      keep only candidates passing these rules, comma-separated: nitrogen,

@@ -19,8 +19,7 @@ void SpectraRunNotes::Note(const FinishedQuery& done) {
   if (scoring.clusterUnfitted) Count(Unfitted, label);
   if (scoring.cluster.size() < scoring.spectrumPeaks) Count(Cut, label);
   if (scoring.unscored) Count(Unscored, label);
-  if (!done.elements.empty() && done.elements != kDefaultElementRanges)
-    Count(Hinted, label + " (" + done.elements + ")");
+  if (done.hinted) Count(Hinted, label + " (" + done.elements + ")");
 }
 
 void SpectraRunNotes::NoteIonTypes(IonTypesFrom from, int charge) {

@@ -227,8 +227,7 @@ CandidateList FormulaFinder::Find(double measuredMz, const Adduct& adduct) const
   return list;
 }
 
-std::shared_ptr<const ManyWindowSearch> FormulaFinder::ShareSearch(
-    const std::vector<FindQuery>& queries) const {
+std::optional<double> FormulaFinder::HighestMass(const std::vector<FindQuery>& queries) const {
   double highest = -INFINITY;
   for (const FindQuery& query : queries) {
     for (const Adduct& adduct : query.adducts) {
@@ -237,6 +236,17 @@ std::shared_ptr<const ManyWindowSearch> FormulaFinder::ShareSearch(
       }
     }
   }
+  if (!std::isfinite(highest)) return std::nullopt;
+  return highest;
+}
+
+std::shared_ptr<const ManyWindowSearch> FormulaFinder::ShareSearch(
+    const std::vector<FindQuery>& queries) const {
+  const std::optional<double> highest = HighestMass(queries);
+  return highest ? ShareSearchUpTo(*highest) : nullptr;
+}
+
+std::shared_ptr<const ManyWindowSearch> FormulaFinder::ShareSearchUpTo(double highest) const {
   if (!std::isfinite(highest)) return nullptr;
   std::vector<std::int32_t> lo, hi;
   for (const ElementRange& range : box_.elements) {

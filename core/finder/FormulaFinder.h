@@ -94,6 +94,12 @@ class FormulaFinder {
   /// allow it or is so wide that each query would walk more than 2^18 combinations (the general
   /// search then runs each query alone).
   std::shared_ptr<const ManyWindowSearch> ShareSearch(const std::vector<FindQuery>& queries) const;
+  /// The highest neutral mass any window of `queries` asks the box about; nothing when none
+  /// can be searched.
+  std::optional<double> HighestMass(const std::vector<FindQuery>& queries) const;
+  /// ShareSearch's table built for windows up to the neutral mass `highest`: it serves any
+  /// queries whose HighestMass is not above it.
+  std::shared_ptr<const ManyWindowSearch> ShareSearchUpTo(double highest) const;
 
   /// Find's candidates in Find's order, each handed to `visit` and built only for that call,
   /// so that a long list is written without being held. `shared`, from ShareSearch over queries

@@ -1,5 +1,6 @@
 #include "pipeline/QueryPipeline.h"
 
+#include <cmath>
 #include <map>
 #include <memory>
 #include <utility>
@@ -25,8 +26,9 @@ FindSettings FinderSettings(FindSettings settings) {
   return settings;
 }
 
-// Queries of one box in a batch from which they share a table of partial sums and a fragment
-// search: building either costs about what a few queries' searches of their own do.
+// Windows (queries times ion types) of one box in a batch from which they share a table of
+// partial sums, and queries from which they share a fragment search: building either costs
+// about what a few searches of their own do. A table kept from an earlier batch costs nothing.
 constexpr std::size_t kSharedFrom = 8;
 
 }  // namespace
@@ -37,8 +39,42 @@ struct QueryPipeline::Box {
   const FormulaFinder* finder = nullptr;
   std::shared_ptr<const ManyWindowSearch> search;
   std::shared_ptr<const FragmentSearch> fragments;
-  std::string elements;  ///< with auto elements: the ranges
+  std::string elements;               ///< with auto elements: the ranges
+  std::vector<std::string> unproven;  ///< elements searched on no evidence
+  bool hinted = false;                ///< AutoElementBox::hinted
   std::vector<std::size_t> queries;
+};
+
+// The shared tables of partial sums of a run's boxes, by their ranges ("" for the request's
+// box), kept from batch to batch: a table built for the highest mass a batch asks about serves
+// every later batch that asks no higher, so a long run builds each box's table a few times.
+struct QueryPipeline::SearchCache {
+  struct Entry {
+    double upTo = -HUGE_VAL;
+    std::shared_ptr<const ManyWindowSearch> search;  ///< null: the box is searched query by query
+  };
+  std::map<std::string, Entry> byRanges;
+
+  /// A table already built serves these queries.
+  bool Holds(const Box& box, const std::vector<FindQuery>& queries) const {
+    const auto it = byRanges.find(box.elements);
+    if (it == byRanges.end() || !it->second.search) return false;
+    const std::optional<double> highest = box.finder->HighestMass(queries);
+    return highest && *highest <= it->second.upTo;
+  }
+
+  std::shared_ptr<const ManyWindowSearch> SearchOf(const Box& box,
+                                                   const std::vector<FindQuery>& queries) {
+    const std::optional<double> highest = box.finder->HighestMass(queries);
+    if (!highest) return nullptr;
+    Entry& entry = byRanges[box.elements];
+    if (*highest > entry.upTo) {
+      entry.search.reset();  // freed before its successor is built
+      entry.search = box.finder->ShareSearchUpTo(*highest);
+      entry.upTo = *highest;
+    }
+    return entry.search;
+  }
 };
 
 std::optional<FragmentHints> FragmentHintsOf(const QueryInput& input) {
@@ -47,15 +83,15 @@ std::optional<FragmentHints> FragmentHintsOf(const QueryInput& input) {
   return ReadFragmentElementHints(input.evidence.fragments, query.mz, query.adducts.front().charge);
 }
 
-std::string AutoElementsOf(const QueryInput& input, const Tolerance& tolerance,
-                           const Resolution& resolution, const FragmentHints* ms2) {
+AutoElementBox AutoElementsOf(const QueryInput& input, const Tolerance& tolerance,
+                              const Resolution& resolution, const FragmentHints* ms2) {
   std::optional<ElementHints> ms1;
   const FindQuery& query = input.query;
   if (!input.evidence.cluster.empty()) {
     ms1 = ReadElementHints(IsotopeClusterAt(input.evidence.cluster, query.mz, tolerance,
                                             ClusterCharge(query), resolution));
   }
-  return AutoElementBoxText(ms1 ? &*ms1 : nullptr, ms2);
+  return AutoElementBoxOf(ms1 ? &*ms1 : nullptr, ms2);
 }
 
 QueryPipeline::QueryPipeline(const ElementTable& table, FindRequest request)
@@ -65,10 +101,12 @@ QueryPipeline::QueryPipeline(const ElementTable& table, FindRequest request)
 
 FinishedQuery QueryPipeline::RunOne(QueryInput& input, std::size_t index, const Box& box,
                                     const FragmentHints* ms2) const {
-  FinishedQuery done{.index = index, .input = &input, .elements = box.elements};
+  FinishedQuery done{
+      .index = index, .input = &input, .elements = box.elements, .hinted = box.hinted};
   const ManyWindowSearch* shared = box.search.get();
   const FindSettings& s = request_.settings;
   ScoringPass pass(scorer_, input.query, input.evidence, s.tolerance, s.limit, request_.stop);
+  pass.SetUnprovenElements(box.unproven);
   std::vector<bool> overflowed;
   for (const Adduct& adduct : input.query.adducts) {
     pass.BeginList(adduct);
@@ -98,6 +136,7 @@ void QueryPipeline::Run(const std::function<std::optional<QueryInput>()>& next,
                         const std::function<bool(FinishedQuery&)>& deliver,
                         const std::function<void(std::size_t)>& progress) const {
   std::vector<QueryInput> batch;
+  SearchCache cache;
   std::size_t delivered = 0;
   bool more = true;
   while (more) {
@@ -115,8 +154,8 @@ void QueryPipeline::Run(const std::function<std::optional<QueryInput>()>& next,
     if (batch.empty()) break;
     const std::size_t base = delivered;
     bool stopped = false;
-    Run(
-        batch,
+    RunBatch(
+        batch, cache,
         [&](FinishedQuery& done) {
           done.index += base;
           ++delivered;
@@ -131,6 +170,13 @@ void QueryPipeline::Run(const std::function<std::optional<QueryInput>()>& next,
 void QueryPipeline::Run(std::vector<QueryInput>& queries,
                         const std::function<bool(FinishedQuery&)>& deliver,
                         const std::function<void(std::size_t)>& progress) const {
+  SearchCache cache;
+  RunBatch(queries, cache, deliver, progress);
+}
+
+void QueryPipeline::RunBatch(std::vector<QueryInput>& queries, SearchCache& cache,
+                             const std::function<bool(FinishedQuery&)>& deliver,
+                             const std::function<void(std::size_t)>& progress) const {
   if (queries.empty()) return;
   // The boxes searched: the request's, or each query's own read from its spectrum.
   std::vector<Box> boxes;
@@ -140,13 +186,16 @@ void QueryPipeline::Run(std::vector<QueryInput>& queries,
   for (std::size_t q = 0; q < queries.size(); ++q) ms2[q] = FragmentHintsOf(queries[q]);
   if (!request_.autoElements) {
     boxes.emplace_back().finder = &finder_;
+    boxes.front().unproven = request_.unprovenElements;
     for (std::size_t q = 0; q < queries.size(); ++q) boxes.front().queries.push_back(q);
   } else {
     std::map<std::string, std::size_t> byText;
     const FindSettings settings = FinderSettings(request_.settings);
     for (std::size_t q = 0; q < queries.size(); ++q) {
-      std::string text = AutoElementsOf(queries[q], request_.settings.tolerance,
-                                        request_.isotope.resolution, ms2[q] ? &*ms2[q] : nullptr);
+      AutoElementBox autoBox =
+          AutoElementsOf(queries[q], request_.settings.tolerance, request_.isotope.resolution,
+                         ms2[q] ? &*ms2[q] : nullptr);
+      std::string& text = autoBox.ranges;
       auto [at, added] = byText.emplace(text, boxes.size());
       if (added) {
         Box& box = boxes.emplace_back();
@@ -158,6 +207,8 @@ void QueryPipeline::Run(std::vector<QueryInput>& queries,
                         : nullptr;
         box.finder = box.owned ? box.owned.get() : &finder_;
         box.elements = std::move(text);
+        box.unproven = std::move(autoBox.unproven);
+        box.hinted = autoBox.hinted;
       }
       boxOf[q] = at->second;
       boxes[at->second].queries.push_back(q);
@@ -171,11 +222,13 @@ void QueryPipeline::Run(std::vector<QueryInput>& queries,
       searched.push_back(queries[q].query);
       evidence.push_back(std::move(queries[q].evidence));
     }
-    // A table pays for itself over many queries; the few of a hinted box search alone.
-    if (searched.size() >= kSharedFrom) {
-      box.search = box.finder->ShareSearch(searched);
+    // A table pays for itself over many windows; the few of a hinted box search alone.
+    std::size_t windows = 0;
+    for (const FindQuery& query : searched) windows += query.adducts.size();
+    if (windows >= kSharedFrom || cache.Holds(box, searched))
+      box.search = cache.SearchOf(box, searched);
+    if (searched.size() >= kSharedFrom)
       box.fragments = scorer_.ShareFragmentSearch(box.finder->box(), searched, evidence);
-    }
     for (std::size_t k = 0; k < box.queries.size(); ++k)
       queries[box.queries[k]].evidence = std::move(evidence[k]);
   }

@@ -32,8 +32,11 @@ struct FindRequest {
   /// One ranking per query over all its ion types; otherwise one list per ion type.
   bool oneRanking = true;
   /// Each query searches its own box: the default box plus the elements its MS1 cluster and
-  /// its MS/MS peaks hint (AutoElementBoxText); `box` is then not searched.
+  /// its MS/MS peaks hint (AutoElementBoxOf); `box` is then not searched.
   bool autoElements = false;
+  /// Elements of `box` searched on no evidence (AutoElementBox::unproven of an auto box made
+  /// for the request): candidates holding one pay ScoreModel::unprovenElementPenalty.
+  std::vector<std::string> unprovenElements = {};
   unsigned threads = 0;  ///< 0: one per core
   /// When given and it becomes true, the running queries end within a few thousand steps and
   /// no further query starts.
@@ -62,6 +65,7 @@ struct FinishedQuery {
   /// With FindRequest::autoElements: the element ranges searched, and what the MS/MS peaks
   /// said of the halogens (FragmentHintSentence; empty when nothing).
   std::string elements = {};
+  bool hinted = false;  ///< the spectrum's hints added elements to the default box
   std::string fragmentHints = {};
   /// Why the best candidate may not be the compound (also QueryResult::fitFlags as names).
   FitFlags flags = {};
@@ -71,11 +75,11 @@ struct FinishedQuery {
 /// nothing without MS/MS peaks or ion types.
 std::optional<FragmentHints> FragmentHintsOf(const QueryInput& input);
 
-/// The element ranges a query's own spectrum asks for: the default box plus what its MS1
+/// The element box a query's own spectrum asks for: the default box plus what its MS1
 /// cluster (read at its m/z as the scorer reads it) and its MS/MS peaks (`ms2`, null: none)
-/// hint.
-std::string AutoElementsOf(const QueryInput& input, const Tolerance& tolerance,
-                           const Resolution& resolution, const FragmentHints* ms2);
+/// hint (AutoElementBoxOf).
+AutoElementBox AutoElementsOf(const QueryInput& input, const Tolerance& tolerance,
+                              const Resolution& resolution, const FragmentHints* ms2);
 
 /// The one path of a query: search every ion type over the box, score each candidate as it is
 /// found (the fragment search shared by a batch), keep only what can reach the ranking, order,
@@ -103,6 +107,10 @@ class QueryPipeline {
 
  private:
   struct Box;
+  struct SearchCache;
+  void RunBatch(std::vector<QueryInput>& queries, SearchCache& cache,
+                const std::function<bool(FinishedQuery&)>& deliver,
+                const std::function<void(std::size_t)>& progress) const;
   FinishedQuery RunOne(QueryInput& input, std::size_t index, const Box& box,
                        const FragmentHints* ms2) const;
 

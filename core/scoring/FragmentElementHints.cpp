@@ -283,7 +283,7 @@ std::vector<std::string> FragmentHintWarnings(const FragmentHints& hints, const 
   return warnings;
 }
 
-std::string AutoElementBoxText(const ElementHints* ms1, const FragmentHints* ms2) {
+AutoElementBox AutoElementBoxOf(const ElementHints* ms1, const FragmentHints* ms2) {
   std::vector<ElementHint> merged;
   auto add = [&merged](const std::vector<ElementHint>& hints) {
     for (const ElementHint& hint : hints) {
@@ -298,10 +298,19 @@ std::string AutoElementBoxText(const ElementHints* ms1, const FragmentHints* ms2
   };
   if (ms1) add(ms1->elements);
   if (ms2) add(ms2->hints.elements);
-  std::string ranges(kDefaultElementRanges);
+  AutoElementBox box{.ranges = std::string(kDefaultElementRanges), .hinted = !merged.empty()};
   for (const ElementHint& hint : merged)
-    ranges += " " + hint.element + "0-" + std::to_string(hint.maxCount);
-  return ranges;
+    box.ranges += " " + hint.element + "0-" + std::to_string(hint.maxCount);
+  // A hinted halogen already widens the box; chlorine beside it would widen it many times over.
+  const bool halogenHinted = std::any_of(merged.begin(), merged.end(), [](const ElementHint& h) {
+    return h.element == "F" || h.element == "Cl" || h.element == "Br" || h.element == "I";
+  });
+  if (!ms1 && !halogenHinted) {
+    box.ranges +=
+        " " + std::string(kUnprovenAutoElement) + "0-" + std::to_string(kUnprovenAutoCount);
+    box.unproven.emplace_back(kUnprovenAutoElement);
+  }
+  return box;
 }
 
 }  // namespace formivex

@@ -51,9 +51,25 @@ std::string FragmentHintSentence(const FragmentHints& hints);
 /// suggest Cl (HCl lost from the precursor); Cl is not in the element box").
 std::vector<std::string> FragmentHintWarnings(const FragmentHints& hints, const ElementBox& box);
 
+/// The element an auto box searches though the spectrum does not show it, when it has no MS1
+/// cluster to tell, and its most atoms: chlorine, the commonest halogen of the compounds LC-MS
+/// libraries hold (about one in six), whose isotope pairs an MS/MS spectrum seldom keeps (its
+/// precursor window passes the 35Cl ion alone). Candidates holding it pay
+/// ScoreModel::unprovenElementPenalty.
+inline constexpr std::string_view kUnprovenAutoElement = "Cl";
+inline constexpr int kUnprovenAutoCount = 4;
+
+/// The auto box of a query, and which of its elements nothing in the spectrum shows.
+struct AutoElementBox {
+  std::string ranges;
+  std::vector<std::string> unproven;  ///< element symbols
+  bool hinted = false;                ///< the cluster or the MS/MS peaks added an element
+};
+
 /// The auto box of a query: the default box (kDefaultElementRanges) plus each element its MS1
 /// cluster (`ms1`) or its MS/MS peaks (`ms2`) hint, up to the larger of their counts. Either may
-/// be null; with neither, the default box.
-std::string AutoElementBoxText(const ElementHints* ms1, const FragmentHints* ms2);
+/// be null. Without a cluster and with no halogen hinted, kUnprovenAutoElement joins as unproven;
+/// a cluster that shows no chlorine rules it out.
+AutoElementBox AutoElementBoxOf(const ElementHints* ms1, const FragmentHints* ms2);
 
 }  // namespace formivex

@@ -25,7 +25,7 @@ struct Parameter {
   double most;
 };
 
-const std::array<Parameter, 62> kParameters = {{
+const std::array<Parameter, 63> kParameters = {{
     {"accuracyPpm", &ScoreModel::accuracyPpm, 1e-3, 1e3},
     {"sodiumAdductPrior", &ScoreModel::sodiumAdductPrior, -1e3, 1e3},
     {"ammoniumAdductPrior", &ScoreModel::ammoniumAdductPrior, -1e3, 1e3},
@@ -48,6 +48,7 @@ const std::array<Parameter, 62> kParameters = {{
     {"sulfurPenalty", &ScoreModel::sulfurPenalty, -1e3, 1e3},
     {"halogenPenalty", &ScoreModel::halogenPenalty, -1e3, 1e3},
     {"otherElementPenalty", &ScoreModel::otherElementPenalty, -1e3, 1e3},
+    {"unprovenElementPenalty", &ScoreModel::unprovenElementPenalty, -1e3, 0.0},
     {"phosphorusAtomPenalty", &ScoreModel::phosphorusAtomPenalty, -1e3, 1e3},
     {"sulfurAtomPenalty", &ScoreModel::sulfurAtomPenalty, -1e3, 1e3},
     {"halogenAtomPenalty", &ScoreModel::halogenAtomPenalty, -1e3, 1e3},

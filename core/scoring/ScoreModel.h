@@ -51,6 +51,10 @@ struct ScoreModel {
   double sulfurPenalty = -1.9;
   double halogenPenalty = -0.5;       ///< F, Cl, Br, I
   double otherElementPenalty = -1.0;  ///< Si, Na, K, Se, B, metals ... as neutral constituents
+  /// Beside those: an element the box holds on no evidence of the spectrum (the auto box's
+  /// chlorine, kUnprovenAutoElement). With halogenPenalty the log of the odds of a library
+  /// compound holding chlorine, about log(0.18/0.82); fitted.
+  double unprovenElementPenalty = -1.0;
   /// Per atom of those elements beyond the first: each further one is rarer again, and how
   /// much rarer depends on the element. A second P or S is a diphosphate or a disulfide, a few
   /// in ten of the compounds holding one (about log(0.15) and log(0.25)); halogens come in

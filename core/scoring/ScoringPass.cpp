@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "chemistry/ElementTable.h"
 #include "isotopes/MeasuredPeaks.h"
 #include "scoring/ChemistryPrior.h"
 #include "scoring/ClusterFit.h"
@@ -166,6 +167,18 @@ void ScoringPass::Consider(const Before& b, const Make& make) {
   }
 }
 
+template <typename Counts>
+double ScoringPass::UnprovenTerm(const Counts& formula) const {
+  for (const auto& [symbol, count] : formula) {
+    if (count <= 0) continue;
+    const std::string_view element = ElementOfSymbol(symbol);
+    for (const std::string& unproven : unproven_) {
+      if (element == unproven) return model_.unprovenElementPenalty;
+    }
+  }
+  return 0.0;
+}
+
 void ScoringPass::Add(Candidate candidate) {
   if (adducts_.empty()) {
     Adduct reading;
@@ -174,6 +187,7 @@ void ScoringPass::Add(Candidate candidate) {
     BeginList(reading);
   }
   const double prior = ChemistryPrior(candidate, model_) +
+                       UnprovenTerm(candidate.formula.counts()) +
                        (diagnostics_ ? diagnostics_->Score(candidate.ion, candidate.charge) : 0.0);
   const Before b = TermsOf(
       candidate.ppm, candidate.charge, prior, [&]() -> const Formula& { return candidate.ion; },
@@ -183,7 +197,7 @@ void ScoringPass::Add(Candidate candidate) {
 
 void ScoringPass::Add(const CandidateView& candidate, const Adduct& adduct) {
   if (adducts_.empty()) BeginList(adduct);
-  const double prior = ChemistryPrior(candidate, model_) +
+  const double prior = ChemistryPrior(candidate, model_) + UnprovenTerm(candidate.formula) +
                        (diagnostics_ ? diagnostics_->Score(candidate.ion, candidate.charge) : 0.0);
   const Before b = TermsOf(
       candidate.ppm, candidate.charge, prior,

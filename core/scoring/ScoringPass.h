@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "finder/Candidate.h"
@@ -34,6 +36,9 @@ class ScoringPass {
               const Tolerance& tolerance, std::optional<std::size_t> keep,
               const std::atomic<bool>* stop = nullptr);
 
+  /// Elements of the box searched on no evidence of the query (AutoElementBox::unproven):
+  /// a candidate holding any pays ScoreModel::unprovenElementPenalty once. Before the first Add.
+  void SetUnprovenElements(std::vector<std::string> elements) { unproven_ = std::move(elements); }
   /// The candidates that follow are of this reading until the next call; readings in the
   /// query's order.
   void BeginList(const Adduct& adduct);
@@ -66,6 +71,9 @@ class ScoringPass {
     double before = 0.0;      ///< score without fragments; -inf: unscored
   };
   void Fold(double before, std::size_t list);
+  /// unprovenElementPenalty when `formula` (symbol, count pairs) holds an unproven element.
+  template <typename Counts>
+  double UnprovenTerm(const Counts& formula) const;
   /// The terms without fragments of a candidate of m/z error `ppm`, ion `ion` (needed with a
   /// cluster only) and prior `prior` (chemistry and diagnostic ions): its isotope score and score,
   /// none when its pattern cannot be computed. `formulaText` names it when its isotopes fit best so
@@ -105,6 +113,7 @@ class ScoringPass {
   std::vector<std::string> partnerTexts_;
   std::vector<double> listTerms_;  ///< partners and ion type, per reading
   std::vector<Held> held_;         ///< a heap, worst on top, once over keep_
+  std::vector<std::string> unproven_;
   std::size_t seen_ = 0;
   std::uint64_t arrivals_ = 0;
   std::vector<Folded> folded_;

@@ -69,6 +69,7 @@ bool BatchRunner::start(std::shared_ptr<const ElementTable> table, FindRequest r
             kept.flags.push_back(done.flags);
             kept.found.push_back(done.candidates);
             kept.elements.push_back(std::move(done.elements));
+            kept.hinted.push_back(done.hinted);
             return !run->cancel;
           },
           [total, this](std::size_t done) {

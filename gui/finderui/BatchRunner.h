@@ -23,6 +23,7 @@ struct BatchResults {
   std::vector<std::size_t> found;      ///< candidates found, before the cut
   /// With FindRequest::autoElements: the element ranges each searched; empty texts otherwise.
   std::vector<std::string> elements;
+  std::vector<bool> hinted;  ///< FinishedQuery::hinted
 };
 
 /// Runs the queries of a search, a peak list or a spectrum file through the query pipeline on

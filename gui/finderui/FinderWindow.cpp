@@ -70,6 +70,11 @@ const QString kTitle = QStringLiteral("Formivex Finder");
 // The box of a first start and the base of every auto box.
 const QString kDefaultRanges = QString::fromLatin1(
     kDefaultElementRanges.data(), static_cast<qsizetype>(kDefaultElementRanges.size()));
+// What each spectrum of a run with auto elements searches (AutoElementBoxOf).
+const QString kAutoRanges =
+    kDefaultRanges + QStringLiteral(
+                         " plus each spectrum's hints (Cl0-4 where neither a cluster "
+                         "nor a halogen hint tells)");
 const QString kPeakListFilter = QStringLiteral("Peak lists (*.csv *.tsv *.txt);;All files (*)");
 const QString kSpectraFilter = QStringLiteral(
     "Spectra (*.mgf *.msp *.ms *.txt *.mzML *.mzXML *.mzML.gz *.mzXML.gz);;All files (*)");
@@ -792,11 +797,11 @@ QString FinderWindow::spectraRunNote() const {
   std::size_t hinted = 0;
   QString first;
   for (std::size_t q = 0; q < elements.size(); ++q) {
-    if (elements[q].empty() || elements[q] == kDefaultElementRanges) continue;
+    if (q >= last_.done.hinted.size() || !last_.done.hinted[q]) continue;
     if (hinted++ == 0)
       first = QString::fromStdString(last_.queries()[q].label + " (" + elements[q] + ')');
   }
-  note += QStringLiteral(" Elements auto: %1 plus each spectrum's hints").arg(kDefaultRanges);
+  note += QStringLiteral(" Elements auto: ") + kAutoRanges;
   if (hinted)
     note += QStringLiteral("; %1 spectra hint more (the first: %2)").arg(hinted).arg(first);
   return note + u'.';
@@ -1088,7 +1093,7 @@ QStringList FinderWindow::printedQuery() const {
   else if (queries.size() == 1 && !last_.done.elements.empty())
     elements = QStringLiteral("auto, ") + QString::fromStdString(last_.done.elements.front());
   else
-    elements = QStringLiteral("auto, %1 plus each spectrum's hints").arg(kDefaultRanges);
+    elements = QStringLiteral("auto, ") + kAutoRanges;
   return {query + QStringLiteral("; tolerance ") + UnitsText(last_.request.settings.tolerance),
           QStringLiteral("Ion types: ") + ionTypes.join(QStringLiteral(", ")),
           QStringLiteral("Elements: ") + elements,

@@ -169,5 +169,73 @@ TEST(QueryPipeline, ASourceIsDeliveredInOrderAcrossBatches) {
   }
 }
 
+// A table of partial sums kept from batch to batch: later batches that ask no higher read it,
+// a batch that asks higher gets a new one. Either way every query lists what it lists alone.
+TEST(QueryPipeline, ATableKeptAcrossBatchesMissesNothing) {
+  std::vector<double> mzs;
+  for (std::size_t k = 0; k < kQueriesPerBatch; ++k) mzs.push_back(150.0 + 0.5 * k);
+  for (const double mz : {401.1234, 389.0567, 350.2011}) mzs.push_back(mz);
+  for (std::size_t k = 0; k < kQueriesPerBatch; ++k) mzs.push_back(180.0 + 0.25 * k);
+  const FindRequest request = Request("C0-30 H0-60 N0-8 O0-10", 3);
+  std::size_t handed = 0;
+  std::vector<FinishedQuery> streamed;
+  std::vector<QueryInput> inputs;
+  QueryPipeline(Shipped(), request)
+      .Run(
+          [&]() -> std::optional<QueryInput> {
+            if (handed == mzs.size()) return std::nullopt;
+            return QueryInput{.query = {mzs[handed++], "", {Ion("[M+H]+")}}};
+          },
+          [&](FinishedQuery& done) {
+            inputs.push_back(*done.input);
+            streamed.push_back(std::move(done));
+            return true;
+          });
+  ASSERT_EQ(streamed.size(), mzs.size());
+  for (const std::size_t k : {std::size_t{0}, kQueriesPerBatch - 1, kQueriesPerBatch,
+                              kQueriesPerBatch + 2, mzs.size() - 1}) {
+    const std::vector<FinishedQuery> alone = RunAll(request, {inputs[k]});
+    ASSERT_EQ(alone.size(), 1u);
+    EXPECT_EQ(streamed[k].candidates, alone[0].candidates) << mzs[k];
+    ASSERT_EQ(streamed[k].result.lists.size(), alone[0].result.lists.size());
+    const std::vector<Candidate>& a = streamed[k].result.lists.front().candidates;
+    const std::vector<Candidate>& b = alone[0].result.lists.front().candidates;
+    ASSERT_EQ(a.size(), b.size()) << mzs[k];
+    for (std::size_t c = 0; c < a.size(); ++c)
+      EXPECT_EQ(a[c].formula.hillText(), b[c].formula.hillText()) << mzs[k];
+  }
+}
+
+// A spectrum without a cluster whose MS/MS peaks hint no halogen searches chlorine as well,
+// unproven: each chlorinated candidate pays the model's price for it and nothing else changes.
+TEST(QueryPipeline, UnprovenChlorineIsSearchedAtAPrice) {
+  const QueryInput input{.query = {195.0877, "", {Ion("[M+H]+")}},
+                         .evidence = {.fragments = kCaffeineFragments, .fragmentsGiven = true}};
+  FindRequest autoBox = Request("C0-1", std::nullopt, 10.0);
+  autoBox.autoElements = true;
+  const std::vector<FinishedQuery> searched = RunAll(autoBox, {input});
+  ASSERT_EQ(searched.size(), 1u);
+  EXPECT_EQ(searched[0].elements, std::string(kDefaultElementRanges) + " Cl0-4");
+  EXPECT_FALSE(searched[0].hinted);
+
+  FindRequest given = Request(searched[0].elements, std::nullopt, 10.0);
+  const std::vector<FinishedQuery> plain = RunAll(given, {input});
+  const std::vector<Candidate>& a = searched[0].result.lists.front().candidates;
+  const std::vector<Candidate>& b = plain[0].result.lists.front().candidates;
+  ASSERT_EQ(a.size(), b.size());
+  std::size_t chlorinated = 0;
+  for (const Candidate& c : a) {
+    const auto same = std::find_if(b.begin(), b.end(), [&](const Candidate& d) {
+      return d.formula == c.formula && d.adduct == c.adduct;
+    });
+    ASSERT_NE(same, b.end());
+    const double price = c.formula.count("Cl") > 0 ? autoBox.model.unprovenElementPenalty : 0.0;
+    chlorinated += c.formula.count("Cl") > 0;
+    EXPECT_NEAR(*c.score, *same->score + price, 1e-9) << c.formula.hillText();
+  }
+  EXPECT_GT(chlorinated, 0u);
+  EXPECT_EQ(a.front().formula.hillText(), "C8H10N4O2");
+}
+
 }  // namespace
 }  // namespace formivex

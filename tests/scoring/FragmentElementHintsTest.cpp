@@ -105,12 +105,23 @@ TEST(FragmentElementHints, ReadsEachKindOfHalogenEvidence) {
 
 TEST(FragmentElementHints, APairOfChlorinatedFragmentsBringsChlorineIntoTheAutoBox) {
   const FragmentHints ms2 = ReadFragmentElementHints(kChlorinatedFragments, 212.0578, 1);
-  EXPECT_EQ(AutoElementBoxText(nullptr, &ms2), std::string(kDefaultElementRanges) + " Cl0-5");
+  const AutoElementBox hinted = AutoElementBoxOf(nullptr, &ms2);
+  EXPECT_EQ(hinted.ranges, std::string(kDefaultElementRanges) + " Cl0-5");
+  EXPECT_TRUE(hinted.unproven.empty());
   EXPECT_EQ(FragmentHintSentence(ms2),
             "the MS/MS peaks suggest Cl1-5 (37Cl isotope pairs among the fragments)");
+  // Nothing shows chlorine: it is searched all the same, as unproven, unless a cluster rules it
+  // out.
   const FragmentHints plain = ReadFragmentElementHints(kPrednisonePeaks, 359.1860, 1);
-  EXPECT_EQ(AutoElementBoxText(nullptr, &plain), std::string(kDefaultElementRanges));
-  EXPECT_EQ(AutoElementBoxText(nullptr, nullptr), std::string(kDefaultElementRanges));
+  for (const FragmentHints* fragments : {&plain, static_cast<const FragmentHints*>(nullptr)}) {
+    const AutoElementBox box = AutoElementBoxOf(nullptr, fragments);
+    EXPECT_EQ(box.ranges, std::string(kDefaultElementRanges) + " Cl0-4");
+    EXPECT_EQ(box.unproven, std::vector<std::string>{"Cl"});
+  }
+  const ElementHints noHalogen;
+  const AutoElementBox cluster = AutoElementBoxOf(&noHalogen, &plain);
+  EXPECT_EQ(cluster.ranges, std::string(kDefaultElementRanges));
+  EXPECT_TRUE(cluster.unproven.empty());
 }
 
 // MS1 and MS/MS hints join in one box: each element once, up to the larger count.
@@ -118,8 +129,9 @@ TEST(FragmentElementHints, TheAutoBoxMergesClusterAndFragmentHints) {
   const ElementHints ms1{.elements = {{"Cl", 2, 2}, {"S", 1, 2}}};
   FragmentHints ms2;
   ms2.hints.elements = {{"Cl", 1, 5}, {"Br", 1, 3}};
-  EXPECT_EQ(AutoElementBoxText(&ms1, &ms2), std::string(kDefaultElementRanges) + " Cl0-5 Br0-3");
-  EXPECT_EQ(AutoElementBoxText(&ms1, nullptr), AutoElementRanges(ms1));
+  EXPECT_EQ(AutoElementBoxOf(&ms1, &ms2).ranges,
+            std::string(kDefaultElementRanges) + " Cl0-5 Br0-3");
+  EXPECT_EQ(AutoElementBoxOf(&ms1, nullptr).ranges, AutoElementRanges(ms1));
 
   const ElementTable table(ReadCatalogueEntries(FORMIVEX_SHIPPED_CATALOGUE).entries);
   const FragmentHints loss = ReadFragmentElementHints(
@@ -127,9 +139,9 @@ TEST(FragmentElementHints, TheAutoBoxMergesClusterAndFragmentHints) {
   EXPECT_EQ(FragmentHintWarnings(loss, *ParseElementRanges(kDefaultElementRanges, table).box),
             std::vector<std::string>{"the MS/MS peaks suggest Cl (HCl lost from the precursor); "
                                      "Cl is not in the element box"});
-  EXPECT_TRUE(
-      FragmentHintWarnings(loss, *ParseElementRanges(AutoElementBoxText(nullptr, &loss), table).box)
-          .empty());
+  EXPECT_TRUE(FragmentHintWarnings(
+                  loss, *ParseElementRanges(AutoElementBoxOf(nullptr, &loss).ranges, table).box)
+                  .empty());
 }
 
 }  // namespace
