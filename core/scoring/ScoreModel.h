@@ -200,13 +200,14 @@ struct ScoreModel {
   /// Shares are exp(score / this) over the query's candidates (and the outside score below),
   /// which would temper a score whose terms are not independent evidence; fitted on the fit
   /// half so that the top candidates' shares match how often they are right
-  /// (scripts/evaluate-massbank.py prints the calibration): 1, the plain likelihood, fits best.
-  double shareTemperature = 1.0;
+  /// (scripts/evaluate-massbank.py prints the calibration): 0.9, a little sharper than the
+  /// plain likelihood, fits best since the auto box holds chlorine (Brier 0.116 against 0.119).
+  double shareTemperature = 0.9;
   /// The score of "none of the candidates" (the compound outside the box or the window) in a
   /// query with MS/MS peaks: it takes its part of the shares, so that a query whose best
   /// candidate explains its spectrum poorly is not reported as sure. Fitted on the fit half
-  /// with the temperature, by the Brier score of the top share as the spectra come (-1 and 1.0
-  /// best of -6 to 2 and 0.9 to 1.5); below -1e8: none.
+  /// with the temperature, by the Brier score of the top share as the spectra come (-1 and 0.9
+  /// best of -2 to 0 and 0.6 to 1.25); below -1e8: none.
   double outsideScore = -1.0;
 };
 

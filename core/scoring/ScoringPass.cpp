@@ -15,6 +15,11 @@
 namespace formivex {
 namespace {
 
+// The temperature the shares are taken at; 1 where the model's is not above 0.
+double ShareTemperature(const ScoreModel& model) {
+  return model.shareTemperature > 0 ? model.shareTemperature : 1.0;
+}
+
 // Worst on top: the lowest score without fragments, the latest arrival among equals.
 bool Better(double a, std::uint64_t aOrder, double b, std::uint64_t bOrder) {
   return a > b || (a == b && aOrder < bOrder);
@@ -95,11 +100,12 @@ void ScoringPass::AbandonList() {
 void ScoringPass::Fold(double before, std::size_t list) {
   if (!std::isfinite(before)) return;
   Folded& f = folded_[list];
+  const double t = ShareTemperature(model_);
   if (before > f.top) {
-    f.sum = f.sum * std::exp(f.top - before) + 1.0;
+    f.sum = f.sum * std::exp((f.top - before) / t) + 1.0;
     f.top = before;
   } else {
-    f.sum += std::exp(before - f.top);
+    f.sum += std::exp((before - f.top) / t);
   }
 }
 
@@ -233,7 +239,7 @@ ScoringPass::Folded ScoringPass::FoldedOfAll() const {
   Folded all;
   for (const Folded& f : folded_) all.top = std::max(all.top, f.top);
   for (const Folded& f : folded_) {
-    if (f.sum > 0) all.sum += f.sum * std::exp(f.top - all.top);
+    if (f.sum > 0) all.sum += f.sum * std::exp((f.top - all.top) / ShareTemperature(model_));
   }
   return all;
 }
@@ -268,7 +274,7 @@ void ScoringPass::ExplainFragments(QueryScoring& scoring, bool leftOut) {
 void ScoringPass::SetShares(const Folded& leftOut) {
   // exp(score / T) normalised over every candidate seen, from the best so nothing overflows;
   // the left-out ones with the least fragment term, and "none of these" with MS/MS peaks.
-  const double t = model_.shareTemperature > 0 ? model_.shareTemperature : 1.0;
+  const double t = ShareTemperature(model_);
   const double leftOutTop = leftOut.top + (fragments_ ? fragments_->leastScore() : 0.0);
   const bool outside = fragments_ && model_.outsideScore > -1e8;
   double best = -HUGE_VAL;
