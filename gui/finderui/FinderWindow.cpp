@@ -692,12 +692,13 @@ bool FinderWindow::startRun(FinderRun run, std::vector<QueryInput> inputs, const
   // come, so that the window holds the same whatever the length of the run.
   BatchRunner::KeepQuery keep;
   if (run.kept) {
-    run.kept->summaries.reserve(inputs.size());
+    run.kept->summaries.resize(inputs.size());
     keep = [kept = run.kept, rows = run.spectra](std::size_t q, const FinishedQuery& done) {
       const std::optional<double> rt =
           q < kept->retentionTimes.size() ? kept->retentionTimes[q] : std::nullopt;
-      kept->summaries.push_back(
-          SummarizeQuery(done.input->query, done.result, done.scoring.cluster, done.flags, rt));
+      if (q < kept->summaries.size())
+        kept->summaries[q] =
+            SummarizeQuery(done.input->query, done.result, done.scoring.cluster, done.flags, rt);
       if (q < rows.size()) kept->store->keep(rows[q], done.input->query, done.result);
       for (const CandidateList& list : done.result.lists)
         kept->candidates += std::min(list.candidates.size(), kKeptCandidates);
