@@ -31,4 +31,9 @@ class ElementTable {
 /// "H", "Cl" gives "Cl". Used by the element-ratio rules, which count all isotopes of an element.
 std::string_view ElementOfSymbol(std::string_view symbol);
 
+/// F, Cl, Br or I (an element symbol, as ElementOfSymbol gives it).
+inline bool IsHalogen(std::string_view element) {
+  return element == "F" || element == "Cl" || element == "Br" || element == "I";
+}
+
 }  // namespace formivex

@@ -47,13 +47,22 @@ struct QueryPipeline::Box {
 
 // The shared tables of partial sums of a run's boxes, by their ranges ("" for the request's
 // box), kept from batch to batch: a table built for the highest mass a batch asks about serves
-// every later batch that asks no higher, so a long run builds each box's table a few times.
+// every later batch that asks no higher, so a long run builds each box's table a few times. A
+// table no query of a batch used is dropped after it, so that what is kept never outgrows the
+// tables of one batch.
 struct QueryPipeline::SearchCache {
   struct Entry {
     double upTo = -HUGE_VAL;
     std::shared_ptr<const ManyWindowSearch> search;  ///< null: the box is searched query by query
+    bool used = false;                               ///< by the batch running
   };
   std::map<std::string, Entry> byRanges;
+
+  /// After a batch: forgets the tables it did not use.
+  void DropUnused() {
+    std::erase_if(byRanges, [](const auto& entry) { return !entry.second.used; });
+    for (auto& [ranges, entry] : byRanges) entry.used = false;
+  }
 
   /// A table already built serves these queries.
   bool Holds(const Box& box, const std::vector<FindQuery>& queries) const {
@@ -68,6 +77,7 @@ struct QueryPipeline::SearchCache {
     const std::optional<double> highest = box.finder->HighestMass(queries);
     if (!highest) return nullptr;
     Entry& entry = byRanges[box.elements];
+    entry.used = true;
     if (*highest > entry.upTo) {
       entry.search.reset();  // freed before its successor is built
       entry.search = box.finder->ShareSearchUpTo(*highest);
@@ -232,6 +242,7 @@ void QueryPipeline::RunBatch(std::vector<QueryInput>& queries, SearchCache& cach
     for (std::size_t k = 0; k < box.queries.size(); ++k)
       queries[box.queries[k]].evidence = std::move(evidence[k]);
   }
+  cache.DropUnused();  // the boxes hold what this batch reads
   std::size_t done = 0;
   RunInOrder<std::optional<FinishedQuery>>(
       queries.size(), request_.threads,

@@ -49,7 +49,7 @@ double PriorOf(const Counts& formula, bool ownIon, const RuleVerdicts& rules,
   for (std::size_t k = 0; k < elements; ++k) {
     const auto& [element, count] = atoms[k];
     if (element == "C" || element == "H" || element == "N" || element == "O") continue;
-    const bool halogen = element == "F" || element == "Cl" || element == "Br" || element == "I";
+    const bool halogen = IsHalogen(element);
     prior += element == "P"   ? model.phosphorusPenalty
              : element == "S" ? model.sulfurPenalty
              : halogen        ? model.halogenPenalty

@@ -302,9 +302,8 @@ AutoElementBox AutoElementBoxOf(const ElementHints* ms1, const FragmentHints* ms
   for (const ElementHint& hint : merged)
     box.ranges += " " + hint.element + "0-" + std::to_string(hint.maxCount);
   // A hinted halogen already widens the box; chlorine beside it would widen it many times over.
-  const bool halogenHinted = std::any_of(merged.begin(), merged.end(), [](const ElementHint& h) {
-    return h.element == "F" || h.element == "Cl" || h.element == "Br" || h.element == "I";
-  });
+  const bool halogenHinted = std::any_of(merged.begin(), merged.end(),
+                                         [](const ElementHint& h) { return IsHalogen(h.element); });
   if (!ms1 && !halogenHinted) {
     box.ranges +=
         " " + std::string(kUnprovenAutoElement) + "0-" + std::to_string(kUnprovenAutoCount);
