@@ -531,6 +531,8 @@ bool FinderWindow::listSpectra(const QString& path, SpectraFile read) {
   }
   const std::size_t count = read.records.size(), skipped = read.skipped;
   const QString name = QFileInfo(path).fileName();
+  // A running search belongs to the file before: its rows would name this file's spectra.
+  if (running()) cancelRun();
   pendingSpectrum_.reset();  // its row would name a spectrum of the new file
   overview_->model()->setSpectra(read.records);
   overview_->setVisible(true);

@@ -119,6 +119,27 @@ TEST_F(RunOverviewTest, TheOverviewSurvivesRowChangesAndFollowsTheList) {
   EXPECT_FALSE(window->running());  // filtering chose nothing
 }
 
+// A file opened while Run all runs ends that run: nothing of the old file's spectra lands on the
+// new file's rows.
+TEST_F(RunOverviewTest, AFileOpenedDuringRunAllEndsTheRun) {
+  QTemporaryDir dir;
+  auto window = OpenWindow();
+  ASSERT_TRUE(window->openSpectra(WriteFile(dir, QStringLiteral("run.mgf"), kRun)));
+  QTest::mouseClick(window->spectraPanel()->runAllButton(), Qt::LeftButton);
+  ASSERT_TRUE(window->running());
+  const QByteArray other =
+      "BEGIN IONS\nTITLE=glucose\nPEPMASS=203.0526\nCHARGE=1+\nION=[M+Na]+\nEND IONS\n"
+      "BEGIN IONS\nTITLE=serine\nPEPMASS=106.0499\nCHARGE=1+\nION=[M+H]+\nEND IONS\n";
+  ASSERT_TRUE(window->openSpectra(WriteFile(dir, QStringLiteral("other.mgf"), other)));
+  ASSERT_TRUE(WaitForRun(*window));
+  QTest::qWait(20);
+  ASSERT_EQ(window->overviewPanel()->model()->rowCount(), 2);
+  for (int row = 0; row < 2; ++row)
+    EXPECT_TRUE(OverviewCell(*window, row, RunOverviewModel::Formula).isEmpty()) << row;
+  EXPECT_EQ(window->keptResults().count(), 0u);
+  EXPECT_EQ(window->statusLabel()->text(), "Search cancelled.");
+}
+
 // Tolerance and Enter, the Find button, a changed element box: the same spectrum again under
 // its ion type with its MS/MS peaks, never the panel's [M+H]+ alone.
 TEST_F(RunOverviewTest, AnEditKeepsTheSpectrumsContext) {
