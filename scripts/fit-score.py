@@ -29,7 +29,12 @@ def objective(cli, data, records, values, pool, tmp):
     method = ("fit", extra, True)
     total = 0.0
     for box in ["record's halogens", "default"]:
-        ranks = list(pool.map(lambda r: evaluate.ms2_job(cli, data, r, box, method, tmp), records))
+        try:
+            ranks = list(pool.map(lambda r: evaluate.ms2_job(cli, data, r, box, method, tmp),
+                                  records))
+        except RuntimeError as e:  # a value outside the parameter's range is refused
+            print(f"  refused: {str(e).splitlines()[-1]}", file=sys.stderr)
+            return float("-inf")
         n = len(ranks)
         total += sum(1 for r in ranks if r == 1) / n + 0.5 * sum(1 for r in ranks if r and r <= 3) / n
     return total
