@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace formivex {
 namespace {
@@ -27,25 +28,27 @@ std::vector<IsotopePeak> MergeScanPeaks(std::vector<IsotopePeak> peaks, std::siz
   std::stable_sort(peaks.begin(), peaks.end(),
                    [](const IsotopePeak& a, const IsotopePeak& b) { return a.mz < b.mz; });
   std::vector<IsotopePeak> merged;
-  double weight = 0.0, weighted = 0.0, mean = 0.0;
+  // The group's intensity (its share of the scans) and its intensity-weighted mean m/z, kept as
+  // a running mean and a sum that stops at the largest double, so that no intensity or m/z a
+  // file states can overflow them.
+  double weight = 0.0, mean = 0.0;
   auto flush = [&] {
     if (weight > 0)
-      merged.push_back({weighted / weight, weight * share});
+      merged.push_back({mean, weight});
     else if (mean > 0)
       merged.push_back({mean, 0.0});
   };
   bool open = false;
   for (const IsotopePeak& p : peaks) {
+    const double w = p.intensity * share;
     if (open && p.mz - mean <= mean * ppm * 1e-6) {
-      weight += p.intensity;
-      weighted += p.intensity * p.mz;
-      if (weight > 0) mean = weighted / weight;
+      weight = std::min(weight + w, std::numeric_limits<double>::max());
+      if (weight > 0) mean += (w / weight) * (p.mz - mean);
       continue;
     }
     if (open) flush();
     open = true;
-    weight = p.intensity;
-    weighted = p.intensity * p.mz;
+    weight = w;
     mean = p.mz;
   }
   if (open) flush();

@@ -29,18 +29,21 @@ IsotopePeak Centroid(const std::vector<IsotopePeak>& points, std::size_t first, 
   for (std::size_t i = first; i <= last; ++i) {
     if (points[i].intensity > points[apex].intensity) apex = i;
   }
-  const double half = points[apex].intensity / 2;
-  double weight = 0.0, sum = 0.0;
+  const double top = points[apex].intensity;
   // The points at or above half maximum joined to the apex.
   std::size_t low = apex, high = apex;
-  while (low > first && points[low - 1].intensity >= half) --low;
-  while (high < last && points[high + 1].intensity >= half) ++high;
-  for (std::size_t i = low; i <= high; ++i) {
-    weight += points[i].intensity;
-    sum += points[i].intensity * points[i].mz;
+  while (low > first && points[low - 1].intensity >= top / 2) --low;
+  while (high < last && points[high + 1].intensity >= top / 2) ++high;
+  // A running mean, each weight relative to the apex: no sum of products can overflow, however
+  // large the m/z and intensities a file states.
+  double weight = 0.0, mz = points[apex].mz;
+  for (std::size_t i = low; i <= high && top > 0; ++i) {
+    const double w = points[i].intensity / top;
+    if (!(w > 0)) continue;
+    weight += w;
+    mz += (w / weight) * (points[i].mz - mz);
   }
-  const double mz = weight > 0 ? sum / weight : points[apex].mz;
-  return {mz, points[apex].intensity};
+  return {mz, top};
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "spectra/PrecursorMerger.h"
 #include "spectra/ProfileCentroider.h"
@@ -145,6 +146,31 @@ TEST(ProfileCentroider, CentroidsSampledPeaksAtTheirMz) {
   EXPECT_NEAR(peaks[1].mz, 301.1268, 0.0002);
   EXPECT_NEAR(peaks[0].intensity, 1000.0, 30.0);
   EXPECT_GT(peaks[0].intensity, peaks[1].intensity);
+}
+
+// A damaged or hostile file may state m/z and intensities near the largest double: the
+// centroids stay finite and within their points.
+TEST(ProfileCentroider, HugeValuesGiveFiniteCentroids) {
+  std::vector<IsotopePeak> points;
+  for (int k = 0; k < 9; ++k)
+    points.push_back({1e307 * (1.0 + 1e-6 * k), 1e300 * (5.0 - std::abs(k - 4))});
+  const std::vector<IsotopePeak> peaks = CentroidProfile(points);
+  ASSERT_EQ(peaks.size(), 1u);
+  EXPECT_TRUE(std::isfinite(peaks[0].mz));
+  EXPECT_GE(peaks[0].mz, points.front().mz);
+  EXPECT_LE(peaks[0].mz, points.back().mz);
+  EXPECT_EQ(peaks[0].intensity, 5e300);
+}
+
+// The same of scans merged: intensities near the largest double sum to it at most.
+TEST(PrecursorMerger, HugeValuesMergeIntoFinitePeaks) {
+  const double big = std::numeric_limits<double>::max() / 2;
+  const std::vector<IsotopePeak> merged =
+      MergeScanPeaks({{1e307, big}, {1e307 * (1 + 1e-7), big}, {1e307 * (1 + 2e-7), big}}, 2, 5);
+  ASSERT_EQ(merged.size(), 1u);
+  EXPECT_TRUE(std::isfinite(merged[0].mz));
+  EXPECT_TRUE(std::isfinite(merged[0].intensity));
+  EXPECT_GT(merged[0].mz, 1e307);
 }
 
 TEST(ProfileCentroider, TellsCentroidsDeclaredProfile) {
