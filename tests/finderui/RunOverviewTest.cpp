@@ -119,8 +119,8 @@ TEST_F(RunOverviewTest, TheOverviewSurvivesRowChangesAndFollowsTheList) {
   EXPECT_FALSE(window->running());  // filtering chose nothing
 }
 
-// A file opened while Run all runs ends that run: nothing of the old file's spectra lands on the
-// new file's rows.
+// A file opened while Run all runs ends that run (a short run may also finish while the file is
+// read): nothing of the old file's spectra lands on the new file's rows.
 TEST_F(RunOverviewTest, AFileOpenedDuringRunAllEndsTheRun) {
   QTemporaryDir dir;
   auto window = OpenWindow();
@@ -137,7 +137,6 @@ TEST_F(RunOverviewTest, AFileOpenedDuringRunAllEndsTheRun) {
   for (int row = 0; row < 2; ++row)
     EXPECT_TRUE(OverviewCell(*window, row, RunOverviewModel::Formula).isEmpty()) << row;
   EXPECT_EQ(window->keptResults().count(), 0u);
-  EXPECT_EQ(window->statusLabel()->text(), "Search cancelled.");
 }
 
 // Tolerance and Enter, the Find button, a changed element box: the same spectrum again under
