@@ -46,6 +46,14 @@ seed spectrum_file cut-head '\000110.0713 20\nEND IONS\nBEGIN IONS\nFEATURE_ID=1
 seed peak_list tsv 'mz\tlabel\tadduct\tcharge\n195.0877\tcaffeine\t[M+H]+\t1\n138.0552\t\x1b[31m\t\t-1\n'
 seed peak_list csv 'm/z,intensity\n195.0877,100\n'
 seed pdf_listing small 'formivex-pdf-listing 1\n5:x.pdf29:Vudizeroz Composition Listing1:3:abc4:1:a1:b1:c1:d1:1:a1:b1:c1:d'
+# Inputs that once broke a promise, each named after its target: they stay in the corpora.
+for regression in "$root"/fuzz/regressions/*; do
+  [ -f "$regression" ] || continue
+  target=${regression##*/}
+  target=${target%%-*}
+  mkdir -p "$build/corpus-$target"
+  cp "$regression" "$build/corpus-$target/regression-${regression##*/}"
+done
 cd "$build"
 for target in $targets; do
   dict=""
