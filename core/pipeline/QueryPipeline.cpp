@@ -64,25 +64,24 @@ struct QueryPipeline::SearchCache {
     for (auto& [ranges, entry] : byRanges) entry.used = false;
   }
 
-  /// A table already built serves these queries.
-  bool Holds(const Box& box, const std::vector<FindQuery>& queries) const {
-    const auto it = byRanges.find(box.elements);
-    if (it == byRanges.end() || !it->second.search) return false;
-    const std::optional<double> highest = box.finder->HighestMass(queries);
-    return highest && *highest <= it->second.upTo;
-  }
-
+  /// The box's table for `queries`: the one kept when it reaches their highest mass, else,
+  /// when `mayBuild`, a new one (null: none).
   std::shared_ptr<const ManyWindowSearch> SearchOf(const Box& box,
-                                                   const std::vector<FindQuery>& queries) {
+                                                   const std::vector<FindQuery>& queries,
+                                                   bool mayBuild) {
     const std::optional<double> highest = box.finder->HighestMass(queries);
     if (!highest) return nullptr;
+    const auto kept = byRanges.find(box.elements);
+    if (kept != byRanges.end() && *highest <= kept->second.upTo) {
+      kept->second.used = true;
+      return kept->second.search;
+    }
+    if (!mayBuild) return nullptr;
     Entry& entry = byRanges[box.elements];
     entry.used = true;
-    if (*highest > entry.upTo) {
-      entry.search.reset();  // freed before its successor is built
-      entry.search = box.finder->ShareSearchUpTo(*highest);
-      entry.upTo = *highest;
-    }
+    entry.search.reset();  // freed before its successor is built
+    entry.search = box.finder->ShareSearchUpTo(*highest);
+    entry.upTo = *highest;
     return entry.search;
   }
 };
@@ -235,8 +234,7 @@ void QueryPipeline::RunBatch(std::vector<QueryInput>& queries, SearchCache& cach
     // A table pays for itself over many windows; the few of a hinted box search alone.
     std::size_t windows = 0;
     for (const FindQuery& query : searched) windows += query.adducts.size();
-    if (windows >= kSharedFrom || cache.Holds(box, searched))
-      box.search = cache.SearchOf(box, searched);
+    box.search = cache.SearchOf(box, searched, windows >= kSharedFrom);
     if (searched.size() >= kSharedFrom)
       box.fragments = scorer_.ShareFragmentSearch(box.finder->box(), searched, evidence);
     for (std::size_t k = 0; k < box.queries.size(); ++k)

@@ -175,6 +175,7 @@ void ScoringPass::Consider(const Before& b, const Make& make) {
 
 template <typename Counts>
 double ScoringPass::UnprovenTerm(const Counts& formula) const {
+  if (unproven_.empty()) return 0.0;  // every candidate passes here: most boxes have none
   for (const auto& [symbol, count] : formula) {
     if (count <= 0) continue;
     const std::string_view element = ElementOfSymbol(symbol);

@@ -184,12 +184,7 @@ FinderWindow::FinderWindow(ElementChooser chooser, QWidget* parent) : QMainWindo
   resultsView_->setSortingEnabled(true);
   resultsView_->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
   proxy_->sort(-1);
-  resultsView_->setSelectionBehavior(QAbstractItemView::SelectRows);
-  resultsView_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  resultsView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  resultsView_->verticalHeader()->hide();
-  resultsView_->verticalHeader()->setDefaultSectionSize(resultsView_->fontMetrics().height() + 6);
-  resultsView_->setWordWrap(false);
+  SetUpRowTable(*resultsView_, QAbstractItemView::ExtendedSelection);
   connect(resultsView_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           &FinderWindow::showSelectedDetails);
   resultsView_->setContextMenuPolicy(Qt::CustomContextMenu);

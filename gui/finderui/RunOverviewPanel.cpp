@@ -28,12 +28,7 @@ RunOverviewPanel::RunOverviewPanel(QWidget* parent) : QWidget(parent) {
   view_->setSortingEnabled(true);
   view_->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
   proxy_->sort(-1);
-  view_->setSelectionBehavior(QAbstractItemView::SelectRows);
-  view_->setSelectionMode(QAbstractItemView::SingleSelection);
-  view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  view_->verticalHeader()->hide();
-  view_->verticalHeader()->setDefaultSectionSize(view_->fontMetrics().height() + 6);
-  view_->setWordWrap(false);
+  SetUpRowTable(*view_, QAbstractItemView::SingleSelection);
   view_->horizontalHeader()->setStretchLastSection(true);
   // What a chemist reads first leads: spectrum, formula, ion type, share, fit; the label is
   // elided (whole in its tooltip).

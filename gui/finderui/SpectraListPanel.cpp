@@ -21,12 +21,7 @@ SpectraListPanel::SpectraListPanel(QWidget* parent) : QWidget(parent) {
   view_ = new QTableView(this);
   view_->setObjectName(QStringLiteral("spectraList"));
   view_->setModel(model_);
-  view_->setSelectionBehavior(QAbstractItemView::SelectRows);
-  view_->setSelectionMode(QAbstractItemView::SingleSelection);
-  view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  view_->verticalHeader()->hide();
-  view_->verticalHeader()->setDefaultSectionSize(view_->fontMetrics().height() + 6);
-  view_->setWordWrap(false);
+  SetUpRowTable(*view_, QAbstractItemView::SingleSelection);
   view_->horizontalHeader()->setStretchLastSection(true);
   connect(view_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           [this](const QModelIndex& current) {
