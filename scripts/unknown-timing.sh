@@ -3,7 +3,9 @@
 # ion type, no --elements: every usual ion type of the polarity, each spectrum's own element
 # box), 1,000 and 10,000 of them, and 1,000 with the window's "CHNOPS + halogens" box; prints the
 # wall time, CPU time and peak resident memory of the whole process. Memory must stay flat as
-# the run grows: fails when a run is over 300 MB, or 10,000 spectra over 30 s.
+# the run grows: fails when a run is over 300 MB, or 10,000 spectra over 30 s. The goals are
+# those of a 2-core computer, and memory follows the threads (a box too wide to share a table
+# gives each thread its own), so the runs keep to 2 cores (taskset) where there are more.
 # Usage: scripts/unknown-timing.sh [folder of formivex-cli and repeat_spectra, default build/bin]
 set -eu
 bin="${1:-build/bin}"
@@ -14,6 +16,8 @@ if [ ! -d "$records" ]; then
   echo "unknown-timing: no development records; skipped"
   exit 0
 fi
+pin=""
+if command -v taskset >/dev/null 2>&1 && [ "$(nproc)" -gt 2 ]; then pin="taskset -c 0,1"; fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 status=0
@@ -21,7 +25,7 @@ run() {  # run NAME COUNT [find options...]
   local name="$1" count="$2"
   shift 2
   "$bin/repeat_spectra" --as-they-come "$count" "$work/spectra.mgf" "$records"/*.txt 2>/dev/null
-  /usr/bin/time -f '%e %U %S %M' -o "$work/time" "$bin/formivex-cli" find \
+  /usr/bin/time -f '%e %U %S %M' -o "$work/time" $pin "$bin/formivex-cli" find \
     --input "$work/spectra.mgf" --ppm 10 "$@" >"$work/out.tsv" 2>"$work/err" || true
   read -r wall user sys kb <"$work/time"
   local mb=$((kb / 1024))
